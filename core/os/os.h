@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/error_reporting/error_macros.h"
+
+class Logger;
+
+// The operating-system layer's base. Only one exists at a time; while none does, the error
+// reporter prints to standard error itself.
+class OS {
+	static OS *singleton;
+
+protected:
+	Logger *_logger = nullptr;
+	bool _stderr_enabled = true;
+
+public:
+	static OS *get_singleton() { return singleton; }
+
+	bool is_stderr_enabled() const { return _stderr_enabled; }
+	void set_stderr_enabled(bool p_enabled) { _stderr_enabled = p_enabled; }
+	Logger *get_logger() const { return _logger; }
+	void set_logger(Logger *p_logger) { _logger = p_logger; }
+
+	OS();
+	virtual ~OS();
+};
