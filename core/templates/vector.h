@@ -1,0 +1,160 @@
+#pragma once
+
+// The engine's dynamic array: copy-on-write storage shared between copies until one writes.
+// Element access through `write[i]` or `ptrw()` makes this owner's block private first.
+
+#include "core/templates/cowdata.h"
+
+#include <initializer_list>
+
+template <typename T>
+class VectorWriteProxy {
+public:
+	_FORCE_INLINE_ T &operator[](int p_index) {
+		CRASH_BAD_INDEX(p_index, ((Vector<T> *)(this))->_cowdata.size());
+		return ((Vector<T> *)(this))->_cowdata.ptrw()[p_index];
+	}
+};
+
+template <typename T>
+class Vector {
+	friend class VectorWriteProxy<T>;
+
+public:
+	// First member: its address is the Vector's, which the proxy relies on.
+	VectorWriteProxy<T> write;
+
+private:
+	CowData<T> _cowdata;
+
+public:
+	bool push_back(T p_elem);
+	_FORCE_INLINE_ bool append(const T &p_elem) { return push_back(p_elem); }
+	void append_array(const Vector<T> &p_other);
+
+	_FORCE_INLINE_ void remove_at(int p_index) { _cowdata.remove_at(p_index); }
+	_FORCE_INLINE_ Error insert(int p_pos, const T &p_val) { return _cowdata.insert(p_pos, p_val); }
+	_FORCE_INLINE_ void set(int p_index, const T &p_elem) { _cowdata.set(p_index, p_elem); }
+	_FORCE_INLINE_ const T &get(int p_index) const { return _cowdata.get(p_index); }
+	_FORCE_INLINE_ const T &operator[](int p_index) const { return _cowdata.get(p_index); }
+
+	_FORCE_INLINE_ T *ptrw() { return _cowdata.ptrw(); }
+	_FORCE_INLINE_ const T *ptr() const { return _cowdata.ptr(); }
+	_FORCE_INLINE_ int size() const { return _cowdata.size(); }
+	_FORCE_INLINE_ bool is_empty() const { return _cowdata.is_empty(); }
+	_FORCE_INLINE_ void clear() { _cowdata.resize(0); }
+	_FORCE_INLINE_ Error resize(int p_size) { return _cowdata.resize(p_size); }
+
+	int find(const T &p_val, int p_from = 0) const;
+	_FORCE_INLINE_ bool has(const T &p_val) const { return find(p_val) != -1; }
+	Vector<T> slice(int p_begin, int p_end = INT32_MAX) const;
+
+	bool operator==(const Vector<T> &p_other) const;
+	_FORCE_INLINE_ bool operator!=(const Vector<T> &p_other) const { return !(*this == p_other); }
+
+	// Read-only iteration; never copies.
+	_FORCE_INLINE_ const T *begin() const { return _cowdata.ptr(); }
+	_FORCE_INLINE_ const T *end() const { return _cowdata.ptr() + size(); }
+
+	_FORCE_INLINE_ Vector() {}
+	Vector(std::initializer_list<T> p_init);
+	_FORCE_INLINE_ Vector(const Vector &p_from) : _cowdata(p_from._cowdata) {}
+	_FORCE_INLINE_ Vector &operator=(const Vector &p_from) {
+		_cowdata._ref(p_from._cowdata);
+		return *this;
+	}
+};
+
+template <typename T>
+bool Vector<T>::push_back(T p_elem) {
+	Error err = _cowdata.resize(_cowdata.size() + 1);
+	ERR_FAIL_COND_V(err, true);
+	_cowdata.set(_cowdata.size() - 1, p_elem);
+	return false;
+}
+
+template <typename T>
+void Vector<T>::append_array(const Vector<T> &p_other) {
+	int other_size = p_other.size();
+	if (other_size == 0) {
+		return;
+	}
+	// p_other may share this vector's block: keep it alive and unchanged while growing.
+	Vector<T> other = p_other;
+	int bs = size();
+	if (resize(bs + other_size) != OK) {
+		return;
+	}
+	T *w = ptrw();
+	for (int i = 0; i < other_size; i++) {
+		w[bs + i] = other[i];
+	}
+}
+
+template <typename T>
+int Vector<T>::find(const T &p_val, int p_from) const {
+	if (p_from < 0) {
+		return -1;
+	}
+	const T *p = ptr();
+	for (int i = p_from; i < size(); i++) {
+		if (p[i] == p_val) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+template <typename T>
+Vector<T> Vector<T>::slice(int p_begin, int p_end) const {
+	Vector<T> result;
+	const int s = size();
+	int begin = CLAMP(p_begin, -s, s);
+	if (begin < 0) {
+		begin += s;
+	}
+	int end = CLAMP(p_end, -s, s);
+	if (end < 0) {
+		end += s;
+	}
+	ERR_FAIL_COND_V(begin > end, result);
+	int result_size = end - begin;
+	if (result.resize(result_size) != OK) {
+		return result;
+	}
+	const T *r = ptr();
+	T *w = result.ptrw();
+	for (int i = 0; i < result_size; ++i) {
+		w[i] = r[begin + i];
+	}
+	return result;
+}
+
+template <typename T>
+bool Vector<T>::operator==(const Vector<T> &p_other) const {
+	int s = size();
+	if (s != p_other.size()) {
+		return false;
+	}
+	const T *a = ptr();
+	const T *b = p_other.ptr();
+	if (a == b) {
+		return true;
+	}
+	for (int i = 0; i < s; i++) {
+		if (!(a[i] == b[i])) {
+			return false;
+		}
+	}
+	return true;
+}
+
+template <typename T>
+Vector<T>::Vector(std::initializer_list<T> p_init) {
+	Error err = _cowdata.resize(int(p_init.size()));
+	ERR_FAIL_COND(err);
+	int i = 0;
+	for (const T &element : p_init) {
+		_cowdata.set(i++, element);
+	}
+}
