@@ -305,23 +305,6 @@ String operator+(char32_t p_chr, const String &p_str) {
 
 /* UTF-8 */
 
-// Eight bytes at a time while they are all below 0x80: plain text is mostly ASCII.
-static _FORCE_INLINE_ int _ascii_run(const uint8_t *p_src, int p_from, int p_len) {
-	int i = p_from;
-	while (i + 8 <= p_len) {
-		uint64_t word;
-		memcpy(&word, p_src + i, sizeof(word));
-		if (word & 0x8080808080808080ull) {
-			break;
-		}
-		i += 8;
-	}
-	while (i < p_len && p_src[i] < 0x80) {
-		i++;
-	}
-	return i - p_from;
-}
-
 // Continuation bytes that follow a leading byte, or -1 for a byte that cannot lead.
 static _FORCE_INLINE_ int _utf8_trail_count(uint8_t c) {
 	if (c < 0x80) {
@@ -368,6 +351,55 @@ static _FORCE_INLINE_ bool _utf8_overlong_pair(uint8_t p_lead, uint8_t p_next) {
 	return (p_lead == 0xE0 && p_next <= 0x9F) || (p_lead == 0xF0 && p_next <= 0x8F) || (p_lead == 0xF8 && p_next <= 0x87) || (p_lead == 0xFC && p_next <= 0x83);
 }
 
+// The word tests below read byte k of the text as bits 8k..8k+7.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "little-endian word loads");
+
+static constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+
+// With at least eight readable bytes at p_src: the length of a sequence starting there that
+// decodes without any report (ASCII, or a complete, not overlong form of two to four bytes,
+// except C0 and C1), else 0; r_value receives its value. Branches, not arithmetic, pick the
+// length: text runs in one script make them predictable, and prediction lets the loop run ahead.
+static _FORCE_INLINE_ int _utf8_plain_sequence(const uint8_t *p_src, uint32_t *r_value) {
+	const uint32_t c = p_src[0];
+	if (c < 0x80) {
+		*r_value = c;
+		return 1;
+	}
+	const uint32_t c1 = p_src[1];
+	if (!_is_utf8_continuation(uint8_t(c1))) {
+		return 0;
+	}
+	if (c >= 0xC2 && c <= 0xDF) {
+		*r_value = ((c & 0x1F) << 6) | (c1 & 0x3F);
+		return 2;
+	}
+	const uint32_t c2 = p_src[2];
+	if (!_is_utf8_continuation(uint8_t(c2))) {
+		return 0;
+	}
+	if (c >= 0xE0 && c <= 0xEF) {
+		if (c == 0xE0 && c1 <= 0x9F) {
+			return 0;
+		}
+		*r_value = ((c & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (c2 & 0x3F);
+		return 3;
+	}
+	const uint32_t c3 = p_src[3];
+	if (c >= 0xF0 && c <= 0xF7 && _is_utf8_continuation(uint8_t(c3)) && !(c == 0xF0 && c1 <= 0x8F)) {
+		*r_value = ((c & 0x07) << 18) | ((c1 & 0x3F) << 12) | ((c2 & 0x3F) << 6) | (c3 & 0x3F);
+		return 4;
+	}
+	return 0;
+}
+
+// With eight readable bytes at p_src: whether they are all ASCII.
+static _FORCE_INLINE_ bool _ascii_word(const uint8_t *p_src) {
+	uint64_t word;
+	memcpy(&word, p_src, sizeof(word));
+	return (word & HIGH_BITS) == 0;
+}
+
 Error String::parse_utf8(const char *p_utf8, int p_len) {
 	if (!p_utf8) {
 		return ERR_INVALID_DATA;
@@ -401,9 +433,20 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 	bool first_continuation = false;
 	for (int i = 0; i < len; i++) {
 		if (skip == 0) {
-			const int run = _ascii_run(src, i, len);
-			units += run;
-			i += run;
+			while (i + 8 <= len) {
+				if (_ascii_word(src + i)) {
+					units += 8;
+					i += 8;
+					continue;
+				}
+				uint32_t value;
+				const int n = _utf8_plain_sequence(src + i, &value);
+				if (n == 0) {
+					break;
+				}
+				units++;
+				i += n;
+			}
 			if (i >= len) {
 				break;
 			}
@@ -427,6 +470,9 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 			continue;
 		}
 		units++;
+		if (c < 0x80) {
+			continue;
+		}
 		const int trail = _utf8_trail_count(c);
 		if (trail < 0) {
 			_report_unicode(true, "Invalid UTF-8 leading byte (%x)", c);
@@ -485,12 +531,23 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 	skip = 0;
 	for (int i = 0; i < len; i++) {
 		if (skip == 0) {
-			const int run = _ascii_run(src, i, len);
-			for (int k = 0; k < run; k++) {
-				dst[w + k] = src[i + k];
+			while (i + 8 <= len) {
+				if (_ascii_word(src + i)) {
+					for (int k = 0; k < 8; k++) {
+						dst[w + k] = src[i + k];
+					}
+					w += 8;
+					i += 8;
+					continue;
+				}
+				uint32_t value;
+				const int n = _utf8_plain_sequence(src + i, &value);
+				if (n == 0) {
+					break;
+				}
+				dst[w++] = finish(value);
+				i += n;
 			}
-			w += run;
-			i += run;
 			if (i >= len) {
 				break;
 			}
@@ -506,6 +563,10 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 			if (--skip == 0) {
 				dst[w++] = finish(acc);
 			}
+			continue;
+		}
+		if (c < 0x80) {
+			dst[w++] = c;
 			continue;
 		}
 		const int trail = _utf8_trail_count(c);
