@@ -1849,14 +1849,28 @@ double String::built_in_strtod(const char32_t *p_string, const char32_t **r_end)
 		WARN_PRINT("Exponent too high");
 		exp = exp < 0 ? -MAX_DECIMAL_EXPONENT : MAX_DECIMAL_EXPONENT;
 	}
-	n += snprintf(text + n, sizeof(text) - n, "e%d", int(exp));
+	const bool shrinks = exp < 0;
+	text[n++] = 'e';
+	if (shrinks) {
+		text[n++] = '-';
+		exp = -exp;
+	}
+	char digits[4];
+	int d = 0;
+	do {
+		digits[d++] = char('0' + exp % 10);
+		exp /= 10;
+	} while (exp);
+	while (d) {
+		text[n++] = digits[--d];
+	}
 
 	double fraction = 0.0;
 	const std::from_chars_result res = std::from_chars(text, text + n, fraction);
 	if (res.ec == std::errc::result_out_of_range) {
 		// Beyond the double range: the product of the powers overflows to infinity, the
 		// quotient underflows to zero.
-		fraction = exp > 0 ? INFINITY : 0.0;
+		fraction = shrinks ? 0.0 : INFINITY;
 	}
 	if (r_end) {
 		*r_end = pexp;
