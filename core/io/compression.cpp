@@ -116,10 +116,9 @@ int Compression::compress(uint8_t *p_dst, const uint8_t *p_src, int p_src_size, 
 		case MODE_GZIP: {
 			const int level = p_mode == MODE_DEFLATE ? zlib_level : gzip_level;
 			z_stream strm = engine_stream();
+			// A level outside -1 to 9 from the settings lands here.
 			int err = deflateInit2(&strm, level, Z_DEFLATED, window_bits(p_mode), ZLIB_MEM_LEVEL, Z_DEFAULT_STRATEGY);
-			if (err != Z_OK) {
-				return -1;
-			}
+			ERR_FAIL_COND_V(err != Z_OK, -1);
 			const uLong bound = deflateBound(&strm, uLong(p_src_size));
 			if (bound > MAX_BUFFER_SIZE) {
 				deflateEnd(&strm);
@@ -169,9 +168,7 @@ int Compression::get_max_compressed_buffer_size(int p_src_size, Mode p_mode) {
 		case MODE_GZIP: {
 			z_stream strm = engine_stream();
 			const int err = deflateInit2(&strm, Z_DEFAULT_COMPRESSION, Z_DEFLATED, window_bits(p_mode), ZLIB_MEM_LEVEL, Z_DEFAULT_STRATEGY);
-			if (err != Z_OK) {
-				return -1;
-			}
+			ERR_FAIL_COND_V(err != Z_OK, -1);
 			bound = deflateBound(&strm, uLong(p_src_size));
 			deflateEnd(&strm);
 		} break;

@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t HASH_LOG = 13;
 constexpr uint32_t HASH_SIZE = 1u << HASH_LOG;
 constexpr uint32_t HASH_MASK = HASH_SIZE - 1;
-static_assert(HASH_SIZE == 8192, "the hash folds 16-bit values into 13 bits");
+static_assert((0xFFFFu >> 3) < HASH_SIZE, "v >> 3 of a 16-bit value must index the table");
 
 // A literal run counts 1 to 32 bytes in five bits.
 constexpr uint32_t MAX_COPY = 32;

@@ -483,6 +483,21 @@ TEST_F(CompressionTest, BadSizesAreReported) {
 	EXPECT_EQ(capture.reports[1].error, "Condition \"bound > MAX_BUFFER_SIZE\" is true. Returning: -1");
 }
 
+// A level the settings store let through is refused by zlib, and said so.
+TEST_F(CompressionTest, BadZlibLevelIsReported) {
+	const Bytes in = body_bytes(100);
+	Bytes out(size_t(Compression::get_max_compressed_buffer_size(100, Compression::MODE_GZIP)));
+	ReportCapture capture;
+	Compression::zlib_level = 12;
+	Compression::gzip_level = -2;
+	EXPECT_EQ(Compression::compress(out.data(), in.data(), 100, Compression::MODE_DEFLATE), -1);
+	EXPECT_EQ(Compression::compress(out.data(), in.data(), 100, Compression::MODE_GZIP), -1);
+	ASSERT_EQ(capture.count(), 2u);
+	EXPECT_EQ(capture.reports[0].error, "Condition \"err != 0\" is true. Returning: -1");
+	EXPECT_EQ(capture.reports[1].error, "Condition \"err != 0\" is true. Returning: -1");
+	EXPECT_EQ(capture.reports[1].function, "compress");
+}
+
 // zlib's state comes from the engine allocator and all of it goes back.
 TEST_F(CompressionTest, ZlibStateIsAccounted) {
 	const Bytes in = body_bytes(10000);
