@@ -18,8 +18,10 @@ public:
 	// Backing values of the project's compression settings.
 	static bool zstd_long_distance_matching;
 	static int zstd_level;
-	static int zstd_window_log_size; // also limits decompression, when long-distance matching is on
-	static int zlib_level;			 // -1 is zlib's default level
+	// Also limits decompression while long-distance matching is on.
+	static int zstd_window_log_size;
+	// -1 is zlib's default level.
+	static int zlib_level;
 	static int gzip_level;
 
 	// Bytes written, or negative on failure. p_dst must hold

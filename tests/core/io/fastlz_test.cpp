@@ -182,8 +182,7 @@ TEST(FastLZ, OverlappingMatchRepeatsBytes) {
 	const Bytes stream = { 1, 'a', 'b', (4 << 5), 1, 2, 'x', 'y', 'z' };
 	Bytes out;
 	EXPECT_EQ(decode(LEVELS[0], stream, 11, &out), 11);
-	EXPECT_EQ(out, text_bytes("abababab"
-							  "xyz"));
+	EXPECT_EQ(out, text_bytes("ababababxyz"));
 }
 
 // Decoders refuse, with 0, anything that would read past the input, write past the capacity or
