@@ -351,9 +351,6 @@ static _FORCE_INLINE_ bool _utf8_overlong_pair(uint8_t p_lead, uint8_t p_next) {
 	return (p_lead == 0xE0 && p_next <= 0x9F) || (p_lead == 0xF0 && p_next <= 0x8F) || (p_lead == 0xF8 && p_next <= 0x87) || (p_lead == 0xFC && p_next <= 0x83);
 }
 
-// The word tests below read byte k of the text as bits 8k..8k+7.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "little-endian word loads");
-
 static constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
 
 // With at least eight readable bytes at p_src: the length of a sequence starting there that

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 static const std::string CRIT = "Unicode parsing error, some characters were replaced with spaces: ";
@@ -128,6 +129,46 @@ TEST(String, ParseUtf8Table) {
 		EXPECT_EQ(units(s), c.text) << c.bytes;
 		EXPECT_EQ(pc.errors, c.reports) << c.bytes;
 	}
+}
+
+// Text shorter than a machine word is decoded byte by byte; between ASCII margins the same bytes
+// take the whole-sequence steps. Both must store and report alike.
+TEST(String, ParseUtf8SameResultOnEveryPath) {
+	std::mt19937 rng(3);
+	const uint8_t interesting[] = { 0x41, 0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xA0, 0x9F, 0xED, 0xEF,
+		0xF0, 0x90, 0x8F, 0xF4, 0xF5, 0xF7, 0xF8, 0x88, 0xFC, 0x84, 0x83, 0xFD, 0xFE, 0xFF, 0x87 };
+	const std::string margin = "abcdefgh";
+	int compared = 0;
+	for (int round = 0; round < 20000; round++) {
+		std::string chunk;
+		const int n = 1 + int(rng() % 7);
+		for (int i = 0; i < n; i++) {
+			chunk.push_back(char(interesting[rng() % std::size(interesting)]));
+		}
+		String alone;
+		Error alone_err;
+		std::vector<std::string> alone_reports;
+		{
+			PrintCapture pc;
+			alone_err = alone.parse_utf8(chunk.data(), int(chunk.size()));
+			alone_reports = pc.errors;
+		}
+		bool cut_short = false;
+		for (const std::string &r : alone_reports) {
+			cut_short = cut_short || r.find("Missing") != std::string::npos;
+		}
+		if (cut_short) {
+			continue; // The margin after it would complete or break the sequence differently.
+		}
+		PrintCapture framed_reports;
+		const std::string framed_bytes = margin + chunk + margin;
+		String framed;
+		EXPECT_EQ(framed.parse_utf8(framed_bytes.data(), int(framed_bytes.size())), alone_err);
+		EXPECT_EQ(units(framed), U"abcdefgh" + units(alone) + U"abcdefgh");
+		EXPECT_EQ(framed_reports.errors, alone_reports);
+		compared++;
+	}
+	EXPECT_GT(compared, 5000);
 }
 
 TEST(String, ParseUtf8NullLeavesStringAlone) {
