@@ -1299,8 +1299,8 @@ String String::camelcase_to_underscore() const {
 		const bool prev_letter = _is_cased_upper(prev) || _is_cased_lower(prev);
 		const bool cur_letter = _is_cased_upper(cur) || _is_cased_lower(cur);
 		const bool boundary = (_is_cased_upper(cur) && _is_cased_lower(prev)) ||
-				(_is_cased_upper(prev) && _is_cased_upper(cur) && _is_cased_lower(next)) ||
-				(is_digit(cur) && prev_letter) || (is_digit(prev) && cur_letter);
+							  (_is_cased_upper(prev) && _is_cased_upper(cur) && _is_cased_lower(next)) ||
+							  (is_digit(cur) && prev_letter) || (is_digit(prev) && cur_letter);
 		if (boundary) {
 			new_string += substr(start_index, i - start_index) + "_";
 			start_index = i;
@@ -1633,6 +1633,8 @@ static _FORCE_INLINE_ int64_t _apply_sign(uint64_t p_value, int64_t p_sign) {
 	return p_value == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -int64_t(p_value);
 }
 
+// The overflow checks below spell their clamped result exactly as the report shows it, so the
+// formatter is kept off those lines.
 static String _overflow_message(const String &p_text, int64_t p_sign) {
 	return "Cannot represent " + p_text + " as a 64-bit signed integer, since the value is " + (p_sign == 1 ? "too large." : "too small.");
 }
@@ -1651,7 +1653,9 @@ int64_t String::to_int() const {
 		const char32_t c = str[i];
 		if (is_digit(c)) {
 			bool overflow = _decimal_overflows(integer, c, sign);
+			// clang-format off
 			ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? (9223372036854775807L) : (-9223372036854775807L-1), _overflow_message(*this, sign));
+			// clang-format on
 			integer = integer * 10 + (c - '0');
 		} else if (c == '-' && integer == 0) {
 			sign = -sign;
@@ -1683,7 +1687,9 @@ int64_t String::to_int(const char32_t *p_str, int p_len) {
 	uint64_t integer = 0;
 	for (; !at_end(str) && is_digit(*str); str++) {
 		if (_decimal_overflows(integer, *str, sign)) {
+			// clang-format off
 			ERR_FAIL_V_MSG(sign == 1 ? (9223372036854775807L) : (-9223372036854775807L-1), _overflow_message(String(p_str, p_len), sign));
+			// clang-format on
 		}
 		integer = integer * 10 + (*str - '0');
 	}
@@ -1717,7 +1723,9 @@ int64_t String::hex_to_int() const {
 			ERR_FAIL_COND_V_MSG(true, 0, "Invalid hexadecimal notation character \"" + chr(c) + "\" in string \"" + *this + "\".");
 		}
 		bool overflow = hex > uint64_t(INT64_MAX) / 16 && (sign == 1 || hex != (uint64_t(INT64_MAX) >> 4) + 1 || c != '0');
+		// clang-format off
 		ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? (9223372036854775807L) : (-9223372036854775807L-1), _overflow_message(*this, sign));
+		// clang-format on
 		hex = hex * 16 + n;
 	}
 	return _apply_sign(hex, sign);
@@ -1743,7 +1751,9 @@ int64_t String::bin_to_int() const {
 			return 0;
 		}
 		bool overflow = binary > uint64_t(INT64_MAX) / 2 && (sign == 1 || binary != (uint64_t(INT64_MAX) >> 1) + 1 || c != '0');
+		// clang-format off
 		ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? (9223372036854775807L) : (-9223372036854775807L-1), _overflow_message(*this, sign));
+		// clang-format on
 		binary = binary * 2 + (c - '0');
 	}
 	return _apply_sign(binary, sign);

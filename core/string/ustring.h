@@ -25,12 +25,12 @@ class CharProxy {
 	CowData<T> &_cowdata;
 	static inline const T _null = 0;
 
-	_FORCE_INLINE_ CharProxy(const int &p_index, CowData<T> &p_cowdata) :
-			_index(p_index), _cowdata(p_cowdata) {}
+	_FORCE_INLINE_ CharProxy(const int &p_index, CowData<T> &p_cowdata)
+		: _index(p_index), _cowdata(p_cowdata) {}
 
 public:
-	_FORCE_INLINE_ CharProxy(const CharProxy<T> &p_other) :
-			_index(p_other._index), _cowdata(p_other._cowdata) {}
+	_FORCE_INLINE_ CharProxy(const CharProxy<T> &p_other)
+		: _index(p_other._index), _cowdata(p_other._cowdata) {}
 
 	_FORCE_INLINE_ operator T() const {
 		if (unlikely(_index == _cowdata.size())) {
@@ -144,7 +144,8 @@ public:
 	// Never null: an empty String gives a static array holding one 0.
 	_FORCE_INLINE_ const char32_t *get_data() const { return size() ? _cowdata.ptr() : &_null; }
 
-	// Reads out of range stop the program, except reading the terminator position.
+	// Index length() reads the terminator 0, also on an empty String; other reads out of range
+	// stop the program.
 	_FORCE_INLINE_ const char32_t &operator[](int p_index) const {
 		if (unlikely(p_index == _cowdata.size())) {
 			return _null;
@@ -171,7 +172,7 @@ public:
 	String operator+(const String &p_str) const;
 	String operator+(char32_t p_char) const;
 	String &operator+=(const String &p_str);
-	String &operator+=(char32_t p_char); // 0 is refused with a report.
+	String &operator+=(char32_t p_char);   // 0 is refused with a report.
 	String &operator+=(const char *p_str); // Latin-1.
 
 	// Conversions. Decoders replace the contents; encoders return a new buffer.

@@ -168,10 +168,22 @@ TEST(StringCase, UpperLowerTables) {
 		char32_t lower, upper;
 	};
 	const Case pairs[] = {
-		{ U'a', U'A' }, { U'\u00E9', U'\u00C9' }, { U'\u00FF', U'\u0178' }, { U'\u0101', U'\u0100' },
-		{ U'\u01C6', U'\u01C4' }, { U'\u0253', U'\u0181' }, { U'\u03C9', U'\u03A9' }, { U'\u03AC', U'\u0386' },
-		{ U'\u044F', U'\u042F' }, { U'\u0451', U'\u0401' }, { U'\u0561', U'\u0531' }, { U'\u10D0', U'\u10A0' },
-		{ U'\u1E01', U'\u1E00' }, { U'\u1F51', U'\u1F59' }, { U'\u24D0', U'\u24B6' }, { U'\uFF41', U'\uFF21' },
+		{ U'a', U'A' },
+		{ U'\u00E9', U'\u00C9' },
+		{ U'\u00FF', U'\u0178' },
+		{ U'\u0101', U'\u0100' },
+		{ U'\u01C6', U'\u01C4' },
+		{ U'\u0253', U'\u0181' },
+		{ U'\u03C9', U'\u03A9' },
+		{ U'\u03AC', U'\u0386' },
+		{ U'\u044F', U'\u042F' },
+		{ U'\u0451', U'\u0401' },
+		{ U'\u0561', U'\u0531' },
+		{ U'\u10D0', U'\u10A0' },
+		{ U'\u1E01', U'\u1E00' },
+		{ U'\u1F51', U'\u1F59' },
+		{ U'\u24D0', U'\u24B6' },
+		{ U'\uFF41', U'\uFF21' },
 	};
 	for (const Case &c : pairs) {
 		EXPECT_EQ(units(String::chr(c.lower).to_upper()), std::u32string(1, c.upper)) << uint32_t(c.lower);
@@ -184,7 +196,11 @@ TEST(StringCase, UpperLowerTables) {
 	EXPECT_EQ(String(U"\u0131").nocasecmp_to("i"), 0);
 	EXPECT_EQ(String(U"\u0131").findn("i"), -1);
 	// Not in the tables: sharp s, final sigma, digits.
-	EXPECT_EQ(units(String(U"\u00DF\u03C2" "1").to_upper()), U"\u00DF\u03C2" "1");
+	EXPECT_EQ(units(String(U"\u00DF\u03C2"
+						   "1")
+							  .to_upper()),
+			U"\u00DF\u03C2"
+			"1");
 }
 
 TEST(StringCase, UnchangedTextKeepsSharing) {

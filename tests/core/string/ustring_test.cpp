@@ -257,7 +257,9 @@ TEST(String, ParseUtf16) {
 	};
 	const Case cases[] = {
 		{ u"a\xD83D\xDE00", -1, U"a\U0001F600", OK, {} },
-		{ u"\xFEFF" u"ab", -1, U"ab", OK, {} },
+		{ u"\xFEFF"
+		  u"ab",
+				-1, U"ab", OK, {} },
 		{ u"\xFFFE\x6100\x3DD8\x00DE", -1, U"a\U0001F600", OK, {} },
 		{ u"abc", 2, U"ab", OK, {} },
 		{ u"\xD800\xD801\xDC00", -1, U"\xD800\U00010400", ERR_PARSE_ERROR, { WARN + "Unpaired lead surrogate (d800 [trail?] d801)" } },
