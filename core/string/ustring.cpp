@@ -2022,6 +2022,20 @@ String itos(int64_t p_val) {
 	return String::num_int64(p_val);
 }
 
+// p_count zeros in one allocation; empty (with the allocation report) when that fails.
+static String _zeros(int p_count) {
+	String zeros;
+	if (p_count <= 0 || zeros.resize(p_count + 1) != OK) {
+		return zeros;
+	}
+	char32_t *z = zeros.ptrw();
+	for (int i = 0; i < p_count; i++) {
+		z[i] = '0';
+	}
+	z[p_count] = 0;
+	return zeros;
+}
+
 String String::pad_decimals(int p_digits) const {
 	String s = *this;
 	int c = s.find_char('.');
@@ -2038,10 +2052,7 @@ String String::pad_decimals(int p_digits) const {
 	if (decimals > p_digits) {
 		return s.substr(0, c + p_digits + 1);
 	}
-	for (int i = decimals; i < p_digits; i++) {
-		s += "0";
-	}
-	return s;
+	return s + _zeros(p_digits - decimals);
 }
 
 String String::pad_zeros(int p_digits) const {
@@ -2065,13 +2076,10 @@ String String::pad_zeros(int p_digits) const {
 	if (missing <= 0) {
 		return s;
 	}
-	String zeros;
-	zeros.resize(missing + 1);
-	char32_t *z = zeros.ptrw();
-	for (int i = 0; i < missing; i++) {
-		z[i] = '0';
+	const String zeros = _zeros(missing);
+	if (zeros.is_empty()) {
+		return s;
 	}
-	z[missing] = 0;
 	return s.substr(0, begin) + zeros + s.substr(begin);
 }
 

@@ -295,6 +295,15 @@ TEST(StringNumbers, Padding) {
 	}
 }
 
+// Padding that cannot be allocated is reported once and leaves the text unpadded.
+TEST(StringNumbers, PaddingBeyondMemoryIsRefused) {
+	ReportCapture rc;
+	EXPECT_TRUE(String("1.5").pad_decimals(INT32_MAX) == "1.5");
+	EXPECT_TRUE(String("5").pad_zeros(INT32_MAX) == "5");
+	ASSERT_EQ(rc.count(), 2u);
+	EXPECT_EQ(rc.reports[0].error, "Condition \"!_get_alloc_size_checked(p_size, &alloc_size)\" is true. Returning: ERR_OUT_OF_MEMORY");
+}
+
 TEST(StringNumbers, HumanizeSize) {
 	const std::pair<uint64_t, const char *> cases[] = {
 		{ 0, "0 B" },
