@@ -21,9 +21,11 @@ struct Vector2i {
 		return p_axis == 0 ? x : y;
 	}
 
-	// x² + y² in 64 bits, which cannot overflow for 32-bit components.
-	_FORCE_INLINE_ int64_t length_squared() const { return (int64_t)x * x + (int64_t)y * y; }
-	_FORCE_INLINE_ double length() const { return ::sqrt((double)length_squared()); }
+	// x² + y² is at most 2^63, one past the int64 range: the sum is formed unsigned, so
+	// length() stays exact and only length_squared() of (INT32_MIN, INT32_MIN) wraps.
+	_FORCE_INLINE_ uint64_t length_squared_unsigned() const { return (uint64_t)((int64_t)x * x) + (uint64_t)((int64_t)y * y); }
+	_FORCE_INLINE_ int64_t length_squared() const { return (int64_t)length_squared_unsigned(); }
+	_FORCE_INLINE_ double length() const { return ::sqrt((double)length_squared_unsigned()); }
 	_FORCE_INLINE_ Vector2i abs() const { return Vector2i(x < 0 ? Math::wrap_neg(x) : x, y < 0 ? Math::wrap_neg(y) : y); }
 
 	_FORCE_INLINE_ Vector2i operator+(const Vector2i &p_v) const { return Vector2i(Math::wrap_add(x, p_v.x), Math::wrap_add(y, p_v.y)); }

@@ -22,8 +22,11 @@ struct Vector3i {
 		return p_axis == 0 ? x : (p_axis == 1 ? y : z);
 	}
 
-	_FORCE_INLINE_ int64_t length_squared() const { return (int64_t)x * x + (int64_t)y * y + (int64_t)z * z; }
-	_FORCE_INLINE_ double length() const { return ::sqrt((double)length_squared()); }
+	// x² + y² + z² can reach 3·2^62, beyond int64: the sum is formed unsigned, so length() stays
+	// exact and length_squared() wraps only for such extreme components.
+	_FORCE_INLINE_ uint64_t length_squared_unsigned() const { return (uint64_t)((int64_t)x * x) + (uint64_t)((int64_t)y * y) + (uint64_t)((int64_t)z * z); }
+	_FORCE_INLINE_ int64_t length_squared() const { return (int64_t)length_squared_unsigned(); }
+	_FORCE_INLINE_ double length() const { return ::sqrt((double)length_squared_unsigned()); }
 	_FORCE_INLINE_ Vector3i abs() const { return Vector3i(x < 0 ? Math::wrap_neg(x) : x, y < 0 ? Math::wrap_neg(y) : y, z < 0 ? Math::wrap_neg(z) : z); }
 
 	_FORCE_INLINE_ Vector3i operator+(const Vector3i &p_v) const { return Vector3i(Math::wrap_add(x, p_v.x), Math::wrap_add(y, p_v.y), Math::wrap_add(z, p_v.z)); }
