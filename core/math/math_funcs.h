@@ -92,4 +92,10 @@ public:
 	// Easing curve on [0, 1]: curve > 1 eases in, 0 < curve < 1 eases out, curve < 0 eases in
 	// and out symmetrically; 0 (and NaN) gives 0.
 	static double ease(double p_x, double p_curve);
+
+	// The process-wide generator behind the scripts' random functions.
+	static void randomize();
+	static double random(double p_from, double p_to);
+	// Normal distribution (Box–Muller) around p_mean.
+	static double randfn(double p_mean, double p_deviation);
 };
