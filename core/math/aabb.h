@@ -30,8 +30,8 @@ struct AABB {
 	bool operator!=(const AABB &p_aabb) const { return !(*this == p_aabb); }
 
 	AABB() {}
-	AABB(const Vector3 &p_position, const Vector3 &p_size) :
-			position(p_position), size(p_size) {}
+	AABB(const Vector3 &p_position, const Vector3 &p_size)
+		: position(p_position), size(p_size) {}
 };
 
 inline void AABB::expand_to(const Vector3 &p_point) {

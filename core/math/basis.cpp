@@ -38,8 +38,8 @@ static_assert(sizeof(ortho_bases) / sizeof(ortho_bases[0]) == 24, "one entry per
 
 real_t Basis::determinant() const {
 	return rows[0][0] * (rows[1][1] * rows[2][2] - rows[2][1] * rows[1][2]) -
-			rows[1][0] * (rows[0][1] * rows[2][2] - rows[2][1] * rows[0][2]) +
-			rows[2][0] * (rows[0][1] * rows[1][2] - rows[1][1] * rows[0][2]);
+		   rows[1][0] * (rows[0][1] * rows[2][2] - rows[2][1] * rows[0][2]) +
+		   rows[2][0] * (rows[0][1] * rows[1][2] - rows[1][1] * rows[0][2]);
 }
 
 void Basis::transpose() {
@@ -99,8 +99,8 @@ bool Basis::is_rotation() const {
 		return false;
 	}
 	return Vector3(rows[0].dot(rows[0]), rows[0].dot(rows[1]), rows[0].dot(rows[2])).is_equal_approx(Vector3(1, 0, 0)) &&
-			Vector3(rows[1].dot(rows[0]), rows[1].dot(rows[1]), rows[1].dot(rows[2])).is_equal_approx(Vector3(0, 1, 0)) &&
-			Vector3(rows[2].dot(rows[0]), rows[2].dot(rows[1]), rows[2].dot(rows[2])).is_equal_approx(Vector3(0, 0, 1));
+		   Vector3(rows[1].dot(rows[0]), rows[1].dot(rows[1]), rows[1].dot(rows[2])).is_equal_approx(Vector3(0, 1, 0)) &&
+		   Vector3(rows[2].dot(rows[0]), rows[2].dot(rows[1]), rows[2].dot(rows[2])).is_equal_approx(Vector3(0, 0, 1));
 }
 
 bool Basis::is_equal_approx(const Basis &p_b) const {
@@ -270,8 +270,8 @@ Quaternion Basis::get_quaternion() const {
 		q[2] = (rows[1][0] - rows[0][1]) * s;
 	} else {
 		const int i = rows[0][0] < rows[1][1]
-				? (rows[1][1] < rows[2][2] ? 2 : 1)
-				: (rows[0][0] < rows[2][2] ? 2 : 0);
+							  ? (rows[1][1] < rows[2][2] ? 2 : 1)
+							  : (rows[0][0] < rows[2][2] ? 2 : 0);
 		const int j = (i + 1) % 3;
 		const int k = (i + 2) % 3;
 		real_t s = Math::sqrt(rows[i][i] - rows[j][j] - rows[k][k] + 1.0f);

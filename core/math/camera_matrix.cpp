@@ -190,12 +190,12 @@ Vector<Plane> CameraMatrix::get_frustum_planes(const Transform3D &p_transform) c
 		int row;
 		real_t sign;
 	} sources[6] = {
-		{ 2, 1 }, // PLANE_NEAR
+		{ 2, 1 },  // PLANE_NEAR
 		{ 2, -1 }, // PLANE_FAR
-		{ 0, 1 }, // PLANE_LEFT
+		{ 0, 1 },  // PLANE_LEFT
 		{ 1, -1 }, // PLANE_TOP
 		{ 0, -1 }, // PLANE_RIGHT
-		{ 1, 1 }, // PLANE_BOTTOM
+		{ 1, 1 },  // PLANE_BOTTOM
 	};
 	static_assert(sizeof(sources) / sizeof(sources[0]) == PLANE_BOTTOM + 1, "one source per clip plane");
 

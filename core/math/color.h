@@ -46,6 +46,6 @@ struct Color {
 	bool operator!=(const Color &p_c) const { return !(*this == p_c); }
 
 	constexpr Color() {}
-	constexpr Color(float p_r, float p_g, float p_b, float p_a = 1.0f) :
-			r(p_r), g(p_g), b(p_b), a(p_a) {}
+	constexpr Color(float p_r, float p_g, float p_b, float p_a = 1.0f)
+		: r(p_r), g(p_g), b(p_b), a(p_a) {}
 };

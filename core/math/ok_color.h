@@ -4,7 +4,7 @@
 // formulation), the parts the colour type needs to go from Okhsl to sRGB.
 
 struct OkChromaBounds {
-	float C0 = 0; // chroma where saturation 0.8 begins to bend (soft minimum of two lines)
+	float C0 = 0;	// chroma where saturation 0.8 begins to bend (soft minimum of two lines)
 	float Cmid = 0; // chroma at saturation 0.8
 	float Cmax = 0; // the sRGB gamut boundary
 };

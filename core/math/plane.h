@@ -25,8 +25,8 @@ struct Plane {
 	bool operator!=(const Plane &p_plane) const { return !(*this == p_plane); }
 
 	Plane() {}
-	Plane(const Vector3 &p_normal, real_t p_d) :
-			normal(p_normal), d(p_d) {}
-	Plane(real_t p_a, real_t p_b, real_t p_c, real_t p_d) :
-			normal(p_a, p_b, p_c), d(p_d) {}
+	Plane(const Vector3 &p_normal, real_t p_d)
+		: normal(p_normal), d(p_d) {}
+	Plane(real_t p_a, real_t p_b, real_t p_c, real_t p_d)
+		: normal(p_a, p_b, p_c), d(p_d) {}
 };

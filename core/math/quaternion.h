@@ -57,8 +57,8 @@ struct Quaternion {
 	_FORCE_INLINE_ bool operator!=(const Quaternion &p_q) const { return !(*this == p_q); }
 
 	constexpr Quaternion() {}
-	constexpr Quaternion(real_t p_x, real_t p_y, real_t p_z, real_t p_w) :
-			x(p_x), y(p_y), z(p_z), w(p_w) {}
+	constexpr Quaternion(real_t p_x, real_t p_y, real_t p_z, real_t p_w)
+		: x(p_x), y(p_y), z(p_z), w(p_w) {}
 	// p_axis must be normalized; otherwise a report and the identity.
 	Quaternion(const Vector3 &p_axis, real_t p_angle);
 	explicit Quaternion(const Vector3 &p_euler_yxz) { set_euler_yxz(p_euler_yxz); }
@@ -66,4 +66,6 @@ struct Quaternion {
 	explicit Quaternion(const Basis &p_basis);
 };
 
-_FORCE_INLINE_ Quaternion operator*(real_t p_s, const Quaternion &p_q) { return p_q * p_s; }
+_FORCE_INLINE_ Quaternion operator*(real_t p_s, const Quaternion &p_q) {
+	return p_q * p_s;
+}

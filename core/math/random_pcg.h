@@ -35,8 +35,8 @@ public:
 	double randd();
 	double random_range(double p_from, double p_to) { return randd() * (p_to - p_from) + p_from; }
 
-	constexpr RandomPCG(uint64_t p_seed = DEFAULT_SEED, uint64_t p_stream = DEFAULT_STREAM) :
-			stream(p_stream) {
+	constexpr RandomPCG(uint64_t p_seed = DEFAULT_SEED, uint64_t p_stream = DEFAULT_STREAM)
+		: stream(p_stream) {
 		seed(p_seed);
 	}
 };

@@ -30,8 +30,8 @@ struct Rect2 {
 	operator Rect2i() const { return Rect2i(Vector2i(position), Vector2i(size)); }
 
 	Rect2() {}
-	Rect2(const Vector2 &p_position, const Vector2 &p_size) :
-			position(p_position), size(p_size) {}
-	Rect2(real_t p_x, real_t p_y, real_t p_width, real_t p_height) :
-			position(p_x, p_y), size(p_width, p_height) {}
+	Rect2(const Vector2 &p_position, const Vector2 &p_size)
+		: position(p_position), size(p_size) {}
+	Rect2(real_t p_x, real_t p_y, real_t p_width, real_t p_height)
+		: position(p_x, p_y), size(p_width, p_height) {}
 };

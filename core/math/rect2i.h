@@ -19,8 +19,8 @@ struct Rect2i {
 	operator Rect2() const;
 
 	Rect2i() {}
-	Rect2i(const Vector2i &p_position, const Vector2i &p_size) :
-			position(p_position), size(p_size) {}
-	Rect2i(int32_t p_x, int32_t p_y, int32_t p_width, int32_t p_height) :
-			position(p_x, p_y), size(p_width, p_height) {}
+	Rect2i(const Vector2i &p_position, const Vector2i &p_size)
+		: position(p_position), size(p_size) {}
+	Rect2i(int32_t p_x, int32_t p_y, int32_t p_width, int32_t p_height)
+		: position(p_x, p_y), size(p_width, p_height) {}
 };

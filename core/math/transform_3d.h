@@ -40,6 +40,6 @@ struct Transform3D {
 	bool operator!=(const Transform3D &p_t) const { return !(*this == p_t); }
 
 	Transform3D() {}
-	Transform3D(const Basis &p_basis, const Vector3 &p_origin = Vector3()) :
-			basis(p_basis), origin(p_origin) {}
+	Transform3D(const Basis &p_basis, const Vector3 &p_origin = Vector3())
+		: basis(p_basis), origin(p_origin) {}
 };

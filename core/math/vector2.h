@@ -75,8 +75,10 @@ struct Vector2 {
 	operator Vector2i() const { return Vector2i(Math::real_to_int32(x), Math::real_to_int32(y)); }
 
 	constexpr Vector2() {}
-	constexpr Vector2(real_t p_x, real_t p_y) :
-			x(p_x), y(p_y) {}
+	constexpr Vector2(real_t p_x, real_t p_y)
+		: x(p_x), y(p_y) {}
 };
 
-_FORCE_INLINE_ Vector2 operator*(real_t p_s, const Vector2 &p_v) { return p_v * p_s; }
+_FORCE_INLINE_ Vector2 operator*(real_t p_s, const Vector2 &p_v) {
+	return p_v * p_s;
+}

@@ -49,6 +49,6 @@ struct Vector2i {
 	operator Vector2() const;
 
 	constexpr Vector2i() {}
-	constexpr Vector2i(int32_t p_x, int32_t p_y) :
-			x(p_x), y(p_y) {}
+	constexpr Vector2i(int32_t p_x, int32_t p_y)
+		: x(p_x), y(p_y) {}
 };

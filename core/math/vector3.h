@@ -95,8 +95,10 @@ struct Vector3 {
 	operator Vector3i() const { return Vector3i(Math::real_to_int32(x), Math::real_to_int32(y), Math::real_to_int32(z)); }
 
 	constexpr Vector3() {}
-	constexpr Vector3(real_t p_x, real_t p_y, real_t p_z) :
-			x(p_x), y(p_y), z(p_z) {}
+	constexpr Vector3(real_t p_x, real_t p_y, real_t p_z)
+		: x(p_x), y(p_y), z(p_z) {}
 };
 
-_FORCE_INLINE_ Vector3 operator*(real_t p_s, const Vector3 &p_v) { return p_v * p_s; }
+_FORCE_INLINE_ Vector3 operator*(real_t p_s, const Vector3 &p_v) {
+	return p_v * p_s;
+}

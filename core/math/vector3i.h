@@ -49,6 +49,6 @@ struct Vector3i {
 	operator Vector3() const;
 
 	constexpr Vector3i() {}
-	constexpr Vector3i(int32_t p_x, int32_t p_y, int32_t p_z) :
-			x(p_x), y(p_y), z(p_z) {}
+	constexpr Vector3i(int32_t p_x, int32_t p_y, int32_t p_z)
+		: x(p_x), y(p_y), z(p_z) {}
 };

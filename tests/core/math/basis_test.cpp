@@ -6,9 +6,15 @@ namespace {
 
 const char *BASIS_FILE = "core/math/basis.cpp";
 
-Basis rx(float a) { return Basis(1, 0, 0, 0, Math::cos(a), -Math::sin(a), 0, Math::sin(a), Math::cos(a)); }
-Basis ry(float a) { return Basis(Math::cos(a), 0, Math::sin(a), 0, 1, 0, -Math::sin(a), 0, Math::cos(a)); }
-Basis rz(float a) { return Basis(Math::cos(a), -Math::sin(a), 0, Math::sin(a), Math::cos(a), 0, 0, 0, 1); }
+Basis rx(float a) {
+	return Basis(1, 0, 0, 0, Math::cos(a), -Math::sin(a), 0, Math::sin(a), Math::cos(a));
+}
+Basis ry(float a) {
+	return Basis(Math::cos(a), 0, Math::sin(a), 0, 1, 0, -Math::sin(a), 0, Math::cos(a));
+}
+Basis rz(float a) {
+	return Basis(Math::cos(a), -Math::sin(a), 0, Math::sin(a), Math::cos(a), 0, 0, 0, 1);
+}
 
 void expect_basis_near(const Basis &p_a, const Basis &p_b, float p_eps) {
 	for (int i = 0; i < 3; i++) {

@@ -2,8 +2,8 @@
 
 #include "math_test_utils.h"
 
-#define EXPECT_COLOR_NEAR(m_a, m_b, m_eps)   \
-	do {                                     \
+#define EXPECT_COLOR_NEAR(m_a, m_b, m_eps)    \
+	do {                                      \
 		EXPECT_NEAR((m_a).r, (m_b).r, m_eps); \
 		EXPECT_NEAR((m_a).g, (m_b).g, m_eps); \
 		EXPECT_NEAR((m_a).b, (m_b).b, m_eps); \
@@ -60,7 +60,7 @@ TEST(Color, FromHsv) {
 		Color expected;
 	} cases[] = {
 		{ 0, 1, 1, Color(1, 0, 0) },
-		{ 1, 1, 1, Color(1, 0, 0) }, // fmod brings 6 back to 0
+		{ 1, 1, 1, Color(1, 0, 0) },		// fmod brings 6 back to 0
 		{ -0.1f, 1, 1, Color(1, 0, 0.6f) }, // a negative sector takes the last case
 		{ 1.0f / 3, 1, 0.5f, Color(0, 0.5f, 0) },
 		{ 0.5f, 0.5f, 1, Color(0.5f, 1, 1) },

@@ -18,21 +18,21 @@ inline void expect_one_report(const ReportCapture &p_cap, const char *p_function
 	EXPECT_EQ(r.type, ERR_REPORT_ERROR);
 }
 
-#define EXPECT_V2_NEAR(m_a, m_b, m_eps)      \
-	do {                                     \
+#define EXPECT_V2_NEAR(m_a, m_b, m_eps)       \
+	do {                                      \
 		EXPECT_NEAR((m_a).x, (m_b).x, m_eps); \
 		EXPECT_NEAR((m_a).y, (m_b).y, m_eps); \
 	} while (0)
 
-#define EXPECT_V3_NEAR(m_a, m_b, m_eps)      \
-	do {                                     \
+#define EXPECT_V3_NEAR(m_a, m_b, m_eps)       \
+	do {                                      \
 		EXPECT_NEAR((m_a).x, (m_b).x, m_eps); \
 		EXPECT_NEAR((m_a).y, (m_b).y, m_eps); \
 		EXPECT_NEAR((m_a).z, (m_b).z, m_eps); \
 	} while (0)
 
-#define EXPECT_Q_NEAR(m_a, m_b, m_eps)       \
-	do {                                     \
+#define EXPECT_Q_NEAR(m_a, m_b, m_eps)        \
+	do {                                      \
 		EXPECT_NEAR((m_a).x, (m_b).x, m_eps); \
 		EXPECT_NEAR((m_a).y, (m_b).y, m_eps); \
 		EXPECT_NEAR((m_a).z, (m_b).z, m_eps); \
