@@ -1,7 +1,13 @@
 #include "core/math/transform_3d.h"
 
 void Transform3D::affine_invert() {
+	const Basis old_basis = basis;
 	basis.invert();
+	// A singular basis is reported by invert and kept; the origin is kept with it, as in 2D, rather
+	// than moved by a basis that is not the inverse.
+	if (basis == old_basis && old_basis.determinant() == 0) {
+		return;
+	}
 	origin = basis.xform(-origin);
 }
 

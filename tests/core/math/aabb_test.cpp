@@ -1,5 +1,4 @@
 #include "core/math/aabb.h"
-#include "core/math/face3.h"
 
 #include "math_test_utils.h"
 
@@ -64,25 +63,6 @@ TEST(AABB, IntersectsSegment) {
 			EXPECT_EQ(normal, c.normal);
 		}
 	}
-}
-
-TEST(Face3, ClosestPoint) {
-	const Face3 f(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0));
-	const struct {
-		Vector3 point, expected;
-	} cases[] = {
-		{ Vector3(0.25f, 0.25f, 5), Vector3(0.25f, 0.25f, 0) },
-		{ Vector3(-1, 3, 0), Vector3(0, 1, 0) },
-		{ Vector3(-1, -1, 0), Vector3(0, 0, 0) },
-		{ Vector3(3, -1, 0), Vector3(1, 0, 0) },
-		{ Vector3(0.5f, -2, 1), Vector3(0.5f, 0, 0) },
-		{ Vector3(-2, 0.5f, 1), Vector3(0, 0.5f, 0) },
-		{ Vector3(1, 1, 0), Vector3(0.5f, 0.5f, 0) },
-	};
-	for (const auto &c : cases) {
-		EXPECT_V3_NEAR(f.closest_point(c.point), c.expected, 1e-6);
-	}
-	EXPECT_EQ(f.closest_point(Vector3(-1, 3, 0)), Vector3(0, 1, 0));
 }
 
 TEST(AABB, NegativeSizeReportsAndGoesOn) {

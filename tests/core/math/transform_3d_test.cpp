@@ -61,3 +61,13 @@ TEST(Transform3D, EqualityIsExact) {
 	t.basis.rows[1].z = NAN;
 	EXPECT_TRUE(t != t);
 }
+
+TEST(Transform3D, SingularInverseReportsAndKeepsTransform) {
+	ReportCapture cap;
+	const Transform3D t(Basis(1, 0, 0, 0, 0, 0, 0, 0, 1), Vector3(1, 2, 3));
+	EXPECT_EQ(t.affine_inverse(), t);
+	expect_one_report(cap, "invert", "core/math/basis.cpp", "Condition \"det == 0\" is true.", "");
+	// A basis that is its own inverse still moves the origin.
+	const Transform3D mirror(Basis(1, 0, 0, 0, -1, 0, 0, 0, 1), Vector3(1, 2, 3));
+	EXPECT_EQ(mirror.affine_inverse().origin, Vector3(-1, 2, -3));
+}
