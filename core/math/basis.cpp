@@ -6,7 +6,7 @@ constexpr real_t HALF_PI = 1.5707964f;
 
 // Entry 4k + j is Rz(j · 90°) · Bk, for B0 identity, B1 Rx(90°), B2 Rx(180°), B3 Rx(270°),
 // B4 Ry(90°) and B5 Rx(180°) · Ry(90°).
-const Basis ortho_bases[] = {
+constexpr Basis ortho_bases[] = {
 	Basis(1, 0, 0, 0, 1, 0, 0, 0, 1),
 	Basis(0, -1, 0, 1, 0, 0, 0, 0, 1),
 	Basis(-1, 0, 0, 0, -1, 0, 0, 0, 1),

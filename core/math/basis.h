@@ -102,14 +102,14 @@ struct Basis {
 	bool operator==(const Basis &p_b) const;
 	bool operator!=(const Basis &p_b) const { return !(*this == p_b); }
 
-	Basis() {}
-	Basis(real_t p_xx, real_t p_xy, real_t p_xz, real_t p_yx, real_t p_yy, real_t p_yz, real_t p_zx, real_t p_zy, real_t p_zz) {
+	constexpr Basis() {}
+	constexpr Basis(real_t p_xx, real_t p_xy, real_t p_xz, real_t p_yx, real_t p_yy, real_t p_yz, real_t p_zx, real_t p_zy, real_t p_zz) {
 		rows[0] = Vector3(p_xx, p_xy, p_xz);
 		rows[1] = Vector3(p_yx, p_yy, p_yz);
 		rows[2] = Vector3(p_zx, p_zy, p_zz);
 	}
 	// From three rows.
-	Basis(const Vector3 &p_row0, const Vector3 &p_row1, const Vector3 &p_row2) {
+	constexpr Basis(const Vector3 &p_row0, const Vector3 &p_row1, const Vector3 &p_row2) {
 		rows[0] = p_row0;
 		rows[1] = p_row1;
 		rows[2] = p_row2;

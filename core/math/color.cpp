@@ -11,7 +11,7 @@ struct NamedColor {
 };
 
 // Names are upper case with underscores; a null name ends the table.
-const NamedColor named_colors[] = {
+constexpr NamedColor named_colors[] = {
 	{ "ALICE_BLUE", Color(240 / 255.0f, 248 / 255.0f, 255 / 255.0f, 1) },
 	{ "ANTIQUE_WHITE", Color(250 / 255.0f, 235 / 255.0f, 215 / 255.0f, 1) },
 	{ "AQUA", Color(0 / 255.0f, 255 / 255.0f, 255 / 255.0f, 1) },
