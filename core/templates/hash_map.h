@@ -26,8 +26,8 @@ struct HashMapEntry {
 	const TKey key;
 	TValue value;
 
-	HashMapEntry(const TKey &p_key, const TValue &p_value) :
-			key(p_key), value(p_value) {}
+	HashMapEntry(const TKey &p_key, const TValue &p_value)
+		: key(p_key), value(p_value) {}
 };
 
 template <typename TKey, typename TValue, typename Hasher = HashMapHasherDefault, typename Comparator = HashMapComparatorDefault<TKey>>
@@ -219,8 +219,8 @@ public:
 
 	public:
 		Iterator() = default;
-		explicit Iterator(Entry *p_entry) :
-				E(p_entry) {}
+		explicit Iterator(Entry *p_entry)
+			: E(p_entry) {}
 		_FORCE_INLINE_ Entry &operator*() const { return *E; }
 		_FORCE_INLINE_ Entry *operator->() const { return E; }
 		_FORCE_INLINE_ Iterator &operator++() {
@@ -241,10 +241,10 @@ public:
 
 	public:
 		ConstIterator() = default;
-		explicit ConstIterator(const Entry *p_entry) :
-				E(p_entry) {}
-		ConstIterator(const Iterator &p_it) :
-				E(&*p_it) {}
+		explicit ConstIterator(const Entry *p_entry)
+			: E(p_entry) {}
+		ConstIterator(const Iterator &p_it)
+			: E(&*p_it) {}
 		_FORCE_INLINE_ const Entry &operator*() const { return *E; }
 		_FORCE_INLINE_ const Entry *operator->() const { return E; }
 		_FORCE_INLINE_ ConstIterator &operator++() {

@@ -208,8 +208,8 @@ public:
 
 	public:
 		Iterator() = default;
-		Iterator(const TKey *p_keys, uint32_t p_num_keys, int32_t p_index) :
-				keys(p_keys), num_keys(p_num_keys), index(p_index) {}
+		Iterator(const TKey *p_keys, uint32_t p_num_keys, int32_t p_index)
+			: keys(p_keys), num_keys(p_num_keys), index(p_index) {}
 		_FORCE_INLINE_ const TKey &operator*() const { return keys[index]; }
 		_FORCE_INLINE_ const TKey *operator->() const { return &keys[index]; }
 		_FORCE_INLINE_ Iterator &operator++() {

@@ -18,12 +18,12 @@ struct IdentityHasher {
 // Owns heap memory, so a lost or doubly destroyed key shows as a leak or a sanitizer report.
 struct Boxed {
 	int *v = nullptr;
-	Boxed(int p_v = 0) :
-			v(new int(p_v)) {}
-	Boxed(const Boxed &p_o) :
-			v(new int(*p_o.v)) {}
-	Boxed(Boxed &&p_o) :
-			v(p_o.v) { p_o.v = nullptr; }
+	Boxed(int p_v = 0)
+		: v(new int(p_v)) {}
+	Boxed(const Boxed &p_o)
+		: v(new int(*p_o.v)) {}
+	Boxed(Boxed &&p_o)
+		: v(p_o.v) { p_o.v = nullptr; }
 	Boxed &operator=(const Boxed &) = delete;
 	~Boxed() { delete v; }
 	bool operator==(const Boxed &p_o) const { return *v == *p_o.v; }
