@@ -74,6 +74,8 @@ private:
 		const uint64_t capacity_inv = hash_table_reciprocals[capacity_index];
 		const uint32_t hash = _hash(p_key);
 		uint32_t pos = fast_mod(hash, capacity_inv, capacity);
+		// The hash and the entry pointer live in two arrays: start both cache misses together.
+		__builtin_prefetch(&slot_elements[pos]);
 		uint32_t distance = 0;
 		while (true) {
 			const uint32_t stored = slot_hashes[pos];
