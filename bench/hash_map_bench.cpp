@@ -9,7 +9,8 @@
 #include <vector>
 
 // HashMap beside std::unordered_map (node-based like it) and absl::flat_hash_map (open addressing
-// with inline entries), on random 32-bit keys. Sizes: 1000 keys (tables in L1/L2), 20000 (L2/L3) and 200000 (beyond a core's share of L3).
+// with inline entries), on random 32-bit keys: 1000 keys (tables in L1/L2), 20000 (L2/L3) and
+// 200000 (beyond a core's share of L3, where every lookup is a few cache misses).
 
 namespace {
 
