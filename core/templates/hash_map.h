@@ -36,6 +36,7 @@ public:
 	typedef HashMapEntry<TKey, TValue> Entry;
 
 private:
+	// Tuning kept in the object, not the type: growth and every empty-slot test read these.
 	uint32_t min_capacity_index = 2;
 	float max_occupancy = 0.75f;
 	uint32_t empty_hash = 0;
@@ -246,7 +247,7 @@ public:
 		explicit ConstIterator(const Entry *p_entry)
 			: E(p_entry) {}
 		ConstIterator(const Iterator &p_it)
-			: E(&*p_it) {}
+			: E(p_it.operator->()) {}
 		_FORCE_INLINE_ const Entry &operator*() const { return *E; }
 		_FORCE_INLINE_ const Entry *operator->() const { return E; }
 		_FORCE_INLINE_ ConstIterator &operator++() {

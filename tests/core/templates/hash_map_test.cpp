@@ -172,6 +172,8 @@ TEST(HashMap, EraseEnds) {
 	map.insert(1, 1);
 	EXPECT_TRUE(map.erase(1));
 	EXPECT_EQ(map.begin(), map.end());
+	HashMap<int, int>::ConstIterator end = map.end();
+	EXPECT_FALSE(end);
 	EXPECT_TRUE(map.validate());
 
 	for (int i = 0; i < 4; i++) {
