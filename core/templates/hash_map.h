@@ -67,13 +67,17 @@ private:
 		return p_pos + 1 == p_capacity ? 0 : p_pos + 1;
 	}
 
-	bool _lookup_pos(const TKey &p_key, uint32_t &r_pos) const {
+	_FORCE_INLINE_ bool _lookup_pos(const TKey &p_key, uint32_t &r_pos) const {
+		return _lookup_pos_with_hash(p_key, _hash(p_key), r_pos);
+	}
+
+	bool _lookup_pos_with_hash(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos) const {
 		if (unlikely(slot_elements == nullptr)) {
 			return false;
 		}
 		const uint32_t capacity = hash_table_primes[capacity_index];
 		const uint64_t capacity_inv = hash_table_reciprocals[capacity_index];
-		const uint32_t hash = _hash(p_key);
+		const uint32_t hash = p_hash;
 		uint32_t pos = fast_mod(hash, capacity_inv, capacity);
 		// The hash and the entry pointer live in two arrays: start both cache misses together.
 		__builtin_prefetch(&slot_elements[pos]);
@@ -176,8 +180,9 @@ private:
 				return nullptr;
 			}
 		}
+		const uint32_t hash = _hash(p_key);
 		uint32_t pos = 0;
-		if (p_check_existing && _lookup_pos(p_key, pos)) {
+		if (p_check_existing && _lookup_pos_with_hash(p_key, hash, pos)) {
 			slot_elements[pos]->value = p_value;
 			return slot_elements[pos];
 		}
@@ -199,7 +204,7 @@ private:
 			first_element = entry;
 		}
 		last_element = entry;
-		_insert_with_hash(_hash(p_key), entry);
+		_insert_with_hash(hash, entry);
 		element_count++;
 		return entry;
 	}
@@ -369,18 +374,22 @@ public:
 		return true;
 	}
 
-	// Removes every entry; the slot arrays and the capacity stay.
+	// Removes every entry; the slot arrays and the capacity stay. Entries are freed oldest first:
+	// walking the list frees blocks in allocation order, which the system allocator merges far
+	// more cheaply than the scattered order of the slots.
 	void clear() {
 		if (slot_elements == nullptr || element_count == 0) {
 			return;
 		}
+		Entry *E = first_element;
+		while (E) {
+			Entry *next = E->next;
+			_free_entry(E);
+			E = next;
+		}
 		const uint32_t capacity = hash_table_primes[capacity_index];
 		for (uint32_t i = 0; i < capacity; i++) {
-			if (slot_hashes[i] == empty_hash) {
-				continue;
-			}
 			slot_hashes[i] = empty_hash;
-			_free_entry(slot_elements[i]);
 			slot_elements[i] = nullptr;
 		}
 		first_element = nullptr;

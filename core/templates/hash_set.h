@@ -49,13 +49,17 @@ class HashSet {
 		return p_pos + 1 == p_capacity ? 0 : p_pos + 1;
 	}
 
-	bool _lookup_pos(const TKey &p_key, uint32_t &r_pos) const {
+	_FORCE_INLINE_ bool _lookup_pos(const TKey &p_key, uint32_t &r_pos) const {
+		return _lookup_pos_with_hash(p_key, _hash(p_key), r_pos);
+	}
+
+	bool _lookup_pos_with_hash(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos) const {
 		if (unlikely(keys == nullptr)) {
 			return false;
 		}
 		const uint32_t capacity = hash_table_primes[capacity_index];
 		const uint64_t capacity_inv = hash_table_reciprocals[capacity_index];
-		const uint32_t hash = _hash(p_key);
+		const uint32_t hash = p_hash;
 		uint32_t pos = fast_mod(hash, capacity_inv, capacity);
 		uint32_t distance = 0;
 		while (true) {
@@ -175,8 +179,9 @@ class HashSet {
 				return -1;
 			}
 		}
+		const uint32_t hash = _hash(p_key);
 		uint32_t pos = 0;
-		if (_lookup_pos(p_key, pos)) {
+		if (_lookup_pos_with_hash(p_key, hash, pos)) {
 			return int32_t(slot_key_index[pos]);
 		}
 		if (float(element_count + 1) > float(hash_table_primes[capacity_index]) * MAX_OCCUPANCY) {
@@ -187,7 +192,7 @@ class HashSet {
 		}
 		const uint32_t index = element_count;
 		new (&keys[index]) TKey(p_key);
-		_insert_with_hash(_hash(p_key), index);
+		_insert_with_hash(hash, index);
 		element_count++;
 		return int32_t(index);
 	}
