@@ -1,7 +1,7 @@
 #pragma once
 
-// The red-black tree under RBMap and RBSet: node links, the shared nil sentinel and the
-// rebalancing steps, which depend on no key or value type.
+// The red-black tree under RBMap and RBSet: node links, the shared nil sentinel, search,
+// linking, rebalancing and the validator.
 //
 // Invariant: a tree hangs from the left link of a per-container root sentinel (BLACK, never
 // compared) and ends in the program-wide nil sentinel, which stands for every absent child of
@@ -39,8 +39,8 @@ struct RBNodeBase {
 inline RBNodeBase global_nil_node = { RBNodeBase::BLACK, &global_nil_node, &global_nil_node, &global_nil_node, nullptr, nullptr };
 
 // Search, linking and rebalancing shared by RBMap and RBSet over their node type Element (an
-// RBNodeBase with a `key` of type TKey and next()/prev()). Derived provides _set_color (the only way a node is painted RED) and
-// _erase_fix_rb, which report from their own files.
+// RBNodeBase with a `key` of type TKey and next()/prev()). Derived provides _set_color (the only
+// way a node is painted RED) and _erase_fix_rb, which report from their own files.
 template <typename Derived, typename TKey, typename Element, typename C>
 class RBTree {
 public:

@@ -140,7 +140,8 @@ TEST(HashSet, OwningKeysSurviveGrowthEraseAndCopy) {
 	HashSet<Boxed> assigned;
 	assigned.insert(Boxed(-1));
 	assigned = copy;
-	assigned = assigned;
+	const HashSet<Boxed> &self = assigned;
+	assigned = self;
 	std::vector<int> a, b;
 	for (const Boxed &k : set) {
 		a.push_back(*k.v);
