@@ -238,7 +238,8 @@ public:
 	}
 
 	// Changes. insert() yields an iterator on the key, present or new; an invalid one (index -1)
-	// when the table can't grow.
+	// when the table can't grow. Growth and erase move keys: iterators and pointers to keys last
+	// only until the next change.
 	Iterator insert(const TKey &p_key) {
 		const int32_t index = _insert(p_key);
 		return Iterator(keys, element_count, index);
