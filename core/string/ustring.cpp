@@ -431,7 +431,7 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 	for (int i = 0; i < len; i++) {
 		if (skip == 0) {
 			while (i + 8 <= len) {
-				if (_ascii_word(src + i)) {
+				if (src[i] < 0x80 && _ascii_word(src + i)) {
 					units += 8;
 					i += 8;
 					continue;
@@ -529,7 +529,7 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 	for (int i = 0; i < len; i++) {
 		if (skip == 0) {
 			while (i + 8 <= len) {
-				if (_ascii_word(src + i)) {
+				if (src[i] < 0x80 && _ascii_word(src + i)) {
 					for (int k = 0; k < 8; k++) {
 						dst[w + k] = src[i + k];
 					}
