@@ -1654,7 +1654,7 @@ double String::to_float() const {
 
 // Decimal exponents are limited to 511: nine doubling powers of ten (10^1 .. 10^256) cover it.
 static constexpr int MAX_DECIMAL_EXPONENT = 511;
-// At most this many significant digits are read; 10^18 still fits the 64-bit mantissa buffer.
+// At most this many significant digits are read: more than a double holds (17 always suffice).
 static constexpr int MAX_MANTISSA_DIGITS = 18;
 
 double String::built_in_strtod(const char32_t *p_string, const char32_t **r_end) {
@@ -1691,19 +1691,30 @@ double String::built_in_strtod(const char32_t *p_string, const char32_t **r_end)
 		}
 		return 0.0;
 	}
-	const int used_digits = MIN(mant_size, MAX_MANTISSA_DIGITS);
-	int64_t exp = int64_t(dec_pt) - used_digits;
-
-	// The digits used, without the point, followed by the decimal exponent: handed to a
-	// correctly rounded conversion, so a number written in its shortest form reads back exactly.
-	// "-" + 18 digits + "e" + sign + up to 3 digits + NUL fit in 32 bytes.
+	// The significant digits used, without the point, then the decimal exponent, handed to a
+	// correctly rounded conversion so that a number written in its shortest form reads back
+	// exactly. Leading zeros are not significant: counting them among the digits used would cut
+	// the precision of every value below 1. 18 digits + "e" + sign + 3 digits + NUL fit in 32.
 	char text[32];
 	int n = 0;
-	for (const char32_t *q = mantissa; n < used_digits; q++) {
-		if (*q != '.') {
-			text[n++] = char(*q);
+	int digit_index = 0;
+	int used_end = 0; // Digit index after the last digit used.
+	for (const char32_t *q = mantissa; q < p && n < MAX_MANTISSA_DIGITS; q++) {
+		if (*q == '.') {
+			continue;
 		}
+		digit_index++;
+		if (n == 0 && *q == '0') {
+			continue;
+		}
+		text[n++] = char(*q);
+		used_end = digit_index;
 	}
+	if (n == 0) {
+		text[n++] = '0';
+		used_end = dec_pt;
+	}
+	int64_t exp = int64_t(dec_pt) - used_end;
 
 	const char32_t *pexp = p;
 	if (*p == 'e' || *p == 'E') {
@@ -1738,11 +1749,7 @@ double String::built_in_strtod(const char32_t *p_string, const char32_t **r_end)
 	if (res.ec == std::errc::result_out_of_range) {
 		// Beyond the double range: the product of the powers overflows to infinity, the
 		// quotient underflows to zero.
-		bool all_zero = true;
-		for (int i = 0; i < used_digits; i++) {
-			all_zero = all_zero && text[i] == '0';
-		}
-		fraction = (exp > 0 && !all_zero) ? INFINITY : 0.0;
+		fraction = exp > 0 ? INFINITY : 0.0;
 	}
 	if (r_end) {
 		*r_end = pexp;
