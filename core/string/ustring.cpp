@@ -239,7 +239,9 @@ String &String::operator+=(const String &p_str) {
 	if (resize(lhs_len + rhs_len + 1) != OK) {
 		return *this;
 	}
-	memcpy(ptrw() + lhs_len, rhs.get_data(), (rhs_len + 1) * sizeof(char32_t));
+	char32_t *dst = ptrw();
+	memcpy(dst + lhs_len, rhs.ptr(), rhs_len * sizeof(char32_t));
+	dst[lhs_len + rhs_len] = 0;
 	return *this;
 }
 
@@ -347,6 +349,25 @@ static _FORCE_INLINE_ bool _is_utf8_continuation(uint8_t c) {
 	return (c & 0xC0) == 0x80;
 }
 
+// Whether the leading byte at p_at is followed by all of its continuation bytes.
+static _FORCE_INLINE_ bool _utf8_sequence_complete(const uint8_t *p_src, int p_at, int p_len, int p_trail) {
+	if (p_at + p_trail >= p_len) {
+		return false;
+	}
+	for (int k = 1; k <= p_trail; k++) {
+		if (!_is_utf8_continuation(p_src[p_at + k])) {
+			return false;
+		}
+	}
+	return true;
+}
+
+// A three- to six-byte leading byte whose first following byte leaves the value in the range of
+// a shorter form.
+static _FORCE_INLINE_ bool _utf8_overlong_pair(uint8_t p_lead, uint8_t p_next) {
+	return (p_lead == 0xE0 && p_next <= 0x9F) || (p_lead == 0xF0 && p_next <= 0x8F) || (p_lead == 0xF8 && p_next <= 0x87) || (p_lead == 0xFC && p_next <= 0x83);
+}
+
 Error String::parse_utf8(const char *p_utf8, int p_len) {
 	if (!p_utf8) {
 		return ERR_INVALID_DATA;
@@ -370,6 +391,9 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 	bool failed = false; // Something was replaced with a space.
 	bool warned = false; // Something odd was kept.
 
+	// Both passes take a complete sequence in one step and fall back to byte-by-byte states
+	// only where a sequence is broken; the two ways classify every byte alike.
+
 	// First pass: validate and count the result's units.
 	int units = 0;
 	int skip = 0;
@@ -388,7 +412,7 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 		if (skip) {
 			if (first_continuation) {
 				first_continuation = false;
-				if ((lead == 0xE0 && c <= 0x9F) || (lead == 0xF0 && c <= 0x8F) || (lead == 0xF8 && c <= 0x87) || (lead == 0xFC && c <= 0x83)) {
+				if (_utf8_overlong_pair(lead, c)) {
 					_report_unicode(false, "Overlong encoding (%x %x ...)", lead, c);
 					warned = true;
 				}
@@ -413,6 +437,14 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 			_report_unicode(false, "Overlong encoding (%x ...)", c);
 			warned = true;
 		}
+		if (_utf8_sequence_complete(src, i, len, trail)) {
+			if (_utf8_overlong_pair(c, src[i + 1])) {
+				_report_unicode(false, "Overlong encoding (%x %x ...)", c, src[i + 1]);
+				warned = true;
+			}
+			i += trail;
+			continue;
+		}
 		skip = trail;
 		lead = c;
 		first_continuation = true;
@@ -428,24 +460,42 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 	char32_t *dst = ptrw();
 	dst[units] = 0;
 
+	// A decoded value as stored: 0 becomes a space, odd values are kept and reported.
+	auto finish = [&failed, &warned](uint32_t p_value) -> char32_t {
+		if (likely(p_value != 0 && (p_value < 0xD800 || (p_value > 0xDFFF && p_value <= 0x10FFFF)))) {
+			return p_value;
+		}
+		if (p_value == 0) {
+			report_unicode_error("NUL character", true);
+			failed = true;
+			return ' ';
+		}
+		if (_is_surrogate(p_value)) {
+			_report_unicode(false, "Unpaired surrogate (%x)", p_value);
+		} else {
+			_report_unicode(false, "Invalid unicode codepoint (%x)", p_value);
+		}
+		warned = true;
+		return p_value;
+	};
+
 	// Second pass: the same classification, now storing.
 	int w = 0;
 	uint32_t acc = 0;
 	skip = 0;
 	for (int i = 0; i < len; i++) {
-		uint8_t c = src[i];
 		if (skip == 0) {
-			while (c < 0x80) {
-				dst[w++] = c;
-				if (++i >= len) {
-					break;
-				}
-				c = src[i];
+			const int run = _ascii_run(src, i, len);
+			for (int k = 0; k < run; k++) {
+				dst[w + k] = src[i + k];
 			}
+			w += run;
+			i += run;
 			if (i >= len) {
 				break;
 			}
 		}
+		const uint8_t c = src[i];
 		if (skip) {
 			if (!_is_utf8_continuation(c)) {
 				dst[w++] = ' ';
@@ -453,21 +503,9 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 				continue;
 			}
 			acc = (acc << 6) | (c & 0x3F);
-			if (--skip) {
-				continue;
+			if (--skip == 0) {
+				dst[w++] = finish(acc);
 			}
-			if (acc == 0) {
-				report_unicode_error("NUL character", true);
-				failed = true;
-				acc = ' ';
-			} else if (_is_surrogate(acc)) {
-				_report_unicode(false, "Unpaired surrogate (%x)", acc);
-				warned = true;
-			} else if (acc > 0x10FFFF) {
-				_report_unicode(false, "Invalid unicode codepoint (%x)", acc);
-				warned = true;
-			}
-			dst[w++] = acc;
 			continue;
 		}
 		const int trail = _utf8_trail_count(c);
@@ -477,6 +515,14 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 		}
 		// The payload bits of a leading byte: those below its highest 0 bit.
 		acc = c & (0x3Fu >> trail);
+		if (_utf8_sequence_complete(src, i, len, trail)) {
+			for (int k = 1; k <= trail; k++) {
+				acc = (acc << 6) | (src[i + k] & 0x3F);
+			}
+			i += trail;
+			dst[w++] = finish(acc);
+			continue;
+		}
 		skip = trail;
 	}
 	if (skip) {
