@@ -125,8 +125,8 @@ Variant::Variant(const String &p_string) {
 	new (_data._mem) String(p_string);
 }
 
-Variant::Variant(const char *p_string) :
-		Variant(String(p_string)) {}
+Variant::Variant(const char *p_string)
+	: Variant(String(p_string)) {}
 
 Variant::operator bool() const {
 	switch (type) {

@@ -88,11 +88,15 @@ public:
 		copy_from(p_other);
 	}
 	Variant(bool p_bool);
-	Variant(int32_t p_int) : Variant(int64_t(p_int)) {}
-	Variant(uint32_t p_int) : Variant(int64_t(p_int)) {}
+	Variant(int32_t p_int)
+		: Variant(int64_t(p_int)) {}
+	Variant(uint32_t p_int)
+		: Variant(int64_t(p_int)) {}
 	Variant(int64_t p_int);
-	Variant(uint64_t p_int) : Variant(int64_t(p_int)) {}
-	Variant(float p_float) : Variant(double(p_float)) {}
+	Variant(uint64_t p_int)
+		: Variant(int64_t(p_int)) {}
+	Variant(float p_float)
+		: Variant(double(p_float)) {}
 	Variant(double p_float);
 	Variant(const String &p_string);
 	Variant(const char *p_string);
