@@ -416,6 +416,7 @@ String format_char(const Variant &p_value, const char **r_error) {
 } // namespace
 
 String String::sprintf(const Array &p_values, bool *r_error) const {
+	ERR_FAIL_NULL_V(r_error, String());
 	String formatted;
 	const char32_t *self = get_data();
 	const int value_count = p_values.size();
