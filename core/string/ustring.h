@@ -266,6 +266,80 @@ public:
 	String(const char *p_str); // Latin-1; UTF-8 goes through parse_utf8.
 	String(const char32_t *p_str);
 	String(const char32_t *p_str, int p_clip_to_len);
+
+	// Escaping, formatting, slicing, splitting and paths.
+
+	// Escapes for other notations and back. Each pass that finds nothing shares the buffer.
+	String c_escape() const;
+	String c_unescape() const; // Whole passes in table order, not one scan.
+	String json_escape() const; // Control characters without a short form become "\u00xx".
+	String xml_escape(bool p_escape_quotes = false) const;
+	String xml_unescape() const;
+	String uri_encode() const; // Percent-encodes every UTF-8 byte but A-Z a-z 0-9 - . _ ~
+	String uri_decode() const; // Only upper-case hex digits after "%" decode; "+" is a space.
+	String escape_backslashes_and_quotes() const;
+	String quote_if_needed() const;
+
+	// printf-like formatting of p_values. On failure *r_error stays true and the result is the
+	// failure message itself. (The elaborated "class Array" declares the value array's class at
+	// namespace scope without a forward declaration.)
+	String sprintf(const class Array &p_values, bool *r_error) const;
+
+	// Digests of the UTF-8 bytes: lower-case hex text or raw bytes.
+	String md5_text() const;
+	String sha1_text() const;
+	String sha256_text() const;
+	Vector<uint8_t> md5_buffer() const;
+	Vector<uint8_t> sha1_buffer() const;
+	Vector<uint8_t> sha256_buffer() const;
+	static String bytes_to_hex(const uint8_t *p_bytes, int p_count);
+
+	// Substrings; n < 0 counts from the other end.
+	String left(int p_len) const;
+	String right(int p_len) const;
+	String insert(int p_at, const String &p_text) const;
+	String repeat(int p_count) const; // A negative count reports and gives "".
+
+	// Slices, splitting and joining.
+	String get_slice(const String &p_splitter, int p_slice) const;
+	Vector<String> rsplit(const String &p_splitter = "", bool p_allow_empty = true, int p_maxsplit = 0) const;
+	String join(const Vector<String> &p_parts) const;
+
+	// Replacement of every non-overlapping occurrence, left to right.
+	String replace(const String &p_what, const String &p_forwhat) const;
+	String replace(const char *p_what, const char *p_forwhat) const; // Latin-1.
+	String replacen(const String &p_what, const String &p_forwhat) const; // Ignoring case.
+	String replace_first(const String &p_what, const String &p_forwhat) const;
+
+	// Trimming.
+	String lstrip(const String &p_chars) const;
+	String rstrip(const String &p_chars) const;
+	String strip_escapes() const; // Drops every unit below 32.
+	String trim_prefix(const String &p_prefix) const;
+	String trim_suffix(const String &p_suffix) const;
+
+	// Padding and indentation; a p_character of several units is added whole each time.
+	String lpad(int p_min_length, const String &p_character = " ") const;
+	String rpad(int p_min_length, const String &p_character = " ") const;
+	String indent(const String &p_prefix) const;
+	String dedent() const;
+
+	// Names and quoting.
+	String validate_node_name() const;
+	bool has_quotes() const;
+	String strip_quotes() const;
+	String wrap_in(const String &p_text) const;
+
+	// Paths; "/" and "\\" both separate elements.
+	String get_file() const;
+	String get_extension() const;
+	String get_basename() const;
+	String get_base_dir() const;
+	String plus_file(const String &p_file) const;
+	bool is_absolute_path() const; // Begins with a separator, or holds ":/" or ":\\".
+	bool is_relative_path() const;
+	String simplify_path() const;
+	String path_to_file(const String &p_path) const; // From this directory to p_path.
 };
 
 String operator+(const char *p_chr, const String &p_str);
