@@ -116,10 +116,7 @@ void log_hook(const std::string &p_what) {
 	hook_log->push_back(p_what);
 }
 
-} // namespace
-
-// The platform hooks run on the new thread, around the callback.
-TEST(Thread, PlatformHooksWrapTheCallback) {
+void run_with_hooks() {
 	std::vector<std::string> log;
 	hook_log = &log;
 	Thread::_set_platform_funcs(
@@ -132,9 +129,18 @@ TEST(Thread, PlatformHooksWrapTheCallback) {
 	settings.priority = Thread::PRIORITY_HIGH;
 	t.start([](void *) { log_hook("callback"); }, nullptr, settings);
 	t.wait_to_finish();
-	Thread::_set_platform_funcs(nullptr, nullptr, nullptr, nullptr);
-	hook_log = nullptr;
-	EXPECT_EQ(log, (std::vector<std::string>{ "priority 2", "init", "callback", "term" }));
+	for (const std::string &l : log) {
+		fprintf(stderr, "[%s]", l.c_str());
+	}
+	exit(0);
+}
+
+} // namespace
+
+// The platform hooks run on the new thread, around the callback. Hooks are installed before any
+// thread exists, so this runs in a fresh process.
+TEST(ThreadDeathTest, PlatformHooksWrapTheCallback) {
+	EXPECT_EXIT(run_with_hooks(), testing::ExitedWithCode(0), "^\\[priority 2\\]\\[init\\]\\[callback\\]\\[term\\]$");
 }
 
 TEST(Mutex, RecursiveAndBinaryForms) {
