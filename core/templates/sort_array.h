@@ -158,14 +158,15 @@ public:
 	// Shifts until p_value is not less than its left neighbour; the bound check only fires for
 	// inconsistent comparators, since a consistent one meets a not-greater element first.
 	void unguarded_linear_insert(int64_t p_last, T p_value, T *p_array) const {
-		int64_t next = p_last - 1;
-		while (compare(p_value, p_array[next])) {
-			ERR_BAD_COMPARE(next == 0);
-			p_array[p_last] = std::move(p_array[next]);
-			p_last = next;
+		T *last = p_array + p_last;
+		T *next = last - 1;
+		while (compare(p_value, *next)) {
+			ERR_BAD_COMPARE(next == p_array);
+			*last = std::move(*next);
+			last = next;
 			next--;
 		}
-		p_array[p_last] = std::move(p_value);
+		*last = std::move(p_value);
 	}
 
 	void linear_insert(int64_t p_first, int64_t p_last, T *p_array) const {
