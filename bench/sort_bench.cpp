@@ -56,10 +56,18 @@ static void sort_std(benchmark::State &state, Make p_make) {
 	state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-static void BM_SortArray_Int(benchmark::State &state) { sort_engine<int>(state, random_ints); }
-static void BM_StdSort_Int(benchmark::State &state) { sort_std<int>(state, random_ints); }
-static void BM_SortArray_String(benchmark::State &state) { sort_engine<std::string>(state, random_strings); }
-static void BM_StdSort_String(benchmark::State &state) { sort_std<std::string>(state, random_strings); }
+static void BM_SortArray_Int(benchmark::State &state) {
+	sort_engine<int>(state, random_ints);
+}
+static void BM_StdSort_Int(benchmark::State &state) {
+	sort_std<int>(state, random_ints);
+}
+static void BM_SortArray_String(benchmark::State &state) {
+	sort_engine<std::string>(state, random_strings);
+}
+static void BM_StdSort_String(benchmark::State &state) {
+	sort_std<std::string>(state, random_strings);
+}
 
 BENCHMARK(BM_SortArray_Int)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_StdSort_Int)->Arg(1000)->Arg(100000)->Arg(1000000);

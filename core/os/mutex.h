@@ -27,8 +27,8 @@ class MutexLock {
 	const MutexT &mutex;
 
 public:
-	_FORCE_INLINE_ explicit MutexLock(const MutexT &p_mutex) :
-			mutex(p_mutex) { mutex.lock(); }
+	_FORCE_INLINE_ explicit MutexLock(const MutexT &p_mutex)
+		: mutex(p_mutex) { mutex.lock(); }
 	_FORCE_INLINE_ ~MutexLock() { mutex.unlock(); }
 	MutexLock(const MutexLock &) = delete;
 	MutexLock &operator=(const MutexLock &) = delete;

@@ -31,8 +31,8 @@ public:
 
 	struct Settings {
 		Priority priority;
-		Settings() :
-				priority(PRIORITY_NORMAL) {}
+		Settings()
+			: priority(PRIORITY_NORMAL) {}
 	};
 
 	// Hooks the platform layer installs once at start-up, before any thread starts; each may be null.

@@ -3,6 +3,8 @@
 #include "core/os/memory.h"
 #include "core/os/os.h"
 
+#include <thread>
+
 thread_local const CommandQueueMT *CommandQueueMT::flushing = nullptr;
 
 CommandQueueMT::SyncSemaphore *CommandQueueMT::_alloc_sync_sem() {
@@ -16,7 +18,12 @@ CommandQueueMT::SyncSemaphore *CommandQueueMT::_alloc_sync_sem() {
 			}
 		}
 		mutex.unlock();
-		OS::get_singleton()->delay_usec(1000);
+		// Without an OS layer (early start-up, tools) there is no delay service: just let others run.
+		if (OS *os = OS::get_singleton()) {
+			os->delay_usec(1000);
+		} else {
+			std::this_thread::yield();
+		}
 	}
 }
 

@@ -30,8 +30,8 @@ class CommandQueueMT {
 		// Set by the taking caller under the queue lock, cleared by it after its wait without
 		// the lock, so it must be atomic.
 		std::atomic<bool> in_use;
-		SyncSemaphore() :
-				in_use(false) {}
+		SyncSemaphore()
+			: in_use(false) {}
 	};
 
 	struct CommandBase {
@@ -70,8 +70,8 @@ class CommandQueueMT {
 		M method;
 		Stored args;
 		template <typename... A>
-		Command(T *p_instance, M p_method, A &&...p_args) :
-				instance(p_instance), method(p_method), args(std::forward<A>(p_args)...) {}
+		Command(T *p_instance, M p_method, A &&...p_args)
+			: instance(p_instance), method(p_method), args(std::forward<A>(p_args)...) {}
 		virtual void call() override {
 			_invoke(instance, method, args, std::make_index_sequence<std::tuple_size<Stored>::value>());
 		}
@@ -85,8 +85,8 @@ class CommandQueueMT {
 		Stored args;
 		R *ret;
 		template <typename... A>
-		CommandRet(T *p_instance, M p_method, R *r_ret, A &&...p_args) :
-				instance(p_instance), method(p_method), args(std::forward<A>(p_args)...), ret(r_ret) {}
+		CommandRet(T *p_instance, M p_method, R *r_ret, A &&...p_args)
+			: instance(p_instance), method(p_method), args(std::forward<A>(p_args)...), ret(r_ret) {}
 		virtual void call() override {
 			*ret = _invoke(instance, method, args, std::make_index_sequence<std::tuple_size<Stored>::value>());
 		}
@@ -99,8 +99,8 @@ class CommandQueueMT {
 		M method;
 		Stored args;
 		template <typename... A>
-		CommandSync(T *p_instance, M p_method, A &&...p_args) :
-				instance(p_instance), method(p_method), args(std::forward<A>(p_args)...) {}
+		CommandSync(T *p_instance, M p_method, A &&...p_args)
+			: instance(p_instance), method(p_method), args(std::forward<A>(p_args)...) {}
 		virtual void call() override {
 			_invoke(instance, method, args, std::make_index_sequence<std::tuple_size<Stored>::value>());
 		}

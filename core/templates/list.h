@@ -30,8 +30,8 @@ public:
 		Element *prev_ptr = nullptr;
 		_Data *data = nullptr;
 
-		Element(const T &p_value) :
-				value(p_value) {}
+		Element(const T &p_value)
+			: value(p_value) {}
 
 	public:
 		_FORCE_INLINE_ const Element *next() const { return next_ptr; }
@@ -60,8 +60,8 @@ public:
 		}
 		_FORCE_INLINE_ bool operator==(const IteratorBase &p_it) const { return e == p_it.e; }
 		_FORCE_INLINE_ bool operator!=(const IteratorBase &p_it) const { return e != p_it.e; }
-		_FORCE_INLINE_ explicit IteratorBase(E *p_e) :
-				e(p_e) {}
+		_FORCE_INLINE_ explicit IteratorBase(E *p_e)
+			: e(p_e) {}
 	};
 	typedef IteratorBase<Element, T> Iterator;
 	typedef IteratorBase<const Element, const T> ConstIterator;

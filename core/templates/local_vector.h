@@ -169,8 +169,8 @@ public:
 			push_back(p_from.data[i]);
 		}
 	}
-	LocalVector(LocalVector &&p_from) :
-			count(p_from.count), capacity(p_from.capacity), data(p_from.data) {
+	LocalVector(LocalVector &&p_from)
+		: count(p_from.count), capacity(p_from.capacity), data(p_from.data) {
 		p_from.count = 0;
 		p_from.capacity = 0;
 		p_from.data = nullptr;

@@ -87,8 +87,8 @@ public:
 	_FORCE_INLINE_ const SelfList<T> *prev() const { return _prev; }
 	_FORCE_INLINE_ T *self() const { return _self; }
 
-	_FORCE_INLINE_ SelfList(T *p_self) :
-			_self(p_self) {}
+	_FORCE_INLINE_ SelfList(T *p_self)
+		: _self(p_self) {}
 	SelfList(const SelfList &) = delete;
 	SelfList &operator=(const SelfList &) = delete;
 	_FORCE_INLINE_ ~SelfList() {

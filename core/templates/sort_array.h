@@ -17,11 +17,11 @@
 #include <utility>
 
 // Reported, not fatal; may repeat many times in one sort.
-#define ERR_BAD_COMPARE(m_cond)                                           \
-	if (unlikely(m_cond)) {                                               \
+#define ERR_BAD_COMPARE(m_cond)                                       \
+	if (unlikely(m_cond)) {                                           \
 		ERR_PRINT("bad comparison function; sorting will be broken"); \
-		break;                                                            \
-	} else                                                                \
+		break;                                                        \
+	} else                                                            \
 		((void)0)
 
 template <typename T>
@@ -118,7 +118,7 @@ public:
 	}
 
 	// Quicksort step. The bound checks only fire for inconsistent comparators.
-	int64_t partitioner(int64_t p_first, int64_t p_last, const T &p_pivot, T *p_array) const {
+	_FORCE_INLINE_ int64_t partitioner(int64_t p_first, int64_t p_last, const T &p_pivot, T *p_array) const {
 		const int64_t unmodified_first = p_first;
 		const int64_t unmodified_last = p_last;
 		while (true) {

@@ -33,8 +33,8 @@ class ThreadWorkPool {
 		C *instance;
 		M method;
 		U userdata;
-		Work(std::atomic<uint64_t> *p_index, uint32_t p_elements, C *p_instance, M p_method, const U &p_userdata) :
-				instance(p_instance), method(p_method), userdata(p_userdata) {
+		Work(std::atomic<uint64_t> *p_index, uint32_t p_elements, C *p_instance, M p_method, const U &p_userdata)
+			: instance(p_instance), method(p_method), userdata(p_userdata) {
 			index = p_index;
 			max_elements = p_elements;
 		}
@@ -55,8 +55,8 @@ class ThreadWorkPool {
 		Semaphore completed;
 		std::atomic<bool> exit;
 		BaseWork *work = nullptr;
-		Worker() :
-				exit(false) {}
+		Worker()
+			: exit(false) {}
 	};
 
 	Worker *threads = nullptr;
@@ -106,7 +106,7 @@ public:
 		current_work = nullptr;
 	}
 
-	ThreadWorkPool() :
-			index(0) {}
+	ThreadWorkPool()
+		: index(0) {}
 	~ThreadWorkPool() { finish(); }
 };

@@ -38,12 +38,12 @@ protected:
 // Runs the queue's consumer loop on its own thread until Server::halt has run.
 struct Consumer {
 	std::thread thread;
-	Consumer(CommandQueueMT &p_queue, Server &p_server) :
-			thread([&p_queue, &p_server] {
-				while (!p_server.stop) {
-					p_queue.wait_and_flush();
-				}
-			}) {}
+	Consumer(CommandQueueMT &p_queue, Server &p_server)
+		: thread([&p_queue, &p_server] {
+			  while (!p_server.stop) {
+				  p_queue.wait_and_flush();
+			  }
+		  }) {}
 	void stop(CommandQueueMT &p_queue, Server &p_server) {
 		p_queue.push(&p_server, &Server::halt);
 		thread.join();

@@ -86,7 +86,7 @@ TEST(List, InsertionsNextToElements) {
 	List<int> l;
 	List<int>::Element *two = l.push_back(2);
 	EXPECT_EQ(l.insert_before(nullptr, 4)->get(), 4); // null: appends
-	l.insert_before(two, 1); // before first: becomes first
+	l.insert_before(two, 1);						  // before first: becomes first
 	l.insert_after(two, 3);
 	List<int>::Element *five = l.insert_after(l.back(), 5); // after last: becomes last
 	EXPECT_EQ(l.back(), five);
@@ -106,7 +106,7 @@ TEST(List, MovesTable) {
 		std::vector<int> result;
 	};
 	const Case cases[] = {
-		{ 3, true, { 1, 2, 3 } }, // already last
+		{ 3, true, { 1, 2, 3 } },  // already last
 		{ 1, false, { 1, 2, 3 } }, // already first
 		{ 1, true, { 2, 3, 1 } },
 		{ 2, true, { 1, 3, 2 } },
@@ -211,7 +211,8 @@ namespace {
 struct Node {
 	int id;
 	SelfList<Node> entry;
-	explicit Node(int p_id) : id(p_id), entry(this) {}
+	explicit Node(int p_id)
+		: id(p_id), entry(this) {}
 };
 
 std::vector<int> ids(SelfList<Node>::List &p_list) {

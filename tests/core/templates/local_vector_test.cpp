@@ -14,8 +14,10 @@ struct Tracked {
 	static int live;
 	int v = -1;
 	Tracked() { live++; }
-	Tracked(int p_v) : v(p_v) { live++; }
-	Tracked(const Tracked &p_o) : v(p_o.v) { live++; }
+	Tracked(int p_v)
+		: v(p_v) { live++; }
+	Tracked(const Tracked &p_o)
+		: v(p_o.v) { live++; }
 	Tracked &operator=(const Tracked &) = default;
 	~Tracked() { live--; }
 };

@@ -28,12 +28,24 @@ std::vector<int> make_input(int p_shape, int p_n) {
 	std::vector<int> v(p_n);
 	for (int i = 0; i < p_n; i++) {
 		switch (p_shape) {
-			case 0: v[i] = int(rng() % 1000); break; // random with repeats
-			case 1: v[i] = i; break; // sorted
-			case 2: v[i] = p_n - i; break; // reversed
-			case 3: v[i] = 7; break; // all equal
-			case 4: v[i] = i % 5; break; // few distinct values
-			case 5: v[i] = (i % 2) ? i : p_n - i; break; // interleaved ends (organ pipe)
+			case 0:
+				v[i] = int(rng() % 1000);
+				break; // random with repeats
+			case 1:
+				v[i] = i;
+				break; // sorted
+			case 2:
+				v[i] = p_n - i;
+				break; // reversed
+			case 3:
+				v[i] = 7;
+				break; // all equal
+			case 4:
+				v[i] = i % 5;
+				break; // few distinct values
+			case 5:
+				v[i] = (i % 2) ? i : p_n - i;
+				break; // interleaved ends (organ pipe)
 		}
 	}
 	return v;

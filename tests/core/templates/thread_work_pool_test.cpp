@@ -23,7 +23,8 @@ public:
 struct Counter {
 	std::unique_ptr<std::atomic<int>[]> runs;
 	std::atomic<int> total{ 0 };
-	explicit Counter(int p_n) : runs(new std::atomic<int>[p_n]) {
+	explicit Counter(int p_n)
+		: runs(new std::atomic<int>[p_n]) {
 		for (int i = 0; i < p_n; i++) {
 			runs[i] = 0;
 		}
