@@ -14,7 +14,6 @@
 #include "core/os/memory.h"
 #include "core/templates/sort_array.h"
 
-#include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -156,12 +155,6 @@ public:
 	_FORCE_INLINE_ const T *end() const { return data + count; }
 
 	LocalVector() {}
-	LocalVector(std::initializer_list<T> p_init) {
-		reserve(uint32_t(p_init.size()));
-		for (const T &element : p_init) {
-			push_back(element);
-		}
-	}
 	// Copies are deep: the vector has one owner.
 	LocalVector(const LocalVector &p_from) {
 		reserve(p_from.count);

@@ -34,6 +34,12 @@ void ThreadWorkPool::init() {
 	for (uint32_t i = 0; i < thread_count; i++) {
 		threads[i].exit.store(false);
 		threads[i].thread.start(&ThreadWorkPool::worker_loop, &threads[i], settings);
+		if (!threads[i].thread.is_started()) {
+			// A worker that never runs would never answer its start post, and end_work would wait
+			// for it forever: give the pool up (the refusal has been reported).
+			finish();
+			return;
+		}
 	}
 }
 

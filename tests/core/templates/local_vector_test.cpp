@@ -37,6 +37,14 @@ struct EchoErrors {
 	~EchoErrors() { unregister_error_handler(&node); }
 };
 
+LocalVector<int> make(std::initializer_list<int> p_values) {
+	LocalVector<int> v;
+	for (int x : p_values) {
+		v.push_back(x);
+	}
+	return v;
+}
+
 template <typename T>
 std::vector<int> values(const LocalVector<T> &p_v) {
 	std::vector<int> out;
@@ -152,7 +160,7 @@ TEST(LocalVector, InsertAndRemoveTable) {
 		{ 1, true, { 1, 9, 2, 3 } },
 	};
 	for (const Case &c : cases) {
-		LocalVector<int> v = { 1, 2, 3 };
+		LocalVector<int> v = make({ 1, 2, 3 });
 		if (c.insert) {
 			v.insert(c.pos, 9);
 		} else {
@@ -164,7 +172,7 @@ TEST(LocalVector, InsertAndRemoveTable) {
 
 TEST(LocalVector, BadIndexesAreReported) {
 	ReportCapture cap;
-	LocalVector<int> v = { 1, 2, 3 };
+	LocalVector<int> v = make({ 1, 2, 3 });
 	v.remove_at(3);
 	ASSERT_EQ(cap.count(), 1u);
 	EXPECT_EQ(cap.reports[0].function, "remove_at");
@@ -179,7 +187,7 @@ TEST(LocalVector, BadIndexesAreReported) {
 }
 
 TEST(LocalVectorDeathTest, BadReadIsFatal) {
-	LocalVector<int> v = { 1, 2, 3 };
+	LocalVector<int> v = make({ 1, 2, 3 });
 	const LocalVector<int> &c = v;
 	EXPECT_EXIT(v[3] = 1, testing::KilledBySignal(SIGILL), "Index p_index = 3 is out of bounds \\(count = 3\\)\\.");
 	EXPECT_EXIT((void)c[3], testing::KilledBySignal(SIGILL), "at: operator\\[\\]");

@@ -112,7 +112,10 @@ TEST(SortArray, VectorSortLeavesSharingOwnerUnchanged) {
 	empty.sort();
 	EXPECT_TRUE(empty.is_empty());
 
-	LocalVector<int> l = { 4, 2, 8 };
+	LocalVector<int> l;
+	for (int x : { 4, 2, 8 }) {
+		l.push_back(x);
+	}
 	l.sort();
 	EXPECT_EQ(l[0], 2);
 	EXPECT_EQ(l[2], 8);
