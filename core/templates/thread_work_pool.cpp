@@ -2,6 +2,9 @@
 
 #include "core/os/os.h"
 
+// A worker waits for its start post, then either leaves (exit set) or runs its share of the
+// batch and answers with its completed post. The exit flag is read only after a post, which
+// orders it.
 void ThreadWorkPool::worker_loop(void *p_worker) {
 	Worker *w = static_cast<Worker *>(p_worker);
 	while (true) {
@@ -14,6 +17,33 @@ void ThreadWorkPool::worker_loop(void *p_worker) {
 	}
 }
 
+// Also run by the destructor, so an owner that forgets it still stops its threads.
+void ThreadWorkPool::finish() {
+	if (!threads) {
+		return;
+	}
+	// Stopping workers in the middle of a batch would leave its items half run and the work leaked.
+	if (current_work) {
+		end_work();
+	}
+	// Each worker sees exit set when it wakes: the flag is written before the post.
+	for (uint32_t i = 0; i < thread_count; i++) {
+		threads[i].exit.exchange(true);
+		threads[i].start.post();
+	}
+	// A worker whose thread could not start has nothing to wait for.
+	for (uint32_t i = 0; i < thread_count; i++) {
+		if (threads[i].thread.is_started()) {
+			threads[i].thread.wait_to_finish();
+		}
+	}
+	// Destroys each record's semaphores and thread object, index 0 upwards.
+	memdelete_arr(threads);
+	threads = nullptr;
+	thread_count = 0;
+}
+
+// Worker records start with their semaphores at 0 and no thread running.
 void ThreadWorkPool::init() {
 	ERR_FAIL_COND(threads != nullptr);
 	OS *os = OS::get_singleton();
@@ -41,26 +71,4 @@ void ThreadWorkPool::init() {
 			return;
 		}
 	}
-}
-
-void ThreadWorkPool::finish() {
-	if (!threads) {
-		return;
-	}
-	// Stopping workers in the middle of a batch would leave its items half run and the work leaked.
-	if (current_work) {
-		end_work();
-	}
-	for (uint32_t i = 0; i < thread_count; i++) {
-		threads[i].exit.exchange(true);
-		threads[i].start.post();
-	}
-	for (uint32_t i = 0; i < thread_count; i++) {
-		if (threads[i].thread.is_started()) {
-			threads[i].thread.wait_to_finish();
-		}
-	}
-	memdelete_arr(threads);
-	threads = nullptr;
-	thread_count = 0;
 }

@@ -21,6 +21,7 @@ class ThreadWorkPool {
 	// around to item 0, whatever the item count.
 	std::atomic<uint64_t> index;
 
+	// One batch: runs items until none is left. Created by begin_work, deleted by end_work.
 	struct BaseWork {
 		std::atomic<uint64_t> *index = nullptr;
 		uint32_t max_elements = 0;
@@ -49,6 +50,9 @@ class ThreadWorkPool {
 		}
 	};
 
+	// One per worker thread. start is posted once per batch and once more to make the worker
+	// leave; completed is posted by the worker when its share of a batch is done. exit is always
+	// set before the post that wakes the worker for it.
 	struct Worker {
 		Thread thread;
 		Semaphore start;
@@ -64,13 +68,15 @@ class ThreadWorkPool {
 	uint32_t threads_working = 0;
 	BaseWork *current_work = nullptr;
 
+	// The body of each worker thread.
 	static void worker_loop(void *p_worker);
 
 public:
-	// Starts OS::get_thread_pool_size() workers (none when that is 0).
-	void init();
-	// Ends a batch still running, then stops and frees the workers. The pool may be started again.
-	void finish();
+	// Calling order for an owner: init once; any number of begin_work / end_work pairs, each
+	// end_work after its begin_work and before the next begin_work; finish once (the destructor
+	// calls it). The items of one batch run concurrently on up to min(workers, items) threads, so
+	// the item method must tolerate that; each call gets a distinct index. Results written by the
+	// items may be read once end_work has returned.
 
 	// Hands out items 0 to p_elements - 1: each runs as (p_instance->*p_method)(index, p_userdata).
 	template <typename C, typename M, typename U>
@@ -78,6 +84,7 @@ public:
 		ERR_FAIL_COND(!threads);
 		ERR_FAIL_COND(current_work != nullptr);
 
+		// Relaxed: the start posts below publish it to the workers.
 		index.store(0, std::memory_order_relaxed);
 
 		typedef Work<C, M, U> W;
@@ -86,6 +93,7 @@ public:
 			return;
 		}
 
+		// No more workers than items are woken.
 		threads_working = MIN(p_elements, thread_count);
 		current_work = w;
 		for (uint32_t i = 0; i < threads_working; i++) {
@@ -94,7 +102,22 @@ public:
 		}
 	}
 
-	// Waits until every item of the batch has finished, then discards the batch.
+	// Starts OS::get_thread_pool_size() workers (none when that is 0), at normal priority. A
+	// worker sleeps on its start semaphore between batches and costs nothing while idle. Refused
+	// (reported) while started.
+	void init();
+
+	// Ends a batch still running, then stops and frees the workers; nothing on a pool that was
+	// never started. The pool may be started again.
+	void finish();
+
+	// A new pool is not started: init comes before the first batch.
+	ThreadWorkPool()
+		: index(0) {}
+	~ThreadWorkPool() { finish(); }
+
+	// Waits until every item of the batch has finished, then discards the batch. Refused
+	// (reported) while no batch runs.
 	void end_work() {
 		ERR_FAIL_COND(current_work == nullptr);
 		for (uint32_t i = 0; i < threads_working; i++) {
@@ -105,8 +128,4 @@ public:
 		memdelete(current_work);
 		current_work = nullptr;
 	}
-
-	ThreadWorkPool()
-		: index(0) {}
-	~ThreadWorkPool() { finish(); }
 };

@@ -121,18 +121,21 @@ TEST_F(ThreadWorkPoolTest, MisuseIsReported) {
 	EXPECT_EQ(c.total.load(), 10); // the refused second batch ran nothing
 
 	struct Expected {
-		const char *function, *file, *error;
+		const char *function, *file;
+		int line;
+		const char *error;
 	};
 	const Expected expected[] = {
-		{ "begin_work", "./core/templates/thread_work_pool.h", "Condition \"!threads\" is true." },
-		{ "init", "core/templates/thread_work_pool.cpp", "Condition \"threads != nullptr\" is true." },
-		{ "begin_work", "./core/templates/thread_work_pool.h", "Condition \"current_work != nullptr\" is true." },
-		{ "end_work", "./core/templates/thread_work_pool.h", "Condition \"current_work == nullptr\" is true." },
+		{ "begin_work", "./core/templates/thread_work_pool.h", 84, "Condition \"!threads\" is true." },
+		{ "init", "core/templates/thread_work_pool.cpp", 48, "Condition \"threads != nullptr\" is true." },
+		{ "begin_work", "./core/templates/thread_work_pool.h", 85, "Condition \"current_work != nullptr\" is true." },
+		{ "end_work", "./core/templates/thread_work_pool.h", 122, "Condition \"current_work == nullptr\" is true." },
 	};
 	ASSERT_EQ(cap.count(), 4u);
 	for (int i = 0; i < 4; i++) {
 		EXPECT_EQ(cap.reports[i].function, expected[i].function);
 		EXPECT_EQ(cap.reports[i].file, expected[i].file);
+		EXPECT_EQ(cap.reports[i].line, expected[i].line);
 		EXPECT_EQ(cap.reports[i].error, expected[i].error);
 	}
 }
