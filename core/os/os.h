@@ -12,12 +12,16 @@ class OS {
 protected:
 	Logger *_logger = nullptr;
 	bool _stderr_enabled = true;
+	bool _verbose_stdout = false;
 
 public:
 	static OS *get_singleton() { return singleton; }
 
 	bool is_stderr_enabled() const { return _stderr_enabled; }
 	void set_stderr_enabled(bool p_enabled) { _stderr_enabled = p_enabled; }
+	// Verbose output ("--verbose"): extra lines printed through print_verbose.
+	bool is_stdout_verbose() const { return _verbose_stdout; }
+	void set_stdout_verbose(bool p_enabled) { _verbose_stdout = p_enabled; }
 	Logger *get_logger() const { return _logger; }
 	void set_logger(Logger *p_logger) { _logger = p_logger; }
 

@@ -1,0 +1,108 @@
+#include "core/math/aabb.h"
+
+#define AABB_NEGATIVE_SIZE_TEXT "AABB size is negative, this is not supported. Use AABB.abs() to get an AABB with a positive size."
+
+AABB AABB::intersection(const AABB &p_with) const {
+	if (unlikely(has_negative_size() || p_with.has_negative_size())) {
+		ERR_PRINT(AABB_NEGATIVE_SIZE_TEXT);
+	}
+	const Vector3 src_min = position;
+	const Vector3 src_max = get_end();
+	const Vector3 dst_min = p_with.position;
+	const Vector3 dst_max = p_with.get_end();
+	Vector3 lo;
+	Vector3 hi;
+	for (int i = 0; i < 3; i++) {
+		if (src_min[i] > dst_max[i] || dst_min[i] > src_max[i]) {
+			return AABB();
+		}
+		lo[i] = MAX(src_min[i], dst_min[i]);
+		hi[i] = MIN(src_max[i], dst_max[i]);
+	}
+	return AABB(lo, hi - lo);
+}
+
+AABB AABB::expand(const Vector3 &p_point) const {
+	AABB a = *this;
+	a.expand_to(p_point);
+	return a;
+}
+
+void AABB::merge_with(const AABB &p_with) {
+	if (unlikely(has_negative_size() || p_with.has_negative_size())) {
+		ERR_PRINT(AABB_NEGATIVE_SIZE_TEXT);
+	}
+	const Vector3 begin = position.min(p_with.position);
+	const Vector3 end = get_end().max(p_with.get_end());
+	position = begin;
+	size = end - begin;
+}
+
+AABB AABB::merge(const AABB &p_with) const {
+	AABB a = *this;
+	a.merge_with(p_with);
+	return a;
+}
+
+bool AABB::intersects_segment(const Vector3 &p_from, const Vector3 &p_to, Vector3 *r_clip, Vector3 *r_normal) const {
+	if (unlikely(has_negative_size())) {
+		ERR_PRINT(AABB_NEGATIVE_SIZE_TEXT);
+	}
+	real_t min = 0;
+	real_t max = 1;
+	int axis = 0;
+	real_t sign = 0;
+	const Vector3 end = get_end();
+
+	for (int i = 0; i < 3; i++) {
+		const real_t seg_from = p_from[i];
+		const real_t seg_to = p_to[i];
+		const real_t box_begin = position[i];
+		const real_t box_end = end[i];
+		real_t cmin;
+		real_t cmax;
+		real_t csign;
+
+		if (seg_from < seg_to) {
+			if (seg_from > box_end || seg_to < box_begin) {
+				return false;
+			}
+			const real_t length = seg_to - seg_from;
+			cmin = (seg_from < box_begin) ? ((box_begin - seg_from) / length) : 0;
+			cmax = (seg_to > box_end) ? ((box_end - seg_from) / length) : 1;
+			csign = -1.0f;
+		} else {
+			// Also the case of no movement on this axis: the rejections above keep the divisions
+			// out of reach then.
+			if (seg_to > box_end || seg_from < box_begin) {
+				return false;
+			}
+			const real_t length = seg_to - seg_from;
+			cmin = (seg_from > box_end) ? (box_end - seg_from) / length : 0;
+			cmax = (seg_to < box_begin) ? (box_begin - seg_from) / length : 1;
+			csign = 1.0f;
+		}
+
+		if (cmin > min) {
+			min = cmin;
+			axis = i;
+			sign = csign;
+		}
+		if (cmax < max) {
+			max = cmax;
+		}
+		if (max < min) {
+			return false;
+		}
+	}
+
+	if (r_normal) {
+		Vector3 normal;
+		normal[axis] = sign;
+		*r_normal = normal;
+	}
+	if (r_clip) {
+		*r_clip = p_from + (p_to - p_from) * min;
+	}
+	return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// Axis-aligned box spanning position … position + size. Sizes are expected non-negative: the
+// operations report a negative size and then compute with the values as they are.
+
+#include "core/math/vector3.h"
+
+struct AABB {
+	Vector3 position;
+	Vector3 size;
+
+	_FORCE_INLINE_ Vector3 get_end() const { return position + size; }
+	_FORCE_INLINE_ void set_end(const Vector3 &p_end) { size = p_end - position; }
+	_FORCE_INLINE_ bool has_negative_size() const { return size.x < 0 || size.y < 0 || size.z < 0; }
+
+	// Boxes that only touch give a box of zero thickness; disjoint ones the all-zero box.
+	AABB intersection(const AABB &p_with) const;
+	// Grows to include p_point.
+	inline void expand_to(const Vector3 &p_point);
+	AABB expand(const Vector3 &p_point) const;
+	// Grows to include p_with; there is no special case for empty boxes.
+	void merge_with(const AABB &p_with);
+	AABB merge(const AABB &p_with) const;
+	// Slab clipping; r_clip gets the entry point and r_normal the face crossed (zero when the
+	// segment starts inside).
+	bool intersects_segment(const Vector3 &p_from, const Vector3 &p_to, Vector3 *r_clip = nullptr, Vector3 *r_normal = nullptr) const;
+
+	bool is_equal_approx(const AABB &p_aabb) const { return position.is_equal_approx(p_aabb.position) && size.is_equal_approx(p_aabb.size); }
+	bool operator==(const AABB &p_aabb) const { return position == p_aabb.position && size == p_aabb.size; }
+	bool operator!=(const AABB &p_aabb) const { return !(*this == p_aabb); }
+
+	AABB() {}
+	AABB(const Vector3 &p_position, const Vector3 &p_size)
+		: position(p_position), size(p_size) {}
+};
+
+inline void AABB::expand_to(const Vector3 &p_point) {
+	if (unlikely(has_negative_size())) {
+		ERR_PRINT("AABB size is negative, this is not supported. Use AABB.abs() to get an AABB with a positive size.");
+	}
+	const Vector3 begin = position.min(p_point);
+	const Vector3 end = get_end().max(p_point);
+	position = begin;
+	size = end - begin;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// Colour of four 32-bit float channels, normally in [0, 1] but not limited to it. Color() is
+// opaque black (0, 0, 0, 1).
+
+#include "core/math/math_funcs.h"
+
+struct Color {
+	float r = 0;
+	float g = 0;
+	float b = 0;
+	float a = 1;
+
+	// Packings; each channel is scaled, rounded half away from zero and its low 8 (or 16) bits kept.
+	uint32_t to_argb32() const;
+	uint32_t to_abgr32() const;
+	uint32_t to_rgba32() const;
+	uint64_t to_argb64() const;
+	uint64_t to_abgr64() const;
+	uint64_t to_rgba64() const;
+
+	// Channels R, G, B, A from the most significant end.
+	static Color hex(uint32_t p_hex);
+	static Color hex64(uint64_t p_hex);
+	// Shared-exponent HDR packing: 9-bit mantissas for r, g, b and a 5-bit exponent on top.
+	static Color from_rgbe9995(uint32_t p_rgbe);
+
+	// Hue in [0, 1); 0 for a grey.
+	float get_h() const;
+	// Sets r, g and b; alpha is kept.
+	void set_hsv(float p_h, float p_s, float p_v);
+	static Color from_hsv(float p_h, float p_s, float p_v, float p_alpha = 1.0f);
+	// Sets all four channels, each clamped to [0, 1].
+	void set_ok_hsl(float p_h, float p_s, float p_l, float p_alpha = 1.0f);
+	static Color from_ok_hsl(float p_h, float p_s, float p_l, float p_alpha = 1.0f);
+
+	// The named-colour table: 146 entries, indexed from 0.
+	static int get_named_color_count();
+	// An index outside the table is reported and gives Color().
+	static Color get_named_color(int p_idx);
+
+	bool is_equal_approx(const Color &p_c) const {
+		return Math::is_equal_approx(r, p_c.r) && Math::is_equal_approx(g, p_c.g) && Math::is_equal_approx(b, p_c.b) && Math::is_equal_approx(a, p_c.a);
+	}
+	bool operator==(const Color &p_c) const { return r == p_c.r && g == p_c.g && b == p_c.b && a == p_c.a; }
+	bool operator!=(const Color &p_c) const { return !(*this == p_c); }
+
+	constexpr Color() {}
+	constexpr Color(float p_r, float p_g, float p_b, float p_a = 1.0f)
+		: r(p_r), g(p_g), b(p_b), a(p_a) {}
+};

@@ -1,0 +1,50 @@
+#include "core/math/math_funcs.h"
+
+#include "core/math/random_pcg.h"
+
+namespace {
+
+// The constexpr constructor makes this constant-initialized: usable from any other static
+// initializer.
+RandomPCG default_rand;
+
+} // namespace
+
+double Math::ease(double p_x, double p_curve) {
+	if (p_x < 0) {
+		p_x = 0;
+	} else if (p_x > 1.0) {
+		p_x = 1.0;
+	}
+	if (p_curve > 0) {
+		if (p_curve < 1.0) {
+			return 1.0 - ::pow(1.0 - p_x, 1.0 / p_curve);
+		}
+		return ::pow(p_x, p_curve);
+	}
+	if (p_curve < 0) {
+		if (p_x < 0.5) {
+			return ::pow(p_x * 2.0, -p_curve) * 0.5;
+		}
+		return (1.0 - ::pow(1.0 - (p_x - 0.5) * 2.0, -p_curve)) * 0.5 + 0.5;
+	}
+	return 0;
+}
+
+void Math::randomize() {
+	default_rand.randomize();
+}
+
+double Math::random(double p_from, double p_to) {
+	return default_rand.random_range(p_from, p_to);
+}
+
+double Math::randfn(double p_mean, double p_deviation) {
+	const double u1 = default_rand.randd();
+	double u2 = default_rand.randd();
+	// ln 0 would make the draw infinite; a zero second draw (one in 2^32) is drawn again.
+	while (u2 == 0.0) {
+		u2 = default_rand.randd();
+	}
+	return p_mean + p_deviation * ::cos(6.283185307179586 * u1) * ::sqrt(-2.0 * ::log(u2));
+}

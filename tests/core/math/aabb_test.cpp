@@ -1,0 +1,101 @@
+#include "core/math/aabb.h"
+
+#include "math_test_utils.h"
+
+namespace {
+
+const char *NEGATIVE_AABB = "AABB size is negative, this is not supported. Use AABB.abs() to get an AABB with a positive size.";
+const AABB UNIT(Vector3(0, 0, 0), Vector3(1, 1, 1));
+
+} // namespace
+
+TEST(AABB, Hello) {
+	AABB box = UNIT;
+	box.expand_to(Vector3(2, -1, 0.5f));
+	EXPECT_EQ(box, AABB(Vector3(0, -1, 0), Vector3(2, 2, 1)));
+	EXPECT_EQ(box.get_end(), Vector3(2, 1, 1));
+	EXPECT_EQ(UNIT.merge(AABB(Vector3(3, 3, 3), Vector3(1, 1, 1))), AABB(Vector3(), Vector3(4, 4, 4)));
+}
+
+TEST(AABB, Intersection) {
+	const struct {
+		AABB other;
+		AABB expected;
+	} cases[] = {
+		{ AABB(Vector3(0.5f, 0.5f, 0.5f), Vector3(1, 1, 1)), AABB(Vector3(0.5f, 0.5f, 0.5f), Vector3(0.5f, 0.5f, 0.5f)) },
+		// Touching gives a box of zero thickness, not the empty box.
+		{ AABB(Vector3(1, 0, 0), Vector3(1, 1, 1)), AABB(Vector3(1, 0, 0), Vector3(0, 1, 1)) },
+		{ AABB(Vector3(1.5f, 0, 0), Vector3(1, 1, 1)), AABB() },
+		{ AABB(Vector3(0, 0, -3), Vector3(1, 1, 1)), AABB() },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(UNIT.intersection(c.other), c.expected);
+	}
+	// Merging with the zero box includes the origin.
+	EXPECT_EQ(AABB(Vector3(2, 2, 2), Vector3(1, 1, 1)).merge(AABB()), AABB(Vector3(), Vector3(3, 3, 3)));
+}
+
+TEST(AABB, IntersectsSegment) {
+	const struct {
+		Vector3 from, to;
+		bool hit;
+		Vector3 clip, normal;
+	} cases[] = {
+		{ Vector3(-1, 0.5f, 0.5f), Vector3(2, 0.5f, 0.5f), true, Vector3(0, 0.5f, 0.5f), Vector3(-1, 0, 0) },
+		{ Vector3(2, 0.5f, 0.5f), Vector3(-1, 0.5f, 0.5f), true, Vector3(1, 0.5f, 0.5f), Vector3(1, 0, 0) },
+		{ Vector3(0.5f, 3, 0.5f), Vector3(0.5f, -3, 0.5f), true, Vector3(0.5f, 1, 0.5f), Vector3(0, 1, 0) },
+		// Starting inside: the start itself, no face.
+		{ Vector3(0.5f, 0.5f, 0.5f), Vector3(3, 3, 3), true, Vector3(0.5f, 0.5f, 0.5f), Vector3() },
+		// Lying in the plane of a face.
+		{ Vector3(-1, 0, 0.5f), Vector3(2, 0, 0.5f), true, Vector3(0, 0, 0.5f), Vector3(-1, 0, 0) },
+		{ Vector3(-1, 2, 0.5f), Vector3(2, 2, 0.5f), false, Vector3(), Vector3() },
+		{ Vector3(-2, 0.5f, 0.5f), Vector3(-1, 0.5f, 0.5f), false, Vector3(), Vector3() },
+		{ Vector3(0.25f, -1, 0.5f), Vector3(0.75f, 1, 0.5f), true, Vector3(0.5f, 0, 0.5f), Vector3(0, -1, 0) },
+		// Crosses both slabs, but not at the same time.
+		{ Vector3(-1, -0.5f, 0.5f), Vector3(0.5f, 3, 0.5f), false, Vector3(), Vector3() },
+	};
+	for (const auto &c : cases) {
+		Vector3 clip, normal;
+		SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << "," << c.from.z);
+		ASSERT_EQ(UNIT.intersects_segment(c.from, c.to, &clip, &normal), c.hit);
+		if (c.hit) {
+			EXPECT_V3_NEAR(clip, c.clip, 1e-6);
+			EXPECT_EQ(normal, c.normal);
+		}
+	}
+}
+
+TEST(AABB, NegativeSizeReportsAndGoesOn) {
+	const AABB negative(Vector3(1, 1, 1), Vector3(-1, 1, 1));
+	{
+		ReportCapture cap;
+		EXPECT_EQ(negative.intersection(UNIT), AABB(Vector3(1, 1, 1), Vector3(-1, 0, 0)));
+		expect_one_report(cap, "intersection", "core/math/aabb.cpp", NEGATIVE_AABB, "");
+	}
+	{
+		// Both boxes negative: still one report per call.
+		ReportCapture cap;
+		negative.merge(negative);
+		expect_one_report(cap, "merge_with", "core/math/aabb.cpp", NEGATIVE_AABB, "");
+	}
+	{
+		ReportCapture cap;
+		negative.intersects_segment(Vector3(), Vector3(1, 1, 1));
+		expect_one_report(cap, "intersects_segment", "core/math/aabb.cpp", NEGATIVE_AABB, "");
+	}
+	{
+		ReportCapture cap;
+		AABB box = negative;
+		box.expand_to(Vector3(3, 3, 3));
+		EXPECT_EQ(box, AABB(Vector3(1, 1, 1), Vector3(2, 2, 2)));
+		expect_one_report(cap, "expand_to", "./core/math/aabb.h", NEGATIVE_AABB, "");
+	}
+	{
+		// Only the receiver is checked here.
+		ReportCapture cap;
+		UNIT.intersects_segment(Vector3(), Vector3(-1, -1, -1));
+		AABB box = UNIT;
+		box.expand_to(Vector3(-1, -1, -1));
+		EXPECT_EQ(cap.count(), 0u);
+	}
+}
