@@ -173,6 +173,7 @@ public:
 
 private:
 	friend class RefCounted;
+	friend class ObjectDB;
 	friend bool predelete_handler(Object *);
 	friend void postinitialize_handler(Object *);
 
@@ -205,6 +206,9 @@ private:
 
 protected:
 	bool queued_for_deletion = false;
+
+	// Called by a pre-delete handler to keep the object alive.
+	void cancel_free() { predelete_state = 0; }
 
 	// The class chain's hooks, overridden by QZCLASS; the root's do nothing.
 	virtual void run_class_initialization() { initialize_class(); }
@@ -297,6 +301,9 @@ public:
 	// the script instance.
 	void notification(int p_notification, bool p_reversed = false);
 
+	// Signals.
+	void notify_property_list_changed();
+
 	// Script slot.
 	ScriptInstance *get_script_instance() const { return script_instance; }
 	Variant get_script() const { return script; }
@@ -315,16 +322,47 @@ void postinitialize_handler(Object *p_object);
 
 // The process-wide table from ObjectID to live object. Slots are recycled through a stack of free
 // slot indices kept in the slots past the live count; each reuse gets a new validator so that ids
-// of freed objects do not resolve.
+// of freed objects do not resolve. One byte-sized spin lock guards the table; it is held only for
+// the few loads and stores of one operation.
 class ObjectDB {
 	friend class Object;
+
+	struct ObjectSlot {
+		uint64_t validator : ObjectID::VALIDATOR_BITS; // 0 while the slot is empty.
+		uint64_t free_slot : ObjectID::SLOT_BITS;
+		uint64_t is_ref_counted : 1;
+		Object *object;
+	};
+	static_assert(ObjectID::VALIDATOR_BITS + ObjectID::SLOT_BITS + 1 == 64, "a slot's bookkeeping fills one word");
+
+	static std::atomic<uint8_t> db_spin_lock;
+	static ObjectSlot *object_slots;
+	static uint32_t slot_count;
+	// Read without the lock by lookups; it only grows.
+	static std::atomic<uint32_t> slot_max;
+	static uint64_t last_validator;
+
+	static _FORCE_INLINE_ void _lock() {
+		while (db_spin_lock.exchange(1, std::memory_order_acquire)) {
+		}
+	}
+	static _FORCE_INLINE_ void _unlock() { db_spin_lock.store(0, std::memory_order_release); }
+	static void _grow_slots();
 
 	static ObjectID add_instance(Object *p_object);
 	static void remove_instance(Object *p_object);
 
 public:
-	// Null when the id no longer resolves. Safe from any thread.
-	static Object *get_instance(ObjectID p_instance_id);
+	// Null when the id no longer resolves (reported when its slot lies beyond the table). Safe
+	// from any thread.
+	static _FORCE_INLINE_ Object *get_instance(ObjectID p_instance_id) {
+		uint32_t slot = p_instance_id.get_slot();
+		ERR_FAIL_COND_V(slot >= slot_max, nullptr);
+		_lock();
+		Object *object = object_slots[slot].validator == p_instance_id.get_validator() ? object_slots[slot].object : nullptr;
+		_unlock();
+		return object;
+	}
 	template <typename T>
 	static T *get_instance(ObjectID p_instance_id) {
 		return Object::cast_to<T>(get_instance(p_instance_id));
