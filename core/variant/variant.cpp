@@ -15,6 +15,7 @@
 #include "core/math/vector3i.h"
 #include "core/string/node_path.h"
 #include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 
 #include <new>
 
@@ -23,7 +24,7 @@ static_assert(sizeof(Vector2) <= 16 && sizeof(Vector2i) <= 16 && sizeof(Rect2) <
 static_assert(sizeof(Vector3) <= 16 && sizeof(Vector3i) <= 16 && sizeof(Plane) <= 16 && sizeof(Quaternion) <= 16, "inline payload");
 static_assert(sizeof(Color) <= 16 && sizeof(::RID) <= 16 && sizeof(String) <= 16 && sizeof(StringName) <= 16, "inline payload");
 static_assert(sizeof(NodePath) <= 16 && sizeof(Callable) <= 16 && sizeof(Signal) <= 16, "inline payload");
-static_assert(sizeof(Array) <= 16, "inline payload");
+static_assert(sizeof(Array) <= 16 && sizeof(Dictionary) <= 16, "inline payload");
 static_assert(sizeof(Transform2D) > 16 && sizeof(AABB) > 16 && sizeof(Basis) > 16 && sizeof(Transform3D) > 16, "boxed payload");
 
 namespace {
@@ -201,6 +202,64 @@ void Variant::_packed_assign(const Variant &p_other) {
 	_data.packed_array = other;
 }
 
+namespace {
+
+template <typename T>
+struct PackedTypeOf;
+template <>
+struct PackedTypeOf<uint8_t> {
+	static constexpr Variant::Type type = Variant::PACKED_BYTE_ARRAY;
+};
+template <>
+struct PackedTypeOf<int32_t> {
+	static constexpr Variant::Type type = Variant::PACKED_INT32_ARRAY;
+};
+template <>
+struct PackedTypeOf<int64_t> {
+	static constexpr Variant::Type type = Variant::PACKED_INT64_ARRAY;
+};
+template <>
+struct PackedTypeOf<float> {
+	static constexpr Variant::Type type = Variant::PACKED_FLOAT32_ARRAY;
+};
+template <>
+struct PackedTypeOf<double> {
+	static constexpr Variant::Type type = Variant::PACKED_FLOAT64_ARRAY;
+};
+template <>
+struct PackedTypeOf<String> {
+	static constexpr Variant::Type type = Variant::PACKED_STRING_ARRAY;
+};
+template <>
+struct PackedTypeOf<Vector2> {
+	static constexpr Variant::Type type = Variant::PACKED_VECTOR2_ARRAY;
+};
+template <>
+struct PackedTypeOf<Vector3> {
+	static constexpr Variant::Type type = Variant::PACKED_VECTOR3_ARRAY;
+};
+template <>
+struct PackedTypeOf<Color> {
+	static constexpr Variant::Type type = Variant::PACKED_COLOR_ARRAY;
+};
+
+} // namespace
+
+template <typename T>
+Vector<T> *Variant::get_packed_array_ptr() {
+	return type == PackedTypeOf<T>::type ? PackedArrayRef<T>::get_array_ptr(_data.packed_array) : nullptr;
+}
+
+template Vector<uint8_t> *Variant::get_packed_array_ptr<uint8_t>();
+template Vector<int32_t> *Variant::get_packed_array_ptr<int32_t>();
+template Vector<int64_t> *Variant::get_packed_array_ptr<int64_t>();
+template Vector<float> *Variant::get_packed_array_ptr<float>();
+template Vector<double> *Variant::get_packed_array_ptr<double>();
+template Vector<String> *Variant::get_packed_array_ptr<String>();
+template Vector<Vector2> *Variant::get_packed_array_ptr<Vector2>();
+template Vector<Vector3> *Variant::get_packed_array_ptr<Vector3>();
+template Vector<Color> *Variant::get_packed_array_ptr<Color>();
+
 // Life cycle.
 
 void Variant::clear_internal() {
@@ -234,6 +293,9 @@ void Variant::clear_internal() {
 			break;
 		case SIGNAL:
 			_as<Signal>()->~Signal();
+			break;
+		case DICTIONARY:
+			_as<Dictionary>()->~Dictionary();
 			break;
 		case ARRAY:
 			_as<Array>()->~Array();
@@ -293,6 +355,9 @@ void Variant::copy_from(const Variant &p_other) {
 			break;
 		case SIGNAL:
 			new (_data._mem) Signal(*p_other._as<Signal>());
+			break;
+		case DICTIONARY:
+			new (_data._mem) Dictionary(*p_other._as<Dictionary>());
 			break;
 		case ARRAY:
 			new (_data._mem) Array(*p_other._as<Array>());
@@ -355,6 +420,9 @@ Variant &Variant::operator=(const Variant &p_other) {
 			break;
 		case SIGNAL:
 			*_as<Signal>() = *p_other._as<Signal>();
+			break;
+		case DICTIONARY:
+			*_as<Dictionary>() = *p_other._as<Dictionary>();
 			break;
 		case ARRAY:
 			*_as<Array>() = *p_other._as<Array>();
@@ -420,6 +488,7 @@ VARIANT_INLINE_CONSTRUCTOR(const Color &, COLOR, new (_data._mem) Color(p_value)
 VARIANT_INLINE_CONSTRUCTOR(const ::RID &, RID, new (_data._mem)::RID(p_value))
 VARIANT_INLINE_CONSTRUCTOR(const Callable &, CALLABLE, new (_data._mem) Callable(p_value))
 VARIANT_INLINE_CONSTRUCTOR(const Signal &, SIGNAL, new (_data._mem) Signal(p_value))
+VARIANT_INLINE_CONSTRUCTOR(const Dictionary &, DICTIONARY, new (_data._mem) Dictionary(p_value))
 VARIANT_INLINE_CONSTRUCTOR(const Array &, ARRAY, new (_data._mem) Array(p_value))
 VARIANT_INLINE_CONSTRUCTOR(const PackedByteArray &, PACKED_BYTE_ARRAY, _packed_init(p_value))
 VARIANT_INLINE_CONSTRUCTOR(const PackedInt32Array &, PACKED_INT32_ARRAY, _packed_init(p_value))
@@ -530,6 +599,8 @@ bool Variant::is_zero() const {
 			return _as<Callable>()->is_null();
 		case SIGNAL:
 			return _as<Signal>()->is_null();
+		case DICTIONARY:
+			return _as<Dictionary>()->is_empty();
 		case ARRAY:
 			return _as<Array>()->is_empty();
 		case PACKED_BYTE_ARRAY:
@@ -653,19 +724,10 @@ bool Variant::_equal_same_type(const Variant &p_other) const {
 			return *_as<Callable>() == *p_other._as<Callable>();
 		case SIGNAL:
 			return *_as<Signal>() == *p_other._as<Signal>();
-		case ARRAY: {
-			const Array &a = *_as<Array>();
-			const Array &b = *p_other._as<Array>();
-			if (a.size() != b.size()) {
-				return false;
-			}
-			for (int i = 0; i < a.size(); i++) {
-				if (a[i] != b[i]) {
-					return false;
-				}
-			}
-			return true;
-		}
+		case DICTIONARY:
+			return _as<Dictionary>()->recursive_equal(*p_other._as<Dictionary>(), 0);
+		case ARRAY:
+			return _as<Array>()->recursive_equal(*p_other._as<Array>(), 0);
 		case PACKED_BYTE_ARRAY:
 			return packed_equal<uint8_t>(_data.packed_array, p_other._data.packed_array);
 		case PACKED_INT32_ARRAY:
@@ -728,5 +790,55 @@ bool Variant::_less_same_type(const Variant &p_other) const {
 		}
 		default:
 			return false;
+	}
+}
+
+// Duplication.
+
+Variant Variant::duplicate(bool p_deep) const {
+	return recursive_duplicate(p_deep, 0);
+}
+
+namespace {
+
+template <typename T>
+Variant packed_duplicate(const Variant::PackedArrayRefBase *p_holder) {
+	const Vector<T> &source = Variant::PackedArrayRef<T>::get_array(p_holder);
+	Vector<T> copy;
+	copy.resize(source.size());
+	for (int i = 0; i < source.size(); i++) {
+		copy.write[i] = source[i];
+	}
+	return copy;
+}
+
+} // namespace
+
+Variant Variant::recursive_duplicate(bool p_deep, int p_recursion_count) const {
+	switch (type) {
+		case DICTIONARY:
+			return _as<Dictionary>()->recursive_duplicate(p_deep, p_recursion_count);
+		case ARRAY:
+			return _as<Array>()->recursive_duplicate(p_deep, p_recursion_count);
+		case PACKED_BYTE_ARRAY:
+			return packed_duplicate<uint8_t>(_data.packed_array);
+		case PACKED_INT32_ARRAY:
+			return packed_duplicate<int32_t>(_data.packed_array);
+		case PACKED_INT64_ARRAY:
+			return packed_duplicate<int64_t>(_data.packed_array);
+		case PACKED_FLOAT32_ARRAY:
+			return packed_duplicate<float>(_data.packed_array);
+		case PACKED_FLOAT64_ARRAY:
+			return packed_duplicate<double>(_data.packed_array);
+		case PACKED_STRING_ARRAY:
+			return packed_duplicate<String>(_data.packed_array);
+		case PACKED_VECTOR2_ARRAY:
+			return packed_duplicate<Vector2>(_data.packed_array);
+		case PACKED_VECTOR3_ARRAY:
+			return packed_duplicate<Vector3>(_data.packed_array);
+		case PACKED_COLOR_ARRAY:
+			return packed_duplicate<Color>(_data.packed_array);
+		default:
+			return *this;
 	}
 }
