@@ -144,74 +144,47 @@ private:
 		}
 	}
 
-	void parse_equality() {
-		parse_comparison();
-		while (fault.is_empty()) {
-			if (accept("==")) {
-				parse_comparison();
-				emit(OP_EQUAL, 0, -1);
-			} else if (accept("!=")) {
-				parse_comparison();
-				emit(OP_NOT_EQUAL, 0, -1);
-			} else {
-				break;
-			}
-		}
-	}
+	// The left-associative levels from equality down to product. Longer tokens come first so
+	// that "<=" is not read as "<".
+	struct BinaryToken {
+		const char *token;
+		OpType type;
+	};
+	static constexpr int BINARY_LEVELS = 4;
+	static constexpr BinaryToken binary_tokens[BINARY_LEVELS][5] = {
+		{ { "==", OP_EQUAL }, { "!=", OP_NOT_EQUAL } },
+		{ { "<=", OP_LESS_EQUAL }, { ">=", OP_GREATER_EQUAL }, { "<", OP_LESS }, { ">", OP_GREATER } },
+		{ { "+", OP_ADD }, { "-", OP_SUB } },
+		{ { "*", OP_MUL }, { "/", OP_DIV }, { "%", OP_MOD } },
+	};
 
-	void parse_comparison() {
-		parse_sum();
-		while (fault.is_empty()) {
-			OpType type;
-			if (accept("<=")) {
-				type = OP_LESS_EQUAL;
-			} else if (accept(">=")) {
-				type = OP_GREATER_EQUAL;
-			} else if (accept("<")) {
-				type = OP_LESS;
-			} else if (accept(">")) {
-				type = OP_GREATER;
-			} else {
-				break;
-			}
-			parse_sum();
-			emit(type, 0, -1);
-		}
-	}
-
-	void parse_sum() {
-		parse_product();
-		while (fault.is_empty()) {
-			OpType type;
-			if (accept("+")) {
-				type = OP_ADD;
-			} else if (accept("-")) {
-				type = OP_SUB;
-			} else {
-				break;
-			}
-			parse_product();
-			emit(type, 0, -1);
-		}
-	}
-
-	void parse_product() {
-		parse_unary();
-		while (fault.is_empty()) {
-			OpType type;
-			if (accept("*")) {
-				type = OP_MUL;
-			} else if (accept("/")) {
-				type = OP_DIV;
-			} else if (accept("%")) {
-				type = OP_MOD;
-			} else {
-				break;
-			}
+	void parse_operand(int p_level) {
+		if (p_level + 1 < BINARY_LEVELS) {
+			parse_binary(p_level + 1);
+		} else {
 			parse_unary();
-			emit(type, 0, -1);
 		}
 	}
+
+	void parse_binary(int p_level) {
+		parse_operand(p_level);
+		while (fault.is_empty()) {
+			const BinaryToken *found = nullptr;
+			for (const BinaryToken &candidate : binary_tokens[p_level]) {
+				if (candidate.token && accept(candidate.token)) {
+					found = &candidate;
+					break;
+				}
+			}
+			if (!found) {
+				break;
+			}
+			parse_operand(p_level);
+			emit(found->type, 0, -1);
+		}
+	}
+
+	void parse_equality() { parse_binary(0); }
 
 	void parse_unary() {
 		if (accept("!")) {

@@ -74,6 +74,21 @@ static bool _has_country_shape(const String &p_part) {
 	return p_part.length() == 2 && _is_upper(p_part[0]) && _is_upper(p_part[1]);
 }
 
+// The piece after the language is a script or a country, the one after it may be a country;
+// other pieces are left to the caller.
+static void _read_script_and_country(const Vector<String> &p_parts, String &r_script, String &r_country) {
+	if (p_parts.size() >= 2) {
+		if (_has_script_shape(p_parts[1])) {
+			r_script = p_parts[1];
+		} else if (_has_country_shape(p_parts[1])) {
+			r_country = p_parts[1];
+		}
+	}
+	if (p_parts.size() >= 3 && _has_country_shape(p_parts[2])) {
+		r_country = p_parts[2];
+	}
+}
+
 String TranslationServer::standardize_locale(const String &p_locale) const {
 	const String univ = p_locale.replace("-", "_");
 	const int at = univ.find_char('@');
@@ -90,19 +105,10 @@ String TranslationServer::standardize_locale(const String &p_locale) const {
 		return owner && *owner == lang;
 	};
 
-	if (parts.size() >= 2) {
-		if (_has_script_shape(parts[1])) {
-			script = parts[1];
-		}
-		if (_has_country_shape(parts[1])) {
-			country = parts[1];
-		}
-	}
-	if (parts.size() >= 3) {
+	_read_script_and_country(parts, script, country);
+	if (parts.size() >= 3 && !_has_country_shape(parts[2])) {
 		const String tag = parts[2].to_lower();
-		if (_has_country_shape(parts[2])) {
-			country = parts[2];
-		} else if (variant_of_lang(tag)) {
+		if (variant_of_lang(tag)) {
 			variant = tag;
 		}
 	}
@@ -243,17 +249,7 @@ String TranslationServer::get_locale_name(const String &p_locale) const {
 	}
 	String script;
 	String country;
-	if (parts.size() >= 2) {
-		if (_has_script_shape(parts[1])) {
-			script = parts[1];
-		}
-		if (_has_country_shape(parts[1])) {
-			country = parts[1];
-		}
-	}
-	if (parts.size() >= 3 && _has_country_shape(parts[2])) {
-		country = parts[2];
-	}
+	_read_script_and_country(parts, script, country);
 
 	String name = get_language_name(parts[0]);
 	if (!script.is_empty()) {

@@ -21,9 +21,6 @@ public:
 private:
 	static TranslationServer *singleton;
 
-	String locale = "en";
-	String fallback;
-
 	// Shared by every instance; filled from the built-in rows by the constructor, read-only after.
 	static HashMap<String, String> language_name_table;
 	static Vector<LocaleScriptEntry> script_info_table;

@@ -1,5 +1,6 @@
 #include "core/string/translation_server.h"
 
+#include "core/os/memory.h"
 #include "tests/core/string/string_test_utils.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,15 @@ TEST(TranslationServer, Hello) {
 	EXPECT_EQ(u8(server.get_locale_name("en-US")), "English, United States of America");
 }
 
-TEST(TranslationServer, SingletonClearedByItsOwnerOnly) {
-	{
-		TranslationServer first;
-		{
-			TranslationServer second;
-			EXPECT_EQ(TranslationServer::get_singleton(), &second);
-		}
-		EXPECT_EQ(TranslationServer::get_singleton(), nullptr);
-		TranslationServer third;
-		{
-			// A server destroyed while another is published leaves the published one alone.
-			TranslationServer *fourth = new TranslationServer;
-			TranslationServer *published = TranslationServer::get_singleton();
-			EXPECT_EQ(published, fourth);
-			delete fourth;
-		}
-	}
+// The newest server is the published one; destroying it clears the pointer, destroying an
+// older one does not.
+TEST(TranslationServer, Singleton) {
+	TranslationServer *older = memnew(TranslationServer);
+	TranslationServer *newer = memnew(TranslationServer);
+	EXPECT_EQ(TranslationServer::get_singleton(), newer);
+	memdelete(older);
+	EXPECT_EQ(TranslationServer::get_singleton(), newer);
+	memdelete(newer);
 	EXPECT_EQ(TranslationServer::get_singleton(), nullptr);
 }
 
