@@ -24,7 +24,7 @@ public:
 	String fault; // Empty while all goes well.
 	int fault_pos = 0;
 
-	Compiler(const String &p_rule)
+	explicit Compiler(const String &p_rule)
 		: text(p_rule.get_data()), length(p_rule.length()) {}
 
 	bool compile() {

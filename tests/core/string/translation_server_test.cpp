@@ -1,7 +1,6 @@
 #include "core/string/translation_server.h"
 
 #include "core/os/memory.h"
-#include "tests/core/string/string_test_utils.h"
 
 #include <gtest/gtest.h>
 
