@@ -100,7 +100,7 @@ private:
 	static void register_abstract_class(const StringName &p_class, void *p_class_ptr);
 	static void register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr);
 
-	static MethodBind *_bind_vararg_method(MethodBind *p_bind, const StringName &p_name, const Vector<Variant> &p_default_args, uint32_t p_flags);
+	static MethodBind *bind_vararg_method(MethodBind *p_bind, const StringName &p_name, const Vector<Variant> &p_default_args, uint32_t p_flags);
 
 	// Held by the registration templates around initialisation and the record stores.
 	struct GlobalLockGuard {
@@ -202,7 +202,7 @@ public:
 		GlobalLockGuard guard;
 		MethodBind *bind = memnew((MethodBindVarArgTR<T, R>)(p_method, p_info, p_return_nil_is_variant));
 		bind->set_instance_class(T::get_class_static());
-		return _bind_vararg_method(bind, p_name, p_default_args, p_flags);
+		return bind_vararg_method(bind, p_name, p_default_args, p_flags);
 	}
 
 	static MethodBind *get_method(const StringName &p_class, const StringName &p_name);
