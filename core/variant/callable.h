@@ -8,12 +8,12 @@
 // Signal: one signal of one object, by name and object id; every operation looks the object up.
 
 #include "core/error_reporting/error_list.h"
+#include "core/object/object_id.h"
 #include "core/string/string_name.h"
 
 #include <atomic>
 
 class Object;
-class ObjectID;
 class Variant;
 class Array;
 class CallableCustom;
@@ -43,6 +43,12 @@ public:
 		int argument = 0;
 		int expected = 0;
 	};
+
+private:
+	// The object's own call by name; a freed object gives CALL_ERROR_INSTANCE_IS_NULL.
+	void _call_method(const Variant **p_arguments, int p_argcount, Variant &r_return_value, CallError &r_call_error) const;
+
+public:
 
 	// Calls never report: the outcome is left in r_call_error for the caller to explain.
 	void callp(const Variant **p_arguments, int p_argcount, Variant &r_return_value, CallError &r_call_error) const;

@@ -734,3 +734,53 @@ bool Variant::_less_same_type(const Variant &p_other) const {
 			return false;
 	}
 }
+
+// Duplication.
+
+Variant Variant::duplicate(bool p_deep) const {
+	return recursive_duplicate(p_deep, 0);
+}
+
+namespace {
+
+template <typename T>
+Variant packed_duplicate(const Variant::PackedArrayRefBase *p_holder) {
+	const Vector<T> &source = Variant::PackedArrayRef<T>::get_array(p_holder);
+	Vector<T> copy;
+	copy.resize(source.size());
+	for (int i = 0; i < source.size(); i++) {
+		copy.write[i] = source[i];
+	}
+	return copy;
+}
+
+} // namespace
+
+Variant Variant::recursive_duplicate(bool p_deep, int p_recursion_count) const {
+	switch (type) {
+		case DICTIONARY:
+			return _as<Dictionary>()->recursive_duplicate(p_deep, p_recursion_count);
+		case ARRAY:
+			return _as<Array>()->recursive_duplicate(p_deep, p_recursion_count);
+		case PACKED_BYTE_ARRAY:
+			return packed_duplicate<uint8_t>(_data.packed_array);
+		case PACKED_INT32_ARRAY:
+			return packed_duplicate<int32_t>(_data.packed_array);
+		case PACKED_INT64_ARRAY:
+			return packed_duplicate<int64_t>(_data.packed_array);
+		case PACKED_FLOAT32_ARRAY:
+			return packed_duplicate<float>(_data.packed_array);
+		case PACKED_FLOAT64_ARRAY:
+			return packed_duplicate<double>(_data.packed_array);
+		case PACKED_STRING_ARRAY:
+			return packed_duplicate<String>(_data.packed_array);
+		case PACKED_VECTOR2_ARRAY:
+			return packed_duplicate<Vector2>(_data.packed_array);
+		case PACKED_VECTOR3_ARRAY:
+			return packed_duplicate<Vector3>(_data.packed_array);
+		case PACKED_COLOR_ARRAY:
+			return packed_duplicate<Color>(_data.packed_array);
+		default:
+			return *this;
+	}
+}

@@ -24,3 +24,30 @@ Object *Variant::get_validated_object_with_check(bool &r_was_freed) const {
 	r_was_freed = false;
 	return nullptr;
 }
+
+::RID Variant::_object_get_rid() const {
+	return ::RID();
+}
+
+String Variant::_object_stringify() const {
+	return _get_obj().obj ? "[Freed Object]" : "[Object:null]";
+}
+
+String Variant::get_object_display_class(const Object *) {
+	return String();
+}
+
+Object *Callable::get_object() const {
+	return nullptr;
+}
+
+void Callable::_call_method(const Variant **, int, Variant &r_return_value, CallError &r_call_error) const {
+	r_call_error.error = CallError::CALL_ERROR_INSTANCE_IS_NULL;
+	r_call_error.argument = 0;
+	r_call_error.expected = 0;
+	r_return_value = Variant();
+}
+
+Object *Signal::get_object() const {
+	return nullptr;
+}
