@@ -1,7 +1,7 @@
 #include "core/object/class_db.h"
 #include "core/object/object.h"
-#include "core/object/script_language.h"
 
+#include "tests/core/object/fake_script_instance.h"
 #include "tests/core/object/object_test_env.h"
 #include "tests/test_utils.h"
 
@@ -50,24 +50,6 @@ protected:
 			cancel_free();
 		}
 	}
-};
-
-class RecordingScript : public ScriptInstance {
-public:
-	std::vector<int> notifications;
-	String text_form;
-
-	bool set(const StringName &, const Variant &) override { return false; }
-	bool get(const StringName &, Variant &) const override { return false; }
-	void get_property_list(List<PropertyInfo> *) const override {}
-	void get_method_list(List<MethodInfo> *) const override {}
-	bool has_method(const StringName &) const override { return false; }
-	void notification(int p_what) override { heard.push_back("Script:" + std::to_string(p_what)); }
-	String to_string(bool *r_valid) override {
-		*r_valid = !text_form.is_empty();
-		return text_form;
-	}
-	Variant get_script() const override { return Variant(); }
 };
 
 TEST(Object, Hello) {
@@ -148,7 +130,7 @@ TEST(Object, TextForm) {
 	Object *object = memnew(Object);
 	EXPECT_EQ(text(object->to_string()), "[Object:" + std::to_string(int64_t(object->get_instance_id())) + "]");
 
-	RecordingScript *script = memnew(RecordingScript);
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
 	object->replace_script_instance(script);
 	EXPECT_EQ(text(object->to_string()), "[Object:" + std::to_string(int64_t(object->get_instance_id())) + "]");
 	script->text_form = "scripted";
@@ -166,7 +148,9 @@ TEST(Object, NotificationOrder) {
 		{ true, { "Derived:7", "Base:7", "Script:7" } },
 	};
 	Silent *object = memnew(Silent);
-	object->replace_script_instance(memnew(RecordingScript));
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
+	script->log = &heard;
+	object->replace_script_instance(script);
 	for (const Case &c : cases) {
 		heard.clear();
 		object->notification(7, c.reversed);
