@@ -200,7 +200,7 @@ void Callable::_call_method(const Variant **p_arguments, int p_argcount, Variant
 
 Signal::Signal(const Object *p_object, const StringName &p_name) {
 	ERR_FAIL_COND_MSG(p_object == nullptr, "Object argument to Signal constructor must be non-null");
-	object = uint64_t(p_object->get_instance_id());
+	object_id = uint64_t(p_object->get_instance_id());
 	name = p_name;
 }
 
@@ -208,47 +208,47 @@ Signal::Signal(ObjectID p_object, const StringName &p_name)
 	: Signal(uint64_t(p_object), p_name) {}
 
 ObjectID Signal::get_object_id() const {
-	return ObjectID(object);
+	return ObjectID(object_id);
 }
 
 Object *Signal::get_object() const {
-	return resolve(object);
+	return resolve(object_id);
 }
 
 Error Signal::connect(const Callable &p_callable, uint32_t p_flags) {
-	Object *target = get_object();
-	ERR_FAIL_COND_V(!target, ERR_UNCONFIGURED);
-	return target->connect(name, p_callable, Vector<Variant>(), p_flags);
+	Object *object = get_object();
+	ERR_FAIL_COND_V(!object, ERR_UNCONFIGURED);
+	return object->connect(name, p_callable, Vector<Variant>(), p_flags);
 }
 
 void Signal::disconnect(const Callable &p_callable) {
-	Object *target = get_object();
-	ERR_FAIL_COND(!target);
-	target->disconnect(name, p_callable);
+	Object *object = get_object();
+	ERR_FAIL_COND(!object);
+	object->disconnect(name, p_callable);
 }
 
 bool Signal::is_connected(const Callable &p_callable) const {
-	Object *target = get_object();
-	ERR_FAIL_COND_V(!target, false);
-	return target->is_connected(name, p_callable);
+	Object *object = get_object();
+	ERR_FAIL_COND_V(!object, false);
+	return object->is_connected(name, p_callable);
 }
 
 void Signal::emit(const Variant **p_arguments, int p_argcount) const {
-	Object *target = get_object();
-	if (!target) {
+	Object *object = get_object();
+	if (!object) {
 		return;
 	}
-	target->emit_signalp(name, p_arguments, p_argcount);
+	object->emit_signalp(name, p_arguments, p_argcount);
 }
 
 Array Signal::get_connections() const {
 	Array result;
-	Object *target = get_object();
-	if (!target) {
+	Object *object = get_object();
+	if (!object) {
 		return result;
 	}
 	List<Object::ConnectionRecord> connections;
-	target->get_signal_connection_list(name, &connections);
+	object->get_signal_connection_list(name, &connections);
 	for (const Object::ConnectionRecord &record : connections) {
 		Dictionary connection;
 		connection[Variant("signal")] = record.signal;
