@@ -202,6 +202,64 @@ void Variant::_packed_assign(const Variant &p_other) {
 	_data.packed_array = other;
 }
 
+namespace {
+
+template <typename T>
+struct PackedTypeOf;
+template <>
+struct PackedTypeOf<uint8_t> {
+	static constexpr Variant::Type type = Variant::PACKED_BYTE_ARRAY;
+};
+template <>
+struct PackedTypeOf<int32_t> {
+	static constexpr Variant::Type type = Variant::PACKED_INT32_ARRAY;
+};
+template <>
+struct PackedTypeOf<int64_t> {
+	static constexpr Variant::Type type = Variant::PACKED_INT64_ARRAY;
+};
+template <>
+struct PackedTypeOf<float> {
+	static constexpr Variant::Type type = Variant::PACKED_FLOAT32_ARRAY;
+};
+template <>
+struct PackedTypeOf<double> {
+	static constexpr Variant::Type type = Variant::PACKED_FLOAT64_ARRAY;
+};
+template <>
+struct PackedTypeOf<String> {
+	static constexpr Variant::Type type = Variant::PACKED_STRING_ARRAY;
+};
+template <>
+struct PackedTypeOf<Vector2> {
+	static constexpr Variant::Type type = Variant::PACKED_VECTOR2_ARRAY;
+};
+template <>
+struct PackedTypeOf<Vector3> {
+	static constexpr Variant::Type type = Variant::PACKED_VECTOR3_ARRAY;
+};
+template <>
+struct PackedTypeOf<Color> {
+	static constexpr Variant::Type type = Variant::PACKED_COLOR_ARRAY;
+};
+
+} // namespace
+
+template <typename T>
+Vector<T> *Variant::get_packed_array_ptr() {
+	return type == PackedTypeOf<T>::type ? PackedArrayRef<T>::get_array_ptr(_data.packed_array) : nullptr;
+}
+
+template Vector<uint8_t> *Variant::get_packed_array_ptr<uint8_t>();
+template Vector<int32_t> *Variant::get_packed_array_ptr<int32_t>();
+template Vector<int64_t> *Variant::get_packed_array_ptr<int64_t>();
+template Vector<float> *Variant::get_packed_array_ptr<float>();
+template Vector<double> *Variant::get_packed_array_ptr<double>();
+template Vector<String> *Variant::get_packed_array_ptr<String>();
+template Vector<Vector2> *Variant::get_packed_array_ptr<Vector2>();
+template Vector<Vector3> *Variant::get_packed_array_ptr<Vector3>();
+template Vector<Color> *Variant::get_packed_array_ptr<Color>();
+
 // Life cycle.
 
 void Variant::clear_internal() {

@@ -1,5 +1,7 @@
 #include "core/variant/variant.h"
 
+#include "core/object/object_id.h"
+
 // Object values until the object model lands: the pointer is held as plain bits.
 
 void Variant::_object_init(Object *p_object) {
@@ -51,3 +53,40 @@ void Callable::_call_method(const Variant **, int, Variant &r_return_value, Call
 Object *Signal::get_object() const {
 	return nullptr;
 }
+
+// Object identifiers travel as integers.
+
+Variant::Variant(const ObjectID &p_id) {
+	_zero();
+	type = INT;
+	_data._int = int64_t(uint64_t(p_id));
+}
+
+Variant::operator ObjectID() const {
+	switch (type) {
+		case INT:
+			return ObjectID(uint64_t(_data._int));
+		case OBJECT:
+			return ObjectID(_get_obj().id);
+		default:
+			return ObjectID();
+	}
+}
+
+Variant::operator Object *() const {
+	return type == OBJECT ? _get_obj().obj : nullptr;
+}
+
+ObjectID Callable::get_object_id() const {
+	return ObjectID(get_object_id_raw());
+}
+
+Callable::Callable(ObjectID p_object, const StringName &p_method)
+	: Callable(uint64_t(p_object), p_method) {}
+
+ObjectID Signal::get_object_id() const {
+	return ObjectID(object);
+}
+
+Signal::Signal(ObjectID p_object, const StringName &p_name)
+	: Signal(uint64_t(p_object), p_name) {}
