@@ -151,6 +151,14 @@ void ClassDB::add_compatibility_class(const StringName &p_class, const StringNam
 	compatibility_classes[p_class] = p_fallback;
 }
 
+StringName ClassDB::resolve_compatibility_class(const StringName &p_class) {
+	if (classes.has(p_class)) {
+		return p_class;
+	}
+	const StringName *fallback = compatibility_classes.value_pointer(p_class);
+	return fallback ? *fallback : p_class;
+}
+
 void ClassDB::add_resource_base_extension(const StringName &p_extension, const StringName &p_class) {
 	if (resource_base_extensions.has(p_extension)) {
 		return;
@@ -253,6 +261,24 @@ void ClassDB::set_method_flags(const StringName &p_class, const StringName &p_me
 	ERR_FAIL_COND(!check);
 	ERR_FAIL_COND(!check->method_map.has(p_method));
 	check->method_map[p_method]->set_hint_flags(p_flags);
+}
+
+void ClassDB::get_method_list(const StringName &p_class, List<MethodInfo> *p_methods, bool p_no_inheritance) {
+	ReadLock lock(class_table_lock);
+	for (ClassRecord *type = classes.value_pointer(p_class); type; type = type->parent_record) {
+		for (const MethodInfo &E : type->virtual_methods) {
+			p_methods->push_back(E);
+		}
+		for (const StringName &E : type->method_order) {
+			MethodBind **method = type->method_map.value_pointer(E);
+			if (method && *method) {
+				p_methods->push_back(method_info_from_bind(*method));
+			}
+		}
+		if (p_no_inheritance) {
+			break;
+		}
+	}
 }
 
 /* Constants and enums */

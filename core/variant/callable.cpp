@@ -55,13 +55,17 @@ Callable::~Callable() {
 }
 
 Callable::Callable(uint64_t p_object_id, const StringName &p_method) {
-	ERR_FAIL_COND_MSG(p_method.is_empty(), "Method argument to Callable constructor must be a non-empty string");
+	if (p_method.is_empty()) {
+		ERR_FAIL_MSG("Method argument to Callable constructor must be a non-empty string");
+	}
 	method = p_method;
 	word = p_object_id;
 }
 
 Callable::Callable(CallableCustom *p_custom) {
-	ERR_FAIL_COND_MSG(p_custom->referenced, "Callable custom is already referenced");
+	if (p_custom->referenced) {
+		ERR_FAIL_MSG("Callable custom is already referenced");
+	}
 	p_custom->referenced = true;
 	word = uint64_t(uintptr_t(p_custom));
 }
