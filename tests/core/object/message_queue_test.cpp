@@ -118,7 +118,7 @@ TEST_F(DeferredCalls, NestedFlushIsRefused) {
 	ASSERT_EQ(capture.count(), 1u);
 	EXPECT_EQ(capture.last_error(), "Condition \"flushing\" is true.");
 	EXPECT_EQ(capture.reports[0].function, "flush");
-	EXPECT_EQ(capture.reports[0].file, "core/object/message_queue->cpp");
+	EXPECT_EQ(capture.reports[0].file, "core/object/message_queue.cpp");
 	EXPECT_EQ(target->received.size(), 1u);
 }
 
@@ -156,14 +156,15 @@ protected:
 	Listener *target = nullptr;
 
 	void SetUp() override {
-		queue = new MessageQueue(1);
+		// 3 KiB is a whole number of records, so the buffer can be filled exactly.
+		queue = new MessageQueue(3);
 		target = memnew(Listener);
 	}
 	void TearDown() override {
 		delete queue;
 		memdelete(target);
 	}
-	// Fills the 1 KiB buffer with calls until exactly p_left bytes remain.
+	// Fills the buffer with calls until exactly p_left bytes remain.
 	void fill_leaving(uint32_t p_left) {
 		const uint32_t record = MessageQueue::HEADER_SIZE + MessageQueue::VALUE_SIZE;
 		while (queue->get_capacity_bytes() - queue->get_used_bytes() - p_left >= record) {
@@ -177,7 +178,8 @@ protected:
 };
 
 TEST_F(FullQueue, ARecordEndingExactlyAtTheEndIsRefused) {
-	EXPECT_EQ(queue->get_capacity_bytes(), 1024u);
+	EXPECT_EQ(queue->get_capacity_bytes(), 3072u);
+	static_assert(3072 % MessageQueue::HEADER_SIZE == 0, "the buffer fills exactly");
 	fill_leaving(MessageQueue::HEADER_SIZE);
 	LineCapture lines;
 	ReportCapture capture;

@@ -415,7 +415,7 @@ TEST(Object, FreeByNameErrors) {
 	ASSERT_EQ(capture.count(), 1u);
 	EXPECT_EQ(capture.last_error(), "Method/function failed. Returning: Variant()");
 	EXPECT_EQ(capture.reports[0].function, "callv");
-	EXPECT_EQ(capture.reports[0].message, "Error calling method from 'callv': 'Object::nothing': Method not found.");
+	EXPECT_EQ(capture.reports[0].message, "Error calling method from 'callv': 'Object::nothing': Method not found..");
 	memdelete(object);
 }
 

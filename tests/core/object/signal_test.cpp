@@ -210,7 +210,8 @@ TEST_F(Signals, EmitterFreedByItsOwnCallback) {
 	EXPECT_EQ(ObjectDB::get_instance(source_id), nullptr);
 	ASSERT_EQ(capture.count(), 1u);
 	EXPECT_EQ(capture.reports[0].function, "~Object");
-	EXPECT_EQ(capture.last_error(), "Object [Probe:" + std::to_string(int64_t(source_id)) + "] was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.");
+	// The derived parts are gone by then: the text form is the root class's.
+	EXPECT_EQ(capture.last_error(), "Object [Object:" + std::to_string(int64_t(source_id)) + "] was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.");
 	EXPECT_EQ(incoming(b), 0u);
 }
 
