@@ -126,7 +126,7 @@ TEST(Callable, NullAndStates) {
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL);
 	null.rpcp(1, nullptr, 0, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL);
-	Callable(uint64_t(1), StringName("m")).rpcp(1, nullptr, 0, ce);
+	Callable(ObjectID(uint64_t(1)), StringName("m")).rpcp(1, nullptr, 0, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_INVALID_METHOD);
 }
 
@@ -155,7 +155,7 @@ TEST(Callable, CustomCallablesAreSharedByCount) {
 
 TEST(Callable, ConstructionErrors) {
 	ReportCapture cap;
-	Callable no_name(uint64_t(1), StringName());
+	Callable no_name(ObjectID(uint64_t(1)), StringName());
 	EXPECT_TRUE(no_name.is_null());
 	Callable no_object(static_cast<const Object *>(nullptr), StringName("m"));
 	EXPECT_TRUE(no_object.is_null());
@@ -180,7 +180,7 @@ TEST(Callable, ConstructionErrors) {
 }
 
 TEST(Callable, RpcIdChecksItsPeer) {
-	Callable c(uint64_t(1), StringName("m"));
+	Callable c(ObjectID(uint64_t(1)), StringName("m"));
 	Callable::CallError ce;
 	c.rpc_id(nullptr, 0, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS);
@@ -311,7 +311,7 @@ TEST(Signal, MissingObject) {
 	gone.emit(nullptr, 0);
 	EXPECT_EQ(cap.count(), 0u);
 	EXPECT_TRUE(gone.get_connections().is_empty());
-	Callable target(uint64_t(1), StringName("m"));
+	Callable target(ObjectID(uint64_t(1)), StringName("m"));
 	EXPECT_EQ(gone.connect(target), ERR_UNCONFIGURED);
 	EXPECT_FALSE(gone.is_connected(target));
 	gone.disconnect(target);
