@@ -4,6 +4,7 @@
 #include "core/object/class_db.h"
 #include "core/object/object.h"
 #include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 #include "core/variant/callable_bind.h"
 #include "core/variant/variant.h"
 
@@ -86,6 +87,9 @@ TEST(Callable, Hello) {
 	EXPECT_EQ(recorder->last_method, "greet");
 	EXPECT_EQ(int(ret), 1);
 	EXPECT_EQ(String(c), "Recorder::greet");
+	ce.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
+	ce.argument = 2;
+	EXPECT_EQ(Variant::get_callable_error_text(c, args, 1, ce), "'Recorder::greet': Method expected 2 arguments, but called with 1.");
 	memdelete(recorder);
 }
 
@@ -291,6 +295,30 @@ TEST(Signal, Hello) {
 	EXPECT_EQ(s.get_name(), StringName("changed"));
 	EXPECT_EQ(String(s), "Recorder::[signal]changed");
 	memdelete(recorder);
+}
+
+TEST(Signal, ConnectsEmitsAndListsThroughItsObject) {
+	Recorder *source = memnew(Recorder);
+	Recorder *target = memnew(Recorder);
+	source->add_user_signal(MethodInfo("changed"));
+	Signal s(source, StringName("changed"));
+	Callable c(target, StringName("on_changed"));
+	EXPECT_EQ(s.connect(c), OK);
+	EXPECT_TRUE(s.is_connected(c));
+	Variant arg = 5;
+	const Variant *args[] = { &arg };
+	s.emit(args, 1);
+	EXPECT_EQ(target->last_method, "on_changed");
+	EXPECT_EQ(target->last_args, Vector<Variant>({ 5 }));
+	Array connections = s.get_connections();
+	ASSERT_EQ(connections.size(), 1);
+	Dictionary connection = connections[0];
+	EXPECT_TRUE(Variant(connection[Variant("signal")]) == Variant(s));
+	EXPECT_TRUE(Variant(connection[Variant("callable")]) == Variant(c));
+	s.disconnect(c);
+	EXPECT_FALSE(s.is_connected(c));
+	memdelete(target);
+	memdelete(source);
 }
 
 TEST(Signal, MissingObject) {
