@@ -209,13 +209,13 @@ const Callable *CallableCustom::get_base_callable() const {
 // Signals.
 
 Signal::Signal(uint64_t p_object_id, const StringName &p_name) {
-	object = p_object_id;
+	object_id = p_object_id;
 	name = p_name;
 }
 
 bool Signal::operator<(const Signal &p_signal) const {
-	if (object != p_signal.object) {
-		return object < p_signal.object;
+	if (object_id != p_signal.object_id) {
+		return object_id < p_signal.object_id;
 	}
 	return name < p_signal.name;
 }
