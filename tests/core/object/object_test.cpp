@@ -515,4 +515,55 @@ TEST(Object, MetadataChangesAnnounceThePropertyList) {
 	memdelete(listener);
 }
 
+TEST(Object, SetScriptAnnouncesOnlyChanges) {
+	Probe *object = memnew(Probe);
+	Probe *lists = memnew(Probe);
+	Probe *scripts = memnew(Probe);
+	std::vector<std::string> order;
+	lists->name = "property_list_changed";
+	scripts->name = "script_changed";
+	lists->log = &order;
+	scripts->log = &order;
+	object->connect("property_list_changed", Callable(lists, "on_hit"));
+	object->connect("script_changed", Callable(scripts, "on_hit"));
+
+	object->set_script(Variant());
+	EXPECT_TRUE(order.empty());
+	object->set_script("a script");
+	EXPECT_EQ(order, (std::vector<std::string>{ "property_list_changed", "script_changed" }));
+	object->set("script", "a script");
+	EXPECT_EQ(order.size(), 2u);
+	EXPECT_EQ(text(object->get("script")), "a script");
+	memdelete(object);
+	memdelete(lists);
+	memdelete(scripts);
+}
+
+TEST(Object, ScriptVariablesInThePropertyList) {
+	Object *object = memnew(Object);
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
+	script->properties["health"] = 10;
+	object->replace_script_instance(script);
+	struct Case {
+		bool reversed;
+		std::vector<std::string> expected;
+	};
+	const Case cases[] = {
+		{ true, { "Script Variables", "health", "script" } },
+		{ false, { "script", "Script Variables", "health" } },
+	};
+	for (const Case &c : cases) {
+		List<PropertyInfo> list;
+		object->get_property_list(&list, c.reversed);
+		std::vector<std::string> names;
+		for (const PropertyInfo &info : list) {
+			if (info.name != "Object") {
+				names.push_back(text(info.name));
+			}
+		}
+		EXPECT_EQ(names, c.expected) << c.reversed;
+	}
+	memdelete(object);
+}
+
 } // namespace
