@@ -390,7 +390,11 @@ public:
 		}
 		return emit_signalp(p_name, sizeof...(p_args) == 0 ? nullptr : argptrs, sizeof...(p_args));
 	}
+	// The script-facing variadic emit: the signal name comes first.
+	Error _emit_signal(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 	void add_user_signal(const MethodInfo &p_signal);
+	// Script-facing form: each argument is a Dictionary with optional "name" and "type" entries.
+	void _add_user_signal(const String &p_name, const Array &p_args);
 	bool has_user_signal(const StringName &p_name) const;
 	void get_signal_list(List<MethodInfo> *p_signals) const;
 	void get_signal_connection_list(const StringName &p_signal, List<ConnectionRecord> *p_connections) const;
