@@ -19,20 +19,21 @@ void Callable::_unref_custom(CallableCustom *p_custom) {
 	}
 }
 
+// The new target is taken before the old custom is released: p_callable may live inside it.
 Callable &Callable::operator=(const Callable &p_callable) {
-	if (is_custom()) {
-		if (p_callable.is_custom() && p_callable.word == word) {
-			return *this;
-		}
-		_unref_custom(_custom());
-		word = 0;
+	if (this == &p_callable || (is_custom() && p_callable.is_custom() && p_callable.word == word)) {
+		return *this;
 	}
+	CallableCustom *old_custom = is_custom() ? _custom() : nullptr;
 	if (p_callable.is_custom()) {
 		method = StringName();
 		word = _ref_custom(p_callable._custom()) ? p_callable.word : 0;
 	} else {
 		method = p_callable.method;
 		word = p_callable.word;
+	}
+	if (old_custom) {
+		_unref_custom(old_custom);
 	}
 	return *this;
 }
@@ -209,13 +210,13 @@ const Callable *CallableCustom::get_base_callable() const {
 // Signals.
 
 Signal::Signal(uint64_t p_object_id, const StringName &p_name) {
-	object = p_object_id;
+	object_id = p_object_id;
 	name = p_name;
 }
 
 bool Signal::operator<(const Signal &p_signal) const {
-	if (object != p_signal.object) {
-		return object < p_signal.object;
+	if (object_id != p_signal.object_id) {
+		return object_id < p_signal.object_id;
 	}
 	return name < p_signal.name;
 }

@@ -126,17 +126,17 @@ public:
 
 class Signal {
 	StringName name;
-	uint64_t object = 0;
+	uint64_t object_id = 0;
 
 public:
-	_FORCE_INLINE_ bool is_null() const { return object == 0 && name.is_empty(); }
+	_FORCE_INLINE_ bool is_null() const { return object_id == 0 && name.is_empty(); }
 	// Null when the object is gone.
 	Object *get_object() const;
 	ObjectID get_object_id() const;
-	uint64_t get_object_id_raw() const { return object; }
+	uint64_t get_object_id_raw() const { return object_id; }
 	StringName get_name() const { return name; }
 
-	bool operator==(const Signal &p_signal) const { return object == p_signal.object && name == p_signal.name; }
+	bool operator==(const Signal &p_signal) const { return object_id == p_signal.object_id && name == p_signal.name; }
 	bool operator!=(const Signal &p_signal) const { return !(*this == p_signal); }
 	bool operator<(const Signal &p_signal) const;
 
