@@ -431,7 +431,7 @@ TEST_F(ClassDBTest, Constants) {
 }
 
 TEST_F(ClassDBTest, Signals) {
-	ClassDB::_add_class2("CdbSigBase", "Object");
+	ClassDB::_add_class2("CdbSigBase", "");
 	ClassDB::_add_class2("CdbSig", "CdbSigBase");
 	ClassDB::add_signal("CdbSigBase", MethodInfo("hit", PropertyInfo(Variant::INT, "damage")));
 	ClassDB::add_signal("CdbSig", MethodInfo("second"));
