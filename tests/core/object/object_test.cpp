@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct ObjectDBInspector {
 		uint64_t value = ObjectDB::last_validator;
 		ObjectDB::_unlock();
 		return value;
+	}
+	// Makes the table look full without creating 2^24 objects; for death tests only.
+	static void pretend_full() {
+		ObjectDB::_lock();
+		ObjectDB::slot_count = 1 << 24;
+		ObjectDB::slot_max = 1 << 24;
+		ObjectDB::_unlock();
 	}
 	static void set_last_validator(uint64_t p_value) {
 		ObjectDB::_lock();
@@ -179,6 +187,15 @@ TEST(ObjectDB, ASlotWhoseValidatorsAreUsedUpRetires) {
 	}
 	EXPECT_EQ(ObjectDB::get_instance(exhausted_id), nullptr);
 	EXPECT_TRUE(ObjectDB::validate());
+}
+
+TEST(ObjectDBDeathTest, AFullTableIsFatal) {
+	EXPECT_EXIT(
+			{
+				ObjectDBInspector::pretend_full();
+				memnew(Object);
+			},
+			testing::KilledBySignal(SIGILL), "FATAL: Condition \"slot_count == \\(1 << 24\\)\" is true.");
 }
 
 TEST(ObjectDB, LookupRules) {

@@ -105,6 +105,22 @@ TEST(Ref, HandleOfADyingObjectStaysEmpty) {
 	memdelete(object);
 }
 
+TEST(Ref, SharingADyingObjectLeavesTheHandleEmpty) {
+	RefCounted *object = memnew(RefCounted);
+	Ref<RefCounted> holder(object);
+	// Another holder on another thread has just dropped the last reference.
+	ASSERT_TRUE(object->unreference());
+	Ref<RefCounted> copy = holder;
+	EXPECT_TRUE(copy.is_null());
+	Ref<RefCounted> assigned;
+	assigned = holder;
+	EXPECT_TRUE(assigned.is_null());
+	EXPECT_EQ(object->get_reference_count(), 0);
+	// The holder that saw the count reach 0 deletes the object; this one just forgets it.
+	holder.unref();
+	memdelete(object);
+}
+
 TEST(RefCounted, CountingRules) {
 	struct Step {
 		enum Op { INIT_REF, REFERENCE, UNREFERENCE } op;
