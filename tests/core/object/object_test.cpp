@@ -281,12 +281,13 @@ TEST(Object, InstanceBindingsAreFreedWithTheObject) {
 	int token = 0;
 	int binding = 0;
 	Object *object = memnew(Object);
-	object->set_instance_binding(&token, &binding, [](void *p_token, Object *p_object, void *p_binding) {
-		freed.push_back(p_token);
-		freed.push_back(p_binding);
-		// The object has already left the database.
-		EXPECT_EQ(ObjectDB::get_instance(p_object->get_instance_id()), nullptr);
-	},
+	object->set_instance_binding(
+			&token, &binding, [](void *p_token, Object *p_object, void *p_binding) {
+				freed.push_back(p_token);
+				freed.push_back(p_binding);
+				// The object has already left the database.
+				EXPECT_EQ(ObjectDB::get_instance(p_object->get_instance_id()), nullptr);
+			},
 			nullptr);
 	ReportCapture capture;
 	object->set_instance_binding(&token, &binding, nullptr, nullptr);

@@ -123,7 +123,9 @@ TEST(Ref, SharingADyingObjectLeavesTheHandleEmpty) {
 
 TEST(RefCounted, CountingRules) {
 	struct Step {
-		enum Op { INIT_REF, REFERENCE, UNREFERENCE } op;
+		enum Op { INIT_REF,
+			REFERENCE,
+			UNREFERENCE } op;
 		bool answer;
 		int count_after;
 		int script_incremented;
@@ -146,7 +148,8 @@ TEST(RefCounted, CountingRules) {
 	object->replace_script_instance(script);
 	int index = 0;
 	for (const Step &step : steps) {
-		bool answer = step.op == Step::INIT_REF ? object->init_ref() : step.op == Step::REFERENCE ? object->reference() : object->unreference();
+		bool answer = step.op == Step::INIT_REF ? object->init_ref() : step.op == Step::REFERENCE ? object->reference()
+																								  : object->unreference();
 		EXPECT_EQ(answer, step.answer) << index;
 		EXPECT_EQ(object->get_reference_count(), step.count_after) << index;
 		EXPECT_EQ(script->incremented, step.script_incremented) << index;
