@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Reaches the object database's validator counter, so that tests need not create 2^39 objects.
@@ -196,6 +198,29 @@ TEST(ObjectDBDeathTest, AFullTableIsFatal) {
 				memnew(Object);
 			},
 			testing::KilledBySignal(SIGILL), "FATAL: Condition \"slot_count == \\(1 << 24\\)\" is true.");
+}
+
+TEST(ObjectDB, ConcurrentCreationAndLookup) {
+	// The class registers once, here, before the threads start.
+	memdelete(memnew(Object));
+	std::atomic<int> failures{ 0 };
+	std::vector<std::thread> threads;
+	for (int t = 0; t < 4; t++) {
+		threads.emplace_back([&failures]() {
+			for (int i = 0; i < 500; i++) {
+				Object *object = memnew(Object);
+				if (ObjectDB::get_instance(object->get_instance_id()) != object) {
+					failures++;
+				}
+				memdelete(object);
+			}
+		});
+	}
+	for (std::thread &thread : threads) {
+		thread.join();
+	}
+	EXPECT_EQ(failures.load(), 0);
+	EXPECT_TRUE(ObjectDB::validate());
 }
 
 TEST(ObjectDB, LookupRules) {
