@@ -767,18 +767,18 @@ uint64_t ClassDB::get_api_hash(APIType p_api) {
 	uint32_t hash = fold(HASH_MURMUR3_SEED, version_hash);
 
 	Vector<StringName> class_names = sorted_keys(classes);
-	for (const StringName &name : class_names) {
-		ClassRecord *t = classes.value_pointer(name);
-		ERR_FAIL_COND_V_MSG(!t, 0, "Cannot get class '" + String(name) + "'.");
+	for (const StringName &class_name : class_names) {
+		ClassRecord *t = classes.value_pointer(class_name);
+		ERR_FAIL_COND_V_MSG(!t, 0, "Cannot get class '" + String(class_name) + "'.");
 		if (t->api_type != p_api || !t->exposed) {
 			continue;
 		}
 
 		Vector<StringName> method_names;
 		for (const auto &E : t->method_map) {
-			String method_name = E.key;
-			ERR_CONTINUE(method_name.is_empty());
-			if (method_name[0] == '_') {
+			String name = E.key;
+			ERR_CONTINUE(name.is_empty());
+			if (name[0] == '_') {
 				continue;
 			}
 			method_names.push_back(E.key);
