@@ -195,6 +195,28 @@ TEST_F(ClassDBTest, RecordsOfRegisteredClasses) {
 	EXPECT_EQ(abstract->creation_func, nullptr);
 }
 
+TEST_F(ClassDBTest, FreshAndCopiedRecords) {
+	ClassDB::ClassRecord fresh;
+	EXPECT_EQ(fresh.api_type, ClassDB::API_NONE);
+	EXPECT_EQ(fresh.parent_record, nullptr);
+	EXPECT_TRUE(fresh.method_map.is_empty() && fresh.property_list.is_empty() && fresh.property_accessors.is_empty());
+	EXPECT_FALSE(fresh.disabled || fresh.exposed || fresh.is_virtual);
+	EXPECT_EQ(fresh.creation_func, nullptr);
+
+	// A copy keeps every map's insertion order and shares the binds.
+	const ClassDB::ClassRecord *shape = ClassDB::find_class_record("CdbShape");
+	ClassDB::ClassRecord copy = *shape;
+	auto it = copy.method_map.begin();
+	for (const StringName &name : shape->method_order) {
+		ASSERT_TRUE(it != copy.method_map.end());
+		EXPECT_EQ(it->key, name);
+		EXPECT_EQ(it->value, shape->method_map[name]);
+		++it;
+	}
+	EXPECT_EQ(copy.parent_record, shape->parent_record);
+	EXPECT_EQ(copy.property_accessors.size(), shape->property_accessors.size());
+}
+
 TEST_F(ClassDBTest, EnteringClasses) {
 	ReportCapture capture;
 	ClassDB::_add_class2("CdbEntered", "Object");
