@@ -276,6 +276,20 @@ bool Array::has(const Variant &p_value) const {
 	return _find_from(p_value, 0) != -1;
 }
 
+// Ordering.
+
+void Array::reverse() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	const int n = _p->array.size();
+	if (n < 2) {
+		return;
+	}
+	Variant *w = _p->array.ptrw();
+	for (int i = 0; i < n / 2; i++) {
+		SWAP(w[i], w[n - i - 1]);
+	}
+}
+
 // Copies.
 
 Array Array::slice(int p_begin, int p_end, int p_step, bool p_deep) const {

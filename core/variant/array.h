@@ -62,6 +62,9 @@ public:
 	int count(const Variant &p_value) const;
 	bool has(const Variant &p_value) const;
 
+	// Ordering.
+	void reverse();
+
 	// Copies. `slice` never includes p_end; `duplicate` keeps the typing.
 	Array slice(int p_begin, int p_end = INT32_MAX, int p_step = 1, bool p_deep = false) const;
 	Array duplicate(bool p_deep = false) const;

@@ -184,6 +184,11 @@ public:
 	bool is_zero() const;
 	_FORCE_INLINE_ bool booleanize() const { return !is_zero(); }
 
+	// The array inside this value's packed holder, shared by every copy of the value: built-in
+	// methods change packed arrays in place through it. Null when T is not this value's element type.
+	template <typename T>
+	Vector<T> *get_packed_array_ptr();
+
 	// Null unless the value holds an object that still exists.
 	Object *get_validated_object() const;
 	// As above; r_was_freed tells whether an object was held and has since been freed.
