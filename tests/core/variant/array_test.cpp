@@ -1,6 +1,9 @@
 #include "core/variant/array.h"
 
 #include "core/string/string_name.h"
+#include "core/object/object_id.h"
+#include "core/os/memory.h"
+#include "core/variant/callable.h"
 #include "core/variant/dictionary.h"
 #include "tests/test_utils.h"
 
@@ -11,14 +14,6 @@
 #include <initializer_list>
 
 namespace {
-
-// Names need the interning table.
-class StringNameEnvironment : public testing::Environment {
-public:
-	void SetUp() override { StringName::setup(); }
-	void TearDown() override { StringName::cleanup(); }
-};
-testing::Environment *const string_name_environment = testing::AddGlobalTestEnvironment(new StringNameEnvironment);
 
 Array make(std::initializer_list<Variant> p_values) {
 	Array a;
@@ -547,4 +542,225 @@ TEST(ArrayDeathTest, WritingPastTheEndStops) {
 				a[0] = 1;
 			},
 			"");
+}
+
+// Methods that call scripts' callables.
+
+namespace {
+
+// A callable running a test function; counts its calls.
+class TestCallable : public CallableCustom {
+public:
+	typedef std::function<Variant(const Variant **, int, Callable::CallError &)> Function;
+	Function function;
+	int *calls = nullptr;
+
+	static bool equal(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a == p_b; }
+	static bool less(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a < p_b; }
+
+	uint32_t hash() const override { return 1; }
+	String get_as_text() const override { return "TestCallable"; }
+	CompareEqualFunc get_equal_function() const override { return equal; }
+	CompareLessFunc get_less_function() const override { return less; }
+	ObjectID get_object_id() const override { return ObjectID(); }
+	StringName get_method() const override { return StringName("test_function"); }
+	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const override {
+		if (calls) {
+			(*calls)++;
+		}
+		r_call_error.error = Callable::CallError::CALL_OK;
+		r_return_value = function(p_arguments, p_argcount, r_call_error);
+	}
+};
+
+Callable callable(TestCallable::Function p_function, int *r_calls = nullptr) {
+	TestCallable *c = memnew(TestCallable);
+	c->function = p_function;
+	c->calls = r_calls;
+	return Callable(c);
+}
+
+// Takes exactly p_count arguments, like a script function of that many parameters.
+Callable takes(int p_count, std::function<Variant(const Variant **)> p_body, int *r_calls = nullptr) {
+	return callable([p_count, p_body](const Variant **p_args, int p_argcount, Callable::CallError &r_error) -> Variant {
+		if (p_argcount != p_count) {
+			r_error.error = p_argcount > p_count ? Callable::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS : Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
+			r_error.argument = p_count;
+			return Variant();
+		}
+		return p_body(p_args);
+	},
+			r_calls);
+}
+
+const Callable less_than = takes(2, [](const Variant **a) { return Variant(int64_t(*a[0]) < int64_t(*a[1])); });
+
+} // namespace
+
+TEST(Array, FunctionalMethods) {
+	const Array a = make({ 1, 2, 3, 4 });
+	const Callable is_even = takes(1, [](const Variant **a) { return Variant(int64_t(*a[0]) % 2 == 0); });
+	const Callable doubled = takes(1, [](const Variant **a) { return Variant(int64_t(*a[0]) * 2); });
+	EXPECT_EQ(text(a.filter(is_even)), "[2, 4]");
+	EXPECT_EQ(text(a.map(doubled)), "[2, 4, 6, 8]");
+	EXPECT_TRUE(a.any(is_even));
+	EXPECT_FALSE(a.all(is_even));
+	EXPECT_FALSE(Array().any(is_even));
+	EXPECT_TRUE(Array().all(is_even));
+
+	Array typed_ints = typed(Variant::INT);
+	typed_ints.push_back(2);
+	EXPECT_FALSE(typed_ints.filter(is_even).is_typed());
+	EXPECT_FALSE(typed_ints.map(doubled).is_typed());
+}
+
+TEST(Array, AnyAndAllStopEarly) {
+	int calls = 0;
+	const Callable is_two = takes(1, [](const Variant **a) { return Variant(int64_t(*a[0]) == 2); }, &calls);
+	EXPECT_TRUE(make({ 1, 2, 3 }).any(is_two));
+	EXPECT_EQ(calls, 2);
+	calls = 0;
+	EXPECT_FALSE(make({ 2, 1, 2 }).all(is_two));
+	EXPECT_EQ(calls, 2);
+}
+
+TEST(Array, Reduce) {
+	struct Case {
+		Array array;
+		Variant accum;
+		const char *expected;
+		int calls;
+	};
+	const Case cases[] = {
+		{ make({ 1, 2, 3 }), Variant(), "6", 2 },
+		{ make({ 1, 2, 3 }), 0, "6", 3 },
+		{ Array(), Variant(), "null", 0 },
+		{ Array(), 0, "0", 0 },
+	};
+	for (const Case &c : cases) {
+		int calls = 0;
+		const Callable sum = takes(2, [](const Variant **a) { return Variant(int64_t(*a[0]) + int64_t(*a[1])); }, &calls);
+		EXPECT_EQ(text(make({ c.array.reduce(sum, c.accum) }).slice(0)), std::string("[") + c.expected + "]");
+		EXPECT_EQ(calls, c.calls);
+	}
+}
+
+TEST(Array, FailedCallsGiveEmptyResults) {
+	const Array a = make({ 1, 2, 3, 4 });
+	// Fails on the third element.
+	const Callable fails_on_3 = callable([](const Variant **p_args, int, Callable::CallError &r_error) -> Variant {
+		if (int64_t(*p_args[0]) == 3) {
+			r_error.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
+		}
+		return true;
+	});
+	struct Case {
+		const char *name;
+		std::function<Variant()> run;
+		const char *error;
+		const char *result;
+	};
+	const Case cases[] = {
+		{ "filter", [&] { return Variant(a.filter(fails_on_3)); }, "Method/function failed. Returning: Array()", "[]" },
+		{ "map", [&] { return Variant(a.map(fails_on_3)); }, "Method/function failed. Returning: Array()", "[]" },
+		{ "reduce", [&] { return a.reduce(takes(1, [](const Variant **) { return Variant(); }), Variant()); }, "Method/function failed. Returning: Variant()", "null" },
+		{ "any", [&] { return Variant(make({ 3 }).any(fails_on_3)); }, "Method/function failed. Returning: false", "false" },
+		{ "all", [&] { return Variant(a.all(fails_on_3)); }, "Method/function failed. Returning: false", "false" },
+	};
+	for (const Case &c : cases) {
+		ReportCapture rc;
+		EXPECT_EQ(text(make({ c.run() })), std::string("[") + c.result + "]") << c.name;
+		ASSERT_EQ(rc.count(), 1u) << c.name;
+		EXPECT_EQ(rc.reports[0].function, c.name);
+		EXPECT_EQ(rc.reports[0].error, c.error);
+		const std::string prefix = std::string("Error calling method from '") + c.name + "': ";
+		EXPECT_EQ(rc.reports[0].message.compare(0, prefix.size(), prefix), 0) << rc.reports[0].message;
+		EXPECT_GT(rc.reports[0].message.size(), prefix.size()) << c.name;
+	}
+}
+
+TEST(Array, CallablesThatChangeTheArray) {
+	// Growing the source while mapping: the loop follows the size, the result takes every result.
+	Array a = make({ 1, 2 });
+	const Callable grows = takes(1, [&a](const Variant **p) {
+		if (a.size() < 4) {
+			a.push_back(0);
+		}
+		return *p[0];
+	});
+	EXPECT_EQ(text(a.map(grows)), "[1, 2, 0, 0]");
+	EXPECT_EQ(text(a.filter(grows)), "[1, 2]");
+
+	// Changing the array from the comparison: the sort works on a copy and replaces the array.
+	Array b = make({ 3, 1, 2 });
+	const Callable meddles = takes(2, [&b](const Variant **p) {
+		b.clear();
+		b.push_back(9);
+		return Variant(int64_t(*p[0]) < int64_t(*p[1]));
+	});
+	b.sort_custom(meddles);
+	EXPECT_EQ(text(b), "[1, 2, 3]");
+	EXPECT_EQ(b.bsearch_custom(2, meddles), 1);
+}
+
+TEST(Array, SortCustom) {
+	Array a = make({ 3, 1, 2, 5, 4 });
+	a.sort_custom(takes(2, [](const Variant **p) { return Variant(int64_t(*p[0]) > int64_t(*p[1])); }));
+	EXPECT_EQ(text(a), "[5, 4, 3, 2, 1]");
+
+	int calls = 0;
+	Array one = make({ 1 });
+	one.sort_custom(takes(2, [](const Variant **) { return Variant(true); }, &calls));
+	EXPECT_EQ(calls, 0);
+
+	Array locked = read_only({ 2, 1 });
+	ReportCapture rc;
+	locked.sort_custom(less_than);
+	EXPECT_EQ(text(locked), "[2, 1]");
+	ASSERT_EQ(rc.count(), 1u);
+	EXPECT_EQ(rc.reports[0].message, "Array is in read-only state.");
+}
+
+TEST(Array, SortCustomSurvivesABadComparison) {
+	Array a;
+	for (int i = 0; i < 20; i++) {
+		a.push_back(i);
+	}
+	ReportCapture rc;
+	a.sort_custom(takes(2, [](const Variant **) { return Variant(true); }));
+	ASSERT_GE(rc.count(), 1u);
+	EXPECT_EQ(rc.reports[0].error, "bad comparison function; sorting will be broken");
+	EXPECT_EQ(rc.reports[0].file, "./core/templates/sort_array.h");
+	int sum = 0;
+	for (int i = 0; i < a.size(); i++) {
+		sum += int(a[i]);
+	}
+	EXPECT_EQ(a.size(), 20);
+	EXPECT_EQ(sum, 190);
+
+	// A callable that can't take two arguments: every comparison is reported and counts as false.
+	Array b = make({ 2, 1, 3 });
+	rc.clear();
+	b.sort_custom(takes(1, [](const Variant **) { return Variant(true); }));
+	ASSERT_GE(rc.count(), 1u);
+	for (const CapturedReport &r : rc.reports) {
+		EXPECT_EQ(r.error, "Condition \"err.error != Callable::CallError::CALL_OK\" is true. Returning: false");
+		EXPECT_EQ(r.message.compare(0, 30, "Error calling compare method: "), 0) << r.message;
+	}
+	EXPECT_EQ(b.size(), 3);
+}
+
+TEST(Array, BsearchCustom) {
+	const Array a = make({ 1, 2, 2, 3 });
+	EXPECT_EQ(a.bsearch_custom(2, less_than, true), 1);
+	EXPECT_EQ(a.bsearch_custom(2, less_than, false), 3);
+	EXPECT_EQ(a.bsearch_custom(9, less_than), 4);
+	EXPECT_EQ(Array().bsearch_custom(1, less_than), 0);
+
+	Array ints = typed(Variant::INT);
+	ReportCapture rc;
+	EXPECT_EQ(ints.bsearch_custom("s", less_than), -1);
+	ASSERT_EQ(rc.count(), 2u);
+	EXPECT_EQ(rc.reports[0].message, "Attempted to custom binary search a variable of type 'String' into a TypedArray of type 'int'.");
+	EXPECT_EQ(rc.reports[1].error, "Condition \"!_p->typed.validate(p_value, \"custom binary search\")\" is true. Returning: -1");
 }
