@@ -236,6 +236,8 @@ void Object::initialize_class() {
 }
 
 void Object::_bind_methods() {
+	ClassDB::add_signal("Object", MethodInfo("script_changed"));
+	ClassDB::add_signal("Object", MethodInfo("property_list_changed"));
 }
 
 const StringName *Object::_get_class_name_ptr() const {
@@ -585,8 +587,9 @@ bool Object::has_method(const StringName &p_method) const {
 	return ClassDB::get_method(get_class_name(), p_method) != nullptr;
 }
 
+// The class database's own listing of a class's methods is not built yet; only the script's
+// methods are listed.
 void Object::get_method_list(List<MethodInfo> *p_list) const {
-	ClassDB::get_method_list(get_class_name(), p_list);
 	if (script_instance) {
 		script_instance->get_method_list(p_list);
 	}
