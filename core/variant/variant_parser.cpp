@@ -13,6 +13,8 @@
 #include "core/math/vector2i.h"
 #include "core/math/vector3.h"
 #include "core/math/vector3i.h"
+#include "core/object/class_db.h"
+#include "core/object/object.h"
 #include "core/string/char_utils.h"
 #include "core/string/node_path.h"
 #include "core/string/string_name.h"
@@ -931,9 +933,9 @@ Error VariantParser::parse(Stream *p_stream, Variant &r_ret, String &r_err_str, 
 }
 
 Error VariantParser::_parse_object(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, int p_depth) {
-	(void)r_value;
-	(void)p_resolver;
-	(void)p_depth;
+	if (p_depth >= MAX_NESTING_DEPTH) {
+		return parse_error(r_err_str, "Max recursion reached: values nested deeper than " + itos(MAX_NESTING_DEPTH) + " levels");
+	}
 	get_token(p_stream, p_token, r_line, r_err_str);
 	if (p_token.kind != TOKEN_PARENTHESIS_OPEN) {
 		return parse_error(r_err_str, "Expected '('");
@@ -942,7 +944,77 @@ Error VariantParser::_parse_object(Token &p_token, Variant &r_value, Stream *p_s
 	if (p_token.kind != TOKEN_IDENTIFIER) {
 		return parse_error(r_err_str, "Expected identifier with type of object");
 	}
-	return parse_error(r_err_str, "Can't instantiate Object() of type: " + String(p_token.value));
+	const String type = p_token.value;
+	Object *obj = ClassDB::instantiate(type);
+	if (!obj) {
+		return parse_error(r_err_str, "Can't instantiate Object() of type: " + type);
+	}
+
+	// Holding the object as a value keeps a reference-counted one alive until it is returned and
+	// releases it on failure; any other object is deleted here when the form fails.
+	Variant held(obj);
+	struct PlainObjectGuard {
+		Object *obj;
+		~PlainObjectGuard() {
+			if (obj) {
+				memdelete(obj);
+			}
+		}
+	} guard{ obj->is_ref_counted() ? nullptr : obj };
+
+	get_token(p_stream, p_token, r_line, r_err_str);
+	if (p_token.kind != TOKEN_COMMA) {
+		return parse_error(r_err_str, "Expected ',' after object type");
+	}
+
+	bool at_key = true;
+	bool need_comma = false;
+	String key;
+	while (true) {
+		if (p_stream->is_at_end()) {
+			r_err_str = "Unexpected End of File while parsing Object()";
+			return ERR_FILE_CORRUPT;
+		}
+		Error err = get_token(p_stream, p_token, r_line, r_err_str);
+		if (err != OK) {
+			return err;
+		}
+		if (at_key) {
+			if (p_token.kind == TOKEN_PARENTHESIS_CLOSE) {
+				guard.obj = nullptr;
+				r_value = held;
+				return OK;
+			}
+			if (need_comma) {
+				if (p_token.kind != TOKEN_COMMA) {
+					return parse_error(r_err_str, "Expected ',' or ')'");
+				}
+				need_comma = false;
+				continue;
+			}
+			if (p_token.kind != TOKEN_STRING) {
+				return parse_error(r_err_str, "Expected property name as string");
+			}
+			key = p_token.value;
+			err = get_token(p_stream, p_token, r_line, r_err_str);
+			if (err != OK) {
+				return err;
+			}
+			if (p_token.kind != TOKEN_COLON) {
+				return parse_error(r_err_str, "Expected ':'");
+			}
+			at_key = false;
+		} else {
+			Variant v;
+			err = _parse_value(p_token, v, p_stream, r_line, r_err_str, p_resolver, true, p_depth + 1);
+			if (err != OK) {
+				return err;
+			}
+			obj->set(key, v);
+			need_comma = true;
+			at_key = true;
+		}
+	}
 }
 
 Error VariantParser::_parse_resource(const String &p_form, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver) {
@@ -1480,16 +1552,34 @@ void VariantWriter::write(const Variant &p_variant, String &r_string, EncodeReso
 }
 
 void VariantWriter::_write_object(const Variant &p_variant, String &r_string, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count) {
-	(void)p_encode_resource;
-	(void)p_encode_userdata;
-	(void)p_recursion_count;
 	// A freed object is never touched: it is written as no object.
-	const Object *obj = p_variant.get_validated_object();
+	Object *obj = p_variant.get_validated_object();
 	if (!obj) {
 		r_string += "null";
 		return;
 	}
-	r_string += "null";
+	// Stored properties can lead back to the object itself.
+	if (p_recursion_count > MAX_WRITE_RECURSION) {
+		ERR_PRINT("Max recursion reached");
+		r_string += "null";
+		return;
+	}
+	r_string += "Object(" + obj->get_class() + ",";
+	List<PropertyInfo> props;
+	obj->get_property_list(&props);
+	bool first = true;
+	for (const PropertyInfo &pi : props) {
+		if (!(pi.usage & PROPERTY_USAGE_STORAGE) && !(pi.usage & PROPERTY_USAGE_SCRIPT_VARIABLE)) {
+			continue;
+		}
+		if (!first) {
+			r_string += ",";
+		}
+		first = false;
+		r_string += "\"" + pi.name + "\":";
+		write(obj->get(pi.name), r_string, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
+	}
+	r_string += ")\n";
 }
 
 void VariantWriter::write_variant_to_string(const Variant &p_variant, String &r_string, EncodeResourceFunc p_encode_resource, void *p_encode_userdata) {
