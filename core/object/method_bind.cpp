@@ -55,7 +55,17 @@ Variant MethodBind::default_for(int p_argument) const {
 }
 
 uint32_t MethodBind::get_method_flags() const {
-	return hint_flags | (_const ? METHOD_FLAG_CONST : 0) | (is_vararg() ? METHOD_FLAG_VARARG : 0) | (_static ? METHOD_FLAG_STATIC : 0);
+	uint32_t flags = hint_flags;
+	if (_const) {
+		flags |= METHOD_FLAG_CONST;
+	}
+	if (is_vararg()) {
+		flags |= METHOD_FLAG_VARARG;
+	}
+	if (_static) {
+		flags |= METHOD_FLAG_STATIC;
+	}
+	return flags;
 }
 
 void MethodBind::set_default_arguments(const Vector<Variant> &p_defaults) {

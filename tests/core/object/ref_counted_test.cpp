@@ -1,6 +1,6 @@
 #include "core/object/ref_counted.h"
-#include "core/object/script_language.h"
 
+#include "tests/core/object/fake_script_instance.h"
 #include "tests/core/object/object_test_env.h"
 #include "tests/test_utils.h"
 
@@ -10,27 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Counts what a script instance is told and answers the consent question as set.
-class CountingScript : public ScriptInstance {
-public:
-	int incremented = 0;
-	int decremented = 0;
-	bool consent = true;
-
-	bool set(const StringName &, const Variant &) override { return false; }
-	bool get(const StringName &, Variant &) const override { return false; }
-	void get_property_list(List<PropertyInfo> *) const override {}
-	void get_method_list(List<MethodInfo> *) const override {}
-	bool has_method(const StringName &) const override { return false; }
-	void notification(int) override {}
-	Variant get_script() const override { return Variant(); }
-	void refcount_incremented() override { incremented++; }
-	bool refcount_decremented() override {
-		decremented++;
-		return consent;
-	}
-};
 
 struct BindingLog {
 	std::vector<bool> calls;
@@ -147,7 +126,7 @@ TEST(RefCounted, CountingRules) {
 		{ Step::INIT_REF, false, 0, 2, 3 },
 	};
 	RefCounted *object = memnew(RefCounted);
-	CountingScript *script = memnew(CountingScript);
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
 	object->replace_script_instance(script);
 	int index = 0;
 	for (const Step &step : steps) {
@@ -183,7 +162,7 @@ TEST(RefCounted, ANewObjectReleasedWithoutInitRefDies) {
 TEST(RefCounted, ScriptRefusalKeepsTheObjectAndSkipsBindings) {
 	RefCounted *object = memnew(RefCounted);
 	ObjectID id = object->get_instance_id();
-	CountingScript *script = memnew(CountingScript);
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
 	script->consent = false;
 	object->replace_script_instance(script);
 	BindingLog log;
