@@ -17,6 +17,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
+#include "core/object/object_test_env.h"
 #include "test_utils.h"
 
 #include <gtest/gtest.h>
