@@ -121,6 +121,29 @@ static Vector<T> _decode_packed(const uint8_t *p_buf, int p_count, int p_size, F
 	return array;
 }
 
+// Owns an object the decoder made until the value holding it is handed out; an object whose
+// properties fail to decode is freed instead of leaking.
+class DecodedObject {
+	Object *object = nullptr;
+	Variant value;
+
+public:
+	Object *get() const { return object; }
+	Variant release() {
+		object = nullptr;
+		return value;
+	}
+
+	explicit DecodedObject(Object *p_object)
+		: object(p_object), value(p_object) {}
+	~DecodedObject() {
+		// A reference-counted object goes with the value's reference.
+		if (object && !object->is_ref_counted()) {
+			memdelete(object);
+		}
+	}
+};
+
 Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int *r_len, bool p_allow_objects, int p_depth) {
 	ERR_FAIL_COND_V_MSG(p_depth > MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
 
@@ -310,6 +333,66 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
 			result = ::RID::from_uint64(decode_uint64(buf));
 			used += 8;
+		} break;
+		case Variant::OBJECT: {
+			if (type & ENCODE_FLAG_OBJECT_AS_ID) {
+				ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
+				const ObjectID id = ObjectID(decode_uint64(buf));
+				used += 8;
+				if (id.is_null()) {
+					result = Variant((Object *)nullptr);
+				} else {
+					Ref<EncodedObjectAsID> obj_as_id;
+					obj_as_id.instantiate();
+					obj_as_id->set_object_id(id);
+					result = Variant(obj_as_id.ptr());
+				}
+				break;
+			}
+
+			ERR_FAIL_COND_V(!p_allow_objects, ERR_UNAUTHORIZED);
+
+			String class_name;
+			Error err = _decode_string(buf, len, &used, class_name);
+			if (err) {
+				return err;
+			}
+			if (class_name.is_empty()) {
+				result = Variant((Object *)nullptr);
+				break;
+			}
+
+			Object *obj = ClassDB::instantiate(class_name);
+			ERR_FAIL_COND_V(!obj, ERR_UNAVAILABLE);
+			DecodedObject decoded(obj);
+
+			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+			const int32_t count = int32_t(decode_uint32(buf));
+			buf += 4;
+			len -= 4;
+			used += 4;
+
+			for (int32_t i = 0; i < count; i++) {
+				String name;
+				err = _decode_string(buf, len, &used, name);
+				if (err) {
+					return err;
+				}
+				Variant value;
+				int nested = 0;
+				err = decode_variant(value, buf, len, &nested, true, p_depth + 1);
+				if (err) {
+					return err;
+				}
+				_skip_nested(buf, len, nested);
+				used += nested;
+				// Data from outside never chooses the code an object runs.
+				if (name == "script") {
+					continue;
+				}
+				obj->set(StringName(name), value);
+			}
+			result = decoded.release();
 		} break;
 		case Variant::CALLABLE: {
 			result = Callable();
@@ -611,6 +694,7 @@ Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bo
 	uint8_t *buf = r_buffer;
 	int64_t total = 0;
 	uint32_t flags = 0;
+	Object *obj = nullptr;
 
 	switch (p_variant.get_type()) {
 		case Variant::INT: {
@@ -622,6 +706,18 @@ Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bo
 		case Variant::FLOAT: {
 			if (!_fits_float(double(p_variant))) {
 				flags |= ENCODE_FLAG_64;
+			}
+		} break;
+		case Variant::OBJECT: {
+			// A freed or absent object travels as nil.
+			obj = p_variant.get_validated_object();
+			if (!obj) {
+				_put_u32(buf, total, 0);
+				r_len = int(total);
+				return OK;
+			}
+			if (!p_full_objects) {
+				flags |= ENCODE_FLAG_OBJECT_AS_ID;
 			}
 		} break;
 		default: {
@@ -743,6 +839,31 @@ Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bo
 		case Variant::RID: {
 			const ::RID rid = p_variant;
 			_put_u64(buf, total, rid.get_id());
+		} break;
+		case Variant::OBJECT: {
+			if (!p_full_objects) {
+				_put_u64(buf, total, uint64_t(obj->get_instance_id()));
+				break;
+			}
+			_encode_string_field(obj->get_class(), buf, total);
+
+			List<PropertyInfo> props;
+			obj->get_property_list(&props);
+			uint32_t stored = 0;
+			for (const PropertyInfo &pi : props) {
+				if (pi.usage & PROPERTY_USAGE_STORAGE) {
+					stored++;
+				}
+			}
+			_put_u32(buf, total, stored);
+			for (const PropertyInfo &pi : props) {
+				if (!(pi.usage & PROPERTY_USAGE_STORAGE)) {
+					continue;
+				}
+				_encode_string_field(pi.name, buf, total);
+				const Variant value = obj->get(StringName(pi.name));
+				ENCODE_NESTED(value, true);
+			}
 		} break;
 		case Variant::SIGNAL: {
 			const Signal signal = p_variant;

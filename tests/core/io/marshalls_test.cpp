@@ -17,8 +17,8 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
-#include "core/object/object_test_env.h"
 #include "test_utils.h"
+#include "tests/core/object/object_test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -471,4 +471,156 @@ TEST(Marshalls, WordHelpersAreLittleEndian) {
 	encode_double(-2.0, b);
 	EXPECT_EQ(to_hex(Bytes(b, b + 8)), "00000000 000000c0");
 	EXPECT_EQ(decode_double(b), -2.0);
+}
+
+namespace {
+
+// An object with one stored property and one that is only shown, never stored.
+class MarshallsProbe : public Object {
+	QZCLASS(MarshallsProbe, Object);
+
+public:
+	int64_t value = 0;
+	void set_value(int64_t p_value) { value = p_value; }
+	int64_t get_value() const { return value; }
+	int64_t get_shown() const { return 99; }
+
+protected:
+	static void _bind_methods() {
+		ClassDB::bind_method(D_METHOD("set_value", "value"), &MarshallsProbe::set_value);
+		ClassDB::bind_method(D_METHOD("get_value"), &MarshallsProbe::get_value);
+		ClassDB::bind_method(D_METHOD("get_shown"), &MarshallsProbe::get_shown);
+		ClassDB::add_property(get_class_static(), PropertyInfo(Variant::INT, "value"), "set_value", "get_value");
+		ClassDB::add_property(get_class_static(), PropertyInfo(Variant::INT, "shown", PROPERTY_HINT_NONE, String(), PROPERTY_USAGE_EDITOR), "", "get_shown");
+	}
+};
+
+void register_probe() {
+	static bool registered = false;
+	if (!registered) {
+		ClassDB::register_class<MarshallsProbe>();
+		ClassDB::register_class<EncodedObjectAsID>();
+		registered = true;
+	}
+}
+
+// Record of a MarshallsProbe with the given property records appended.
+Bytes probe_record(int32_t p_count, const char *p_properties) {
+	Bytes out = hex("15000000 0e000000");
+	const char *name = "MarshallsProbe";
+	out.insert(out.end(), name, name + 14);
+	out.insert(out.end(), 2, 0);
+	uint8_t count[4];
+	encode_uint32(uint32_t(p_count), count);
+	out.insert(out.end(), count, count + 4);
+	const Bytes props = hex(p_properties);
+	out.insert(out.end(), props.begin(), props.end());
+	return out;
+}
+
+} // namespace
+
+TEST(MarshallsObjects, GoneObjectsTravelAsNil) {
+	Object *obj = memnew(Object);
+	const Variant held(obj);
+	memdelete(obj);
+	EXPECT_EQ(to_hex(encode(held)), "00000000");
+	EXPECT_EQ(to_hex(encode(Variant((Object *)nullptr))), "00000000");
+}
+
+TEST(MarshallsObjects, ByIdDecodesAsEncodedObjectAsID) {
+	register_probe();
+	MarshallsProbe *probe = memnew(MarshallsProbe);
+	const uint64_t id = uint64_t(probe->get_instance_id());
+	const Bytes bytes = encode(Variant(probe));
+	ASSERT_EQ(bytes.size(), 12u);
+	EXPECT_EQ(decode_uint32(bytes.data()), 0x10015u);
+	EXPECT_EQ(decode_uint64(bytes.data() + 4), id);
+	memdelete(probe);
+
+	// Objects are not allowed, yet the id form decodes.
+	Variant back;
+	int used = 0;
+	ASSERT_EQ(decode(bytes.data(), int(bytes.size()), back, &used, false), OK);
+	EXPECT_EQ(used, 12);
+	EncodedObjectAsID *as_id = Object::cast_to<EncodedObjectAsID>(back.get_validated_object());
+	ASSERT_NE(as_id, nullptr);
+	EXPECT_EQ(uint64_t(as_id->get_object_id()), id);
+
+	// Id 0 is the null object.
+	ASSERT_EQ(decode(hex("15000100 00000000 00000000"), back), OK);
+	EXPECT_EQ(back.get_type(), Variant::OBJECT);
+	EXPECT_EQ(back.get_validated_object(), nullptr);
+}
+
+TEST(MarshallsObjects, FullObjectsCarryStoredProperties) {
+	register_probe();
+	MarshallsProbe *probe = memnew(MarshallsProbe);
+	probe->set_value(1234);
+	const Bytes bytes = encode(Variant(probe), true);
+	memdelete(probe);
+
+	Variant back;
+	ASSERT_EQ(decode(bytes.data(), int(bytes.size()), back, nullptr, true), OK);
+	MarshallsProbe *copy = Object::cast_to<MarshallsProbe>(back.get_validated_object());
+	ASSERT_NE(copy, nullptr);
+	EXPECT_EQ(copy->get_value(), 1234);
+	EXPECT_EQ(encode(back, true), bytes);
+
+	// Only properties with the storage flag are written.
+	const std::string text(bytes.begin(), bytes.end());
+	EXPECT_NE(text.find("value"), std::string::npos);
+	EXPECT_EQ(text.find("shown"), std::string::npos);
+	memdelete(copy);
+}
+
+TEST(MarshallsObjects, DecodedDataNeverSetsAScript) {
+	register_probe();
+	// "script" = 5, then "value" = 7.
+	const Bytes bytes = probe_record(2, "06000000 73637269 70740000 02000000 05000000 05000000 76616c75 65000000 02000000 07000000");
+	Variant back;
+	ASSERT_EQ(decode(bytes.data(), int(bytes.size()), back, nullptr, true), OK);
+	MarshallsProbe *copy = Object::cast_to<MarshallsProbe>(back.get_validated_object());
+	ASSERT_NE(copy, nullptr);
+	EXPECT_EQ(copy->get_value(), 7);
+	EXPECT_EQ(copy->get_script().get_type(), Variant::NIL);
+	memdelete(copy);
+}
+
+TEST(MarshallsObjects, FullObjectRefusals) {
+	register_probe();
+	ReportCapture capture;
+	Variant back = 1;
+	const Bytes probe = probe_record(0, "");
+	EXPECT_EQ(decode(probe.data(), int(probe.size()), back, nullptr, false), ERR_UNAUTHORIZED);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last_error(), "Condition \"!p_allow_objects\" is true. Returning: ERR_UNAUTHORIZED");
+
+	capture.clear();
+	const Bytes unknown = hex("15000000 04000000 4e6f7065 00000000");
+	EXPECT_EQ(decode(unknown.data(), int(unknown.size()), back, nullptr, true), ERR_UNAVAILABLE);
+	ASSERT_GE(capture.count(), 1u);
+	EXPECT_EQ(capture.last_error(), "Condition \"!obj\" is true. Returning: ERR_UNAVAILABLE");
+	EXPECT_TRUE(back == Variant(1));
+
+	// No class name: the null object.
+	const Bytes empty = hex("15000000 00000000");
+	ASSERT_EQ(decode(empty.data(), int(empty.size()), back, nullptr, true), OK);
+	EXPECT_EQ(back.get_type(), Variant::OBJECT);
+	EXPECT_EQ(back.get_validated_object(), nullptr);
+
+	// A property that fails to decode: an error, and the half-made object is freed (the leak
+	// check sees it otherwise).
+	capture.clear();
+	const Bytes broken = probe_record(1, "05000000 76616c75 65000000 02000000");
+	back = 1;
+	EXPECT_EQ(decode(broken.data(), int(broken.size()), back, nullptr, true), ERR_INVALID_DATA);
+	EXPECT_TRUE(back == Variant(1));
+
+	capture.clear();
+	const Bytes no_count = probe_record(0, "");
+	EXPECT_EQ(decode(no_count.data(), int(no_count.size()) - 4, back, nullptr, true), ERR_INVALID_DATA);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last_error(), "Condition \"len < 4\" is true. Returning: ERR_INVALID_DATA");
+	EXPECT_EQ(capture.reports[0].function, "decode_variant");
 }
