@@ -5,6 +5,8 @@
 
 #include "core/math/vector3.h"
 
+class String;
+
 struct AABB {
 	Vector3 position;
 	Vector3 size;
@@ -27,6 +29,8 @@ struct AABB {
 
 	bool is_equal_approx(const AABB &p_aabb) const { return position.is_equal_approx(p_aabb.position) && size.is_equal_approx(p_aabb.size); }
 	bool operator==(const AABB &p_aabb) const { return position == p_aabb.position && size == p_aabb.size; }
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const AABB &p_aabb) const { return !(*this == p_aabb); }
 
 	AABB() {}

@@ -6,6 +6,8 @@
 #include "core/math/quaternion.h"
 #include "core/math/vector3.h"
 
+class String;
+
 struct Basis {
 	Vector3 rows[3] = {
 		Vector3(1, 0, 0),
@@ -100,6 +102,8 @@ struct Basis {
 	Basis operator*(const Basis &p_b) const;
 	Basis &operator*=(const Basis &p_b) { return *this = *this * p_b; }
 	bool operator==(const Basis &p_b) const;
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Basis &p_b) const { return !(*this == p_b); }
 
 	constexpr Basis() {}

@@ -2,6 +2,7 @@
 
 #include "core/error_reporting/error_macros.h"
 #include "core/math/ok_color.h"
+#include "core/string/ustring.h"
 
 namespace {
 
@@ -351,4 +352,102 @@ int Color::get_named_color_count() {
 Color Color::get_named_color(int p_idx) {
 	ERR_FAIL_INDEX_V(p_idx, get_named_color_count(), Color());
 	return named_colors[p_idx].color;
+}
+
+String Color::get_named_color_name(int p_idx) {
+	ERR_FAIL_INDEX_V(p_idx, get_named_color_count(), String());
+	return named_colors[p_idx].name;
+}
+
+int Color::find_named_color(const String &p_name) {
+	String name = p_name.replace(" ", "").replace("-", "").replace("_", "").replace("'", "").replace(".", "").to_upper();
+	for (int i = 0; named_colors[i].name != nullptr; i++) {
+		if (name == String(named_colors[i].name).replace("_", "")) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+Color Color::named(const String &p_name) {
+	int idx = find_named_color(p_name);
+	if (idx == -1) {
+		ERR_FAIL_V_MSG(Color(), "Invalid color name: " + p_name + ".");
+	}
+	return named_colors[idx].color;
+}
+
+namespace {
+
+int hex_digit(const String &p_text, int p_pos) {
+	char32_t c = p_text[p_pos];
+	if (c >= '0' && c <= '9') {
+		return int(c - '0');
+	}
+	if (c >= 'a' && c <= 'f') {
+		return int(c - 'a') + 10;
+	}
+	if (c >= 'A' && c <= 'F') {
+		return int(c - 'A') + 10;
+	}
+	return -1;
+}
+
+// A channel of one digit (0 to 15) or two (0 to 255) at p_pos; -1 when a digit is not hexadecimal.
+float html_channel(const String &p_code, int p_pos, bool p_long) {
+	if (p_long) {
+		int hi = hex_digit(p_code, p_pos);
+		int lo = hex_digit(p_code, p_pos + 1);
+		return (hi < 0 || lo < 0) ? -1.0f : float(hi * 16 + lo) / 255.0f;
+	}
+	int d = hex_digit(p_code, p_pos);
+	return d < 0 ? -1.0f : float(d) / 15.0f;
+}
+
+} // namespace
+
+bool Color::html_is_valid(const String &p_color) {
+	String color = p_color;
+	if (color.is_empty()) {
+		return false;
+	}
+	if (color[0] == '#') {
+		color = color.substr(1);
+	}
+	int len = color.length();
+	if (len != 3 && len != 4 && len != 6 && len != 8) {
+		return false;
+	}
+	for (int i = 0; i < len; i++) {
+		if (hex_digit(color, i) < 0) {
+			return false;
+		}
+	}
+	return true;
+}
+
+Color Color::html(const String &p_rgba) {
+	String color = p_rgba;
+	if (color.is_empty()) {
+		return Color();
+	}
+	if (color[0] == '#') {
+		color = color.substr(1);
+	}
+	int len = color.length();
+	bool alpha = len == 8 || len == 4;
+	bool is_long = len == 8 || len == 6;
+	if (len != 3 && len != 4 && len != 6 && len != 8) {
+		ERR_FAIL_V_MSG(Color(), "Invalid color code: " + p_rgba + ".");
+	}
+	int step = is_long ? 2 : 1;
+	float r = html_channel(color, 0, is_long);
+	float g = html_channel(color, step, is_long);
+	float b = html_channel(color, 2 * step, is_long);
+	float a = alpha ? html_channel(color, 3 * step, is_long) : 1.0f;
+	ERR_FAIL_COND_V_MSG(r < 0, Color(), "Invalid color code: " + p_rgba + ".");
+	ERR_FAIL_COND_V_MSG(g < 0, Color(), "Invalid color code: " + p_rgba + ".");
+	ERR_FAIL_COND_V_MSG(b < 0, Color(), "Invalid color code: " + p_rgba + ".");
+	ERR_FAIL_COND_V_MSG(a < 0, Color(), "Invalid color code: " + p_rgba + ".");
+	return Color(r, g, b, a);
 }

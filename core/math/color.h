@@ -5,6 +5,8 @@
 
 #include "core/math/math_funcs.h"
 
+class String;
+
 struct Color {
 	float r = 0;
 	float g = 0;
@@ -38,6 +40,20 @@ struct Color {
 	static int get_named_color_count();
 	// An index outside the table is reported and gives Color().
 	static Color get_named_color(int p_idx);
+	// The entry's name as stored ("ALICE_BLUE"); an index outside the table is reported.
+	static String get_named_color_name(int p_idx);
+	// Spaces, "-", "_", "'" and "." are ignored and case does not matter; -1 when unknown.
+	static int find_named_color(const String &p_name);
+	// An unknown name is reported and gives Color().
+	static Color named(const String &p_name);
+
+	// HTML-style codes: an optional "#", then 3, 4, 6 or 8 hexadecimal digits (RGB[A]).
+	static bool html_is_valid(const String &p_color);
+	// An invalid code is reported and gives Color(); the empty code gives Color() silently.
+	static Color html(const String &p_rgba);
+
+	// "(r, g, b, a)", each channel with 4 decimals at most.
+	operator String() const;
 
 	bool is_equal_approx(const Color &p_c) const {
 		return Math::is_equal_approx(r, p_c.r) && Math::is_equal_approx(g, p_c.g) && Math::is_equal_approx(b, p_c.b) && Math::is_equal_approx(a, p_c.a);

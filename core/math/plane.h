@@ -4,6 +4,8 @@
 
 #include "core/math/vector3.h"
 
+class String;
+
 struct Plane {
 	Vector3 normal;
 	real_t d = 0;
@@ -22,6 +24,8 @@ struct Plane {
 
 	bool is_equal_approx(const Plane &p_plane) const { return normal.is_equal_approx(p_plane.normal) && Math::is_equal_approx(d, p_plane.d); }
 	bool operator==(const Plane &p_plane) const { return normal == p_plane.normal && d == p_plane.d; }
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Plane &p_plane) const { return !(*this == p_plane); }
 
 	Plane() {}

@@ -7,6 +7,8 @@
 #include "core/math/math_funcs.h"
 #include "core/math/vector3.h"
 
+class String;
+
 struct Basis;
 
 struct Quaternion {
@@ -54,6 +56,8 @@ struct Quaternion {
 	_FORCE_INLINE_ Quaternion &operator*=(real_t p_s) { return *this = *this * p_s; }
 
 	_FORCE_INLINE_ bool operator==(const Quaternion &p_q) const { return x == p_q.x && y == p_q.y && z == p_q.z && w == p_q.w; }
+	// Text for people, not for reading back.
+	operator String() const;
 	_FORCE_INLINE_ bool operator!=(const Quaternion &p_q) const { return !(*this == p_q); }
 
 	constexpr Quaternion() {}

@@ -6,6 +6,8 @@
 #include "core/math/rect2i.h"
 #include "core/math/vector2.h"
 
+class String;
+
 struct Transform2D;
 
 struct Rect2 {
@@ -24,6 +26,8 @@ struct Rect2 {
 
 	bool is_equal_approx(const Rect2 &p_rect) const { return position.is_equal_approx(p_rect.position) && size.is_equal_approx(p_rect.size); }
 	bool operator==(const Rect2 &p_rect) const { return position == p_rect.position && size == p_rect.size; }
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Rect2 &p_rect) const { return !(*this == p_rect); }
 
 	// Components truncated toward zero; NaN gives 0 and out-of-range values saturate.

@@ -4,6 +4,8 @@
 
 #include "core/math/vector2i.h"
 
+class String;
+
 struct Rect2;
 
 struct Rect2i {
@@ -13,6 +15,8 @@ struct Rect2i {
 	_FORCE_INLINE_ Vector2i get_end() const { return position + size; }
 
 	bool operator==(const Rect2i &p_rect) const { return position == p_rect.position && size == p_rect.size; }
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Rect2i &p_rect) const { return !(*this == p_rect); }
 
 	// Each component converted to float.

@@ -5,6 +5,8 @@
 
 #include "core/math/vector2.h"
 
+class String;
+
 struct Transform2D {
 	// x axis, y axis, origin.
 	Vector2 columns[3] = {
@@ -58,6 +60,8 @@ struct Transform2D {
 	Transform2D operator*(const Transform2D &p_t) const;
 	// Exact comparisons of the six floats (NaN compares unequal).
 	bool operator==(const Transform2D &p_t) const;
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Transform2D &p_t) const;
 
 	Transform2D() {}

@@ -4,6 +4,8 @@
 
 #include "core/math/basis.h"
 
+class String;
+
 struct Transform3D {
 	Basis basis;
 	Vector3 origin;
@@ -37,6 +39,8 @@ struct Transform3D {
 	Transform3D &operator*=(const Transform3D &p_t);
 	Transform3D operator*(const Transform3D &p_t) const;
 	bool operator==(const Transform3D &p_t) const { return basis == p_t.basis && origin == p_t.origin; }
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Transform3D &p_t) const { return !(*this == p_t); }
 
 	Transform3D() {}

@@ -6,6 +6,8 @@
 #include "core/math/math_funcs.h"
 #include "core/math/vector2i.h"
 
+class String;
+
 struct Vector2 {
 	real_t x = 0;
 	real_t y = 0;
@@ -69,6 +71,8 @@ struct Vector2 {
 
 	// Exact comparisons: NaN is unequal to everything.
 	_FORCE_INLINE_ bool operator==(const Vector2 &p_v) const { return x == p_v.x && y == p_v.y; }
+	// Text for people, not for reading back.
+	operator String() const;
 	_FORCE_INLINE_ bool operator!=(const Vector2 &p_v) const { return x != p_v.x || y != p_v.y; }
 
 	// Each component truncated toward zero; NaN gives 0 and out-of-range values saturate.

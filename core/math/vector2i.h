@@ -6,6 +6,8 @@
 #include "core/error_reporting/error_macros.h"
 #include "core/math/math_funcs.h"
 
+class String;
+
 struct Vector2;
 
 struct Vector2i {
@@ -43,6 +45,8 @@ struct Vector2i {
 	Vector2i operator%(int32_t p_s) const;
 
 	_FORCE_INLINE_ bool operator==(const Vector2i &p_v) const { return x == p_v.x && y == p_v.y; }
+	// Text for people, not for reading back.
+	operator String() const;
 	_FORCE_INLINE_ bool operator!=(const Vector2i &p_v) const { return x != p_v.x || y != p_v.y; }
 
 	// Each component converted to the nearest float.

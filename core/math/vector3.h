@@ -7,6 +7,8 @@
 #include "core/math/vector2.h"
 #include "core/math/vector3i.h"
 
+class String;
+
 struct Vector3 {
 	enum Axis {
 		AXIS_X,
@@ -89,6 +91,8 @@ struct Vector3 {
 
 	// Exact comparisons: NaN is unequal to everything.
 	_FORCE_INLINE_ bool operator==(const Vector3 &p_v) const { return x == p_v.x && y == p_v.y && z == p_v.z; }
+	// Text for people, not for reading back.
+	operator String() const;
 	_FORCE_INLINE_ bool operator!=(const Vector3 &p_v) const { return !(*this == p_v); }
 
 	// Each component truncated toward zero; NaN gives 0 and out-of-range values saturate.
