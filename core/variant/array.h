@@ -12,13 +12,14 @@
 #include "core/error_reporting/error_list.h"
 #include "core/typedefs.h"
 
-class Callable;
 class StringName;
 class Variant;
 struct ArrayShared;
 
 class Array {
 	ArrayShared *_p = nullptr;
+
+	int _find_from(const Variant &p_value, int p_from) const;
 
 public:
 	// Sharing. The value layer keeps handles inside its payload and drives them with these:
@@ -60,24 +61,6 @@ public:
 	int find_last(const Variant &p_value) const;
 	int count(const Variant &p_value) const;
 	bool has(const Variant &p_value) const;
-
-	// Ordering. The plain forms use the value order (operator "<"); the custom forms ask p_callable
-	// whether its first argument is less than its second.
-	void sort();
-	void sort_custom(const Callable &p_callable);
-	void shuffle();
-	void reverse();
-	int bsearch(const Variant &p_value, bool p_before = true) const;
-	int bsearch_custom(const Variant &p_value, const Callable &p_callable, bool p_before = true) const;
-	Variant min() const;
-	Variant max() const;
-
-	// Functional methods; results are new untyped arrays.
-	Array filter(const Callable &p_callable) const;
-	Array map(const Callable &p_callable) const;
-	Variant reduce(const Callable &p_callable, const Variant &p_accum) const;
-	bool any(const Callable &p_callable) const;
-	bool all(const Callable &p_callable) const;
 
 	// Copies. `slice` never includes p_end; `duplicate` keeps the typing.
 	Array slice(int p_begin, int p_end = INT32_MAX, int p_step = 1, bool p_deep = false) const;

@@ -14,4 +14,8 @@ struct ContainerTypeValidate {
 	// True when p_variant may be stored; false after one report naming p_operation. Never
 	// converts: a float container refuses an int. Allocates nothing when it accepts.
 	bool validate(const Variant &p_variant, const char *p_operation = "use") const;
+
+	// Whether an object container typed as p_source may be taken as one typed as this: its
+	// elements are all acceptable here.
+	bool is_compatible_source(const ContainerTypeValidate &p_source) const;
 };

@@ -13,7 +13,8 @@
 #include "core/error_reporting/error_list.h"
 #include "core/typedefs.h"
 
-template <typename T>
+struct DefaultAllocator;
+template <typename T, typename A>
 class List;
 class Array;
 class Variant;
@@ -42,7 +43,7 @@ public:
 	const Variant *next(const Variant *p_key = nullptr) const;
 	Array keys() const;
 	Array values() const;
-	void get_key_list(List<Variant> *p_keys) const;
+	void get_key_list(List<Variant, DefaultAllocator> *p_keys) const;
 
 	// Writable access; a missing key is added with a nil value. On a read-only dictionary the
 	// reference is a scratch copy of the value (nil for a missing key) and writes go nowhere.

@@ -15,6 +15,7 @@
 #include "core/math/vector3i.h"
 #include "core/string/node_path.h"
 #include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 
 #include <new>
 
@@ -23,7 +24,7 @@ static_assert(sizeof(Vector2) <= 16 && sizeof(Vector2i) <= 16 && sizeof(Rect2) <
 static_assert(sizeof(Vector3) <= 16 && sizeof(Vector3i) <= 16 && sizeof(Plane) <= 16 && sizeof(Quaternion) <= 16, "inline payload");
 static_assert(sizeof(Color) <= 16 && sizeof(::RID) <= 16 && sizeof(String) <= 16 && sizeof(StringName) <= 16, "inline payload");
 static_assert(sizeof(NodePath) <= 16 && sizeof(Callable) <= 16 && sizeof(Signal) <= 16, "inline payload");
-static_assert(sizeof(Array) <= 16, "inline payload");
+static_assert(sizeof(Array) <= 16 && sizeof(Dictionary) <= 16, "inline payload");
 static_assert(sizeof(Transform2D) > 16 && sizeof(AABB) > 16 && sizeof(Basis) > 16 && sizeof(Transform3D) > 16, "boxed payload");
 
 namespace {
@@ -235,6 +236,9 @@ void Variant::clear_internal() {
 		case SIGNAL:
 			_as<Signal>()->~Signal();
 			break;
+		case DICTIONARY:
+			_as<Dictionary>()->~Dictionary();
+			break;
 		case ARRAY:
 			_as<Array>()->~Array();
 			break;
@@ -293,6 +297,9 @@ void Variant::copy_from(const Variant &p_other) {
 			break;
 		case SIGNAL:
 			new (_data._mem) Signal(*p_other._as<Signal>());
+			break;
+		case DICTIONARY:
+			new (_data._mem) Dictionary(*p_other._as<Dictionary>());
 			break;
 		case ARRAY:
 			new (_data._mem) Array(*p_other._as<Array>());
@@ -355,6 +362,9 @@ Variant &Variant::operator=(const Variant &p_other) {
 			break;
 		case SIGNAL:
 			*_as<Signal>() = *p_other._as<Signal>();
+			break;
+		case DICTIONARY:
+			*_as<Dictionary>() = *p_other._as<Dictionary>();
 			break;
 		case ARRAY:
 			*_as<Array>() = *p_other._as<Array>();
@@ -420,6 +430,7 @@ VARIANT_INLINE_CONSTRUCTOR(const Color &, COLOR, new (_data._mem) Color(p_value)
 VARIANT_INLINE_CONSTRUCTOR(const ::RID &, RID, new (_data._mem)::RID(p_value))
 VARIANT_INLINE_CONSTRUCTOR(const Callable &, CALLABLE, new (_data._mem) Callable(p_value))
 VARIANT_INLINE_CONSTRUCTOR(const Signal &, SIGNAL, new (_data._mem) Signal(p_value))
+VARIANT_INLINE_CONSTRUCTOR(const Dictionary &, DICTIONARY, new (_data._mem) Dictionary(p_value))
 VARIANT_INLINE_CONSTRUCTOR(const Array &, ARRAY, new (_data._mem) Array(p_value))
 VARIANT_INLINE_CONSTRUCTOR(const PackedByteArray &, PACKED_BYTE_ARRAY, _packed_init(p_value))
 VARIANT_INLINE_CONSTRUCTOR(const PackedInt32Array &, PACKED_INT32_ARRAY, _packed_init(p_value))
@@ -530,6 +541,8 @@ bool Variant::is_zero() const {
 			return _as<Callable>()->is_null();
 		case SIGNAL:
 			return _as<Signal>()->is_null();
+		case DICTIONARY:
+			return _as<Dictionary>()->is_empty();
 		case ARRAY:
 			return _as<Array>()->is_empty();
 		case PACKED_BYTE_ARRAY:
@@ -653,19 +666,10 @@ bool Variant::_equal_same_type(const Variant &p_other) const {
 			return *_as<Callable>() == *p_other._as<Callable>();
 		case SIGNAL:
 			return *_as<Signal>() == *p_other._as<Signal>();
-		case ARRAY: {
-			const Array &a = *_as<Array>();
-			const Array &b = *p_other._as<Array>();
-			if (a.size() != b.size()) {
-				return false;
-			}
-			for (int i = 0; i < a.size(); i++) {
-				if (a[i] != b[i]) {
-					return false;
-				}
-			}
-			return true;
-		}
+		case DICTIONARY:
+			return _as<Dictionary>()->recursive_equal(*p_other._as<Dictionary>(), 0);
+		case ARRAY:
+			return _as<Array>()->recursive_equal(*p_other._as<Array>(), 0);
 		case PACKED_BYTE_ARRAY:
 			return packed_equal<uint8_t>(_data.packed_array, p_other._data.packed_array);
 		case PACKED_INT32_ARRAY:

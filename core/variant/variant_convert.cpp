@@ -15,6 +15,7 @@
 #include "core/math/vector3i.h"
 #include "core/string/node_path.h"
 #include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 
 #include <cmath>
 
@@ -400,6 +401,10 @@ Variant::operator Signal() const {
 }
 
 // Containers.
+
+Variant::operator Dictionary() const {
+	return type == DICTIONARY ? *_as<Dictionary>() : Dictionary();
+}
 
 Variant::operator Array() const {
 	return type == ARRAY ? *_as<Array>() : convert_to_array();

@@ -14,7 +14,9 @@
 #include "core/math/vector3.h"
 #include "core/math/vector3i.h"
 #include "core/string/node_path.h"
+#include "core/templates/list.h"
 #include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 
 namespace {
 
@@ -84,6 +86,24 @@ String Variant::stringify(int p_recursion_count) const {
 			return *_as<Callable>();
 		case SIGNAL:
 			return *_as<Signal>();
+		case DICTIONARY: {
+			ERR_FAIL_COND_V_MSG(p_recursion_count > MAX_RECURSION, "{...}", "Max recursion reached");
+			const Dictionary &dictionary = *_as<Dictionary>();
+			List<Variant> keys;
+			dictionary.get_key_list(&keys);
+			Vector<String> pairs;
+			for (const Variant &key : keys) {
+				pairs.push_back(stringify_element(key, p_recursion_count + 1) + ":" + stringify_element(dictionary[key], p_recursion_count + 1));
+			}
+			String text = "{";
+			for (int i = 0; i < pairs.size(); i++) {
+				if (i > 0) {
+					text += ", ";
+				}
+				text += pairs[i];
+			}
+			return text + "}";
+		}
 		case ARRAY: {
 			ERR_FAIL_COND_V_MSG(p_recursion_count > MAX_RECURSION, "[...]", "Max recursion reached");
 			const Array &array = *_as<Array>();
