@@ -274,9 +274,14 @@ real_t FileAccess::get_real() const {
 
 uint64_t FileAccess::get_buffer(uint8_t *p_dst, uint64_t p_length) const {
 	ERR_FAIL_COND_V(!p_dst && p_length > 0, -1);
+	// The zero from the read that ran past the end is not a byte of the file.
 	uint64_t i = 0;
 	for (; i < p_length && !eof_reached(); i++) {
-		p_dst[i] = get_8();
+		const uint8_t b = get_8();
+		if (eof_reached()) {
+			break;
+		}
+		p_dst[i] = b;
 	}
 	return i;
 }
