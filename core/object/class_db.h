@@ -100,7 +100,7 @@ private:
 	static void register_abstract_class(const StringName &p_class, void *p_class_ptr);
 	static void register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr);
 
-	static MethodBind *_bind_vararg_method(MethodBind *p_bind, const StringName &p_name, const Vector<Variant> &p_default_args, uint32_t p_flags);
+	static MethodBind *bind_vararg_method(MethodBind *p_bind, const StringName &p_name, const Vector<Variant> &p_default_args, uint32_t p_flags);
 
 	// Held by the registration templates around initialisation and the record stores.
 	struct GlobalLockGuard {
@@ -164,6 +164,8 @@ public:
 	static APIType get_current_api();
 
 	static void add_compatibility_class(const StringName &p_class, const StringName &p_fallback);
+	// A registered name as it is, else its compatibility replacement, else unchanged.
+	static StringName resolve_compatibility_class(const StringName &p_class);
 	static void add_resource_base_extension(const StringName &p_extension, const StringName &p_class);
 	static void register_native_struct(const StringName &p_name, const String &p_code, uint64_t p_current_size);
 	static uint64_t get_native_struct_size(const StringName &p_name);
@@ -202,12 +204,14 @@ public:
 		GlobalLockGuard guard;
 		MethodBind *bind = memnew((MethodBindVarArgTR<T, R>)(p_method, p_info, p_return_nil_is_variant));
 		bind->set_instance_class(T::get_class_static());
-		return _bind_vararg_method(bind, p_name, p_default_args, p_flags);
+		return bind_vararg_method(bind, p_name, p_default_args, p_flags);
 	}
 
 	static MethodBind *get_method(const StringName &p_class, const StringName &p_name);
 	static bool has_method(const StringName &p_class, const StringName &p_method, bool p_no_inheritance = false);
 	static void set_method_flags(const StringName &p_class, const StringName &p_method, int p_flags);
+	// Per class, own first: its virtual methods, then its bound methods in binding order.
+	static void get_method_list(const StringName &p_class, List<MethodInfo> *p_methods, bool p_no_inheritance = false);
 
 	// Constants and enums. An enum name "Class.Enum" is stored as "Enum".
 	static void bind_integer_constant(const StringName &p_class, const StringName &p_enum, const StringName &p_name, int64_t p_constant, bool p_is_bitfield = false);

@@ -55,7 +55,17 @@ Variant MethodBind::default_for(int p_argument) const {
 }
 
 uint32_t MethodBind::get_method_flags() const {
-	return hint_flags | (_const ? METHOD_FLAG_CONST : 0) | (is_vararg() ? METHOD_FLAG_VARARG : 0) | (_static ? METHOD_FLAG_STATIC : 0);
+	uint32_t flags = hint_flags;
+	if (_const) {
+		flags |= METHOD_FLAG_CONST;
+	}
+	if (is_vararg()) {
+		flags |= METHOD_FLAG_VARARG;
+	}
+	if (_static) {
+		flags |= METHOD_FLAG_STATIC;
+	}
+	return flags;
 }
 
 void MethodBind::set_default_arguments(const Vector<Variant> &p_defaults) {
@@ -118,7 +128,7 @@ MethodDefinition make_method_arg_names(const char *p_name, const char *const *p_
 }
 
 MethodBindVarArgBase::MethodBindVarArgBase(const MethodInfo &p_info, bool p_returns, bool p_return_nil_is_variant)
-		: method_info(p_info) {
+	: method_info(p_info) {
 	_set_returns(p_returns);
 	if (p_return_nil_is_variant) {
 		method_info.return_val.usage |= PROPERTY_USAGE_NIL_IS_VARIANT;

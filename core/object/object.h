@@ -13,6 +13,7 @@
 // each points at the value stored in metadata.
 
 #include "core/object/object_id.h"
+#include "core/object/property_info.h"
 #include "core/os/memory.h"
 #include "core/os/mutex.h"
 #include "core/string/string_name.h"
@@ -26,8 +27,6 @@
 class ClassDB;
 class ScriptInstance;
 struct ExtensionClassRecord;
-struct PropertyInfo;
-struct MethodInfo;
 
 // Declares an engine class: its name and parent, its one-time registration with the class
 // database (parent first, then the class, then its own _bind_methods when it has one) and the
@@ -171,6 +170,41 @@ public:
 		ReferenceCallback reference_callback = nullptr;
 	};
 
+	// One connection as the system reports it.
+	struct ConnectionRecord {
+		::Signal signal;
+		Callable callable; // As given to connect, bound arguments included.
+		uint32_t flags = 0;
+		Vector<Variant> binds; // Appended after the emitted arguments on every call.
+	};
+
+private:
+	// One connected callable of one signal. incoming_link is the record's copy in the target's
+	// incoming_connections, so that it can be removed without a search.
+	struct ConnectionSlot {
+		int32_t reference_count = 0;
+		ConnectionRecord record;
+		List<ConnectionRecord>::Element *incoming_link = nullptr;
+	};
+
+	// A slot under its key, the base comparator of the connected callable.
+	struct SlotEntry {
+		Callable key;
+		ConnectionSlot slot;
+	};
+
+	// slot_map is kept sorted by key so that lookups are binary searches and emission runs in
+	// callable order. User signals carry their description; entries made by connect a default one.
+	struct SignalEntry {
+		MethodInfo user_signal;
+		Vector<SlotEntry> slot_map;
+
+		int find_slot(const Callable &p_key) const;
+		bool has_slot(const Callable &p_key) const { return find_slot(p_key) >= 0; }
+	};
+
+public:
+
 private:
 	friend class RefCounted;
 	friend class ObjectDB;
@@ -187,6 +221,8 @@ private:
 	bool emitting = false;
 	ScriptInstance *script_instance = nullptr;
 	Variant script;
+	HashMap<StringName, SignalEntry> signal_map;
+	List<ConnectionRecord> incoming_connections;
 	HashMap<StringName, Variant> metadata;
 	HashMap<StringName, Variant *> metadata_paths;
 	mutable StringName cached_class_name;
@@ -203,6 +239,9 @@ private:
 	// Conditional increment: only while the count is non-zero (a dying object is never re-locked).
 	bool _call_lock();
 	void _call_unlock() { call_lock_count.fetch_sub(1, std::memory_order_acq_rel); }
+
+	bool _signal_is_valid(const StringName &p_signal) const;
+	void _disconnect(const StringName &p_signal, const Callable &p_callable, bool p_force);
 
 protected:
 	bool queued_for_deletion = false;
@@ -301,12 +340,72 @@ public:
 	// the script instance.
 	void notification(int p_notification, bool p_reversed = false);
 
-	// Signals.
+	// Dynamic access. Each layer is asked in turn: the script instance, the class database,
+	// the "script" and "metadata/" pseudo-properties, then the class chain's own hooks. r_valid
+	// may be null.
+	void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr);
+	Variant get(const StringName &p_name, bool *r_valid = nullptr) const;
+	virtual void set_by_key(const Variant &p_key, const Variant &p_value, bool *r_valid = nullptr);
+	virtual Variant get_by_key(const Variant &p_key, bool *r_valid = nullptr) const;
+	void set_indexed(const Vector<StringName> &p_names, const Variant &p_value, bool *r_valid = nullptr);
+	Variant get_indexed(const Vector<StringName> &p_names, bool *r_valid = nullptr) const;
+	void get_property_list(List<PropertyInfo> *p_list, bool p_reversed = false) const;
+	virtual void list_translatable_strings(List<String> *p_strings) const;
+	virtual void list_argument_options(const StringName &, int, List<String> *) const {}
+
+	// Calls by name. "free" deletes a plain object unless it is inside one of its own calls.
+	virtual Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	virtual Variant callp_const(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) const;
+	Variant callv(const StringName &p_method, const Array &p_args);
+	template <typename... VarArgs>
+	Variant call(const StringName &p_method, VarArgs... p_args) {
+		Variant args[sizeof...(p_args) + 1] = { p_args..., Variant() }; // +1 keeps the array non-empty.
+		const Variant *argptrs[sizeof...(p_args) + 1];
+		for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+			argptrs[i] = &args[i];
+		}
+		Callable::CallError error;
+		return callp(p_method, sizeof...(p_args) == 0 ? nullptr : argptrs, sizeof...(p_args), error);
+	}
+	bool has_method(const StringName &p_method) const;
+	void get_method_list(List<MethodInfo> *p_list) const;
+
+	// Message translation; without a translation server the messages come back as given.
+	String tr(const StringName &p_message, const StringName &p_context = "") const;
+	String tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n, const StringName &p_context = "") const;
+
+	// Signals. Connections are kept at both ends; destroying either end dissolves them.
+	Error connect(const StringName &p_signal, const Callable &p_callable, const Vector<Variant> &p_binds = Vector<Variant>(), uint32_t p_flags = 0);
+	void disconnect(const StringName &p_signal, const Callable &p_callable) { _disconnect(p_signal, p_callable, false); }
+	bool is_connected(const StringName &p_signal, const Callable &p_callable) const;
+	// Emitted from a thread other than the main thread, every connection is queued in the
+	// deferred-call queue so that targets run on the main thread.
+	Error emit_signalp(const StringName &p_name, const Variant **p_args, int p_argcount);
+	template <typename... VarArgs>
+	Error emit_signal(const StringName &p_name, VarArgs... p_args) {
+		Variant args[sizeof...(p_args) + 1] = { p_args..., Variant() }; // +1 keeps the array non-empty.
+		const Variant *argptrs[sizeof...(p_args) + 1];
+		for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+			argptrs[i] = &args[i];
+		}
+		return emit_signalp(p_name, sizeof...(p_args) == 0 ? nullptr : argptrs, sizeof...(p_args));
+	}
+	// The script-facing variadic emit: the signal name comes first.
+	Error _emit_signal(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	void add_user_signal(const MethodInfo &p_signal);
+	// Script-facing form: each argument is a Dictionary with optional "name" and "type" entries.
+	void _add_user_signal(const String &p_name, const Array &p_args);
+	bool has_user_signal(const StringName &p_name) const;
+	void get_signal_list(List<MethodInfo> *p_signals) const;
+	void get_signal_connection_list(const StringName &p_signal, List<ConnectionRecord> *p_connections) const;
+	void get_all_signal_connections(List<ConnectionRecord> *p_connections) const;
+	void get_incoming_connections(List<ConnectionRecord> *p_connections) const;
 	void notify_property_list_changed();
 
 	// Script slot.
 	ScriptInstance *get_script_instance() const { return script_instance; }
 	Variant get_script() const { return script; }
+	void set_script(const Variant &p_script);
 	// Takes ownership of p_instance; the script value follows it.
 	void replace_script_instance(ScriptInstance *p_instance);
 
@@ -321,17 +420,20 @@ bool predelete_handler(Object *p_object);
 void postinitialize_handler(Object *p_object);
 
 // The process-wide table from ObjectID to live object. Slots are recycled through a stack of free
-// slot indices kept in the slots past the live count; each reuse gets a new validator so that ids
-// of freed objects do not resolve. One byte-sized spin lock guards the table; it is held only for
-// the few loads and stores of one operation.
+// slot indices kept in the slots past the live count, most recently freed first. Every id handed
+// out for a slot carries a validator larger than any the slot had before, so the id of a freed
+// object never resolves again, even after the 39-bit validator counter wraps; a slot whose
+// validators are used up is retired. One byte-sized spin lock guards the table; it is held only
+// for the few loads and stores of one operation.
 class ObjectDB {
 	friend class Object;
+	friend struct ObjectDBInspector;
 
 	struct ObjectSlot {
-		uint64_t validator : ObjectID::VALIDATOR_BITS; // 0 while the slot is empty.
+		uint64_t validator : ObjectID::VALIDATOR_BITS; // The last one handed out; 0 for a slot never used.
 		uint64_t free_slot : ObjectID::SLOT_BITS;
 		uint64_t is_ref_counted : 1;
-		Object *object;
+		Object *object; // Null while the slot is empty.
 	};
 	static_assert(ObjectID::VALIDATOR_BITS + ObjectID::SLOT_BITS + 1 == 64, "a slot's bookkeeping fills one word");
 
@@ -340,6 +442,9 @@ class ObjectDB {
 	static uint32_t slot_count;
 	// Read without the lock by lookups; it only grows.
 	static std::atomic<uint32_t> slot_max;
+	// Slots taken out of use for good: the free stack spans positions slot_count .. slot_max -
+	// retired_slots - 1.
+	static uint32_t retired_slots;
 	static uint64_t last_validator;
 
 	static _FORCE_INLINE_ void _lock() {
@@ -359,6 +464,7 @@ public:
 		uint32_t slot = p_instance_id.get_slot();
 		ERR_FAIL_COND_V(slot >= slot_max, nullptr);
 		_lock();
+		// An empty slot keeps its last validator but holds no object.
 		Object *object = object_slots[slot].validator == p_instance_id.get_validator() ? object_slots[slot].object : nullptr;
 		_unlock();
 		return object;

@@ -12,6 +12,11 @@ public:
 	virtual void get_property_list(List<PropertyInfo> *p_properties) const = 0;
 	virtual void get_method_list(List<MethodInfo> *p_list) const = 0;
 	virtual bool has_method(const StringName &p_method) const = 0;
+	// A method the script does not have answers CALL_ERROR_INVALID_METHOD.
+	virtual Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) = 0;
+	virtual Variant callp_const(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		return callp(p_method, p_args, p_argcount, r_error);
+	}
 	virtual void notification(int p_notification) = 0;
 	// Sets r_valid to whether the script gives the object a text form.
 	virtual String to_string(bool *r_valid) {

@@ -3,7 +3,9 @@
 #include "core/os/memory.h"
 #include "core/string/ustring.h"
 #include "core/templates/hashfuncs.h"
+#include "core/templates/sort_array.h"
 #include "core/templates/vector.h"
+#include "core/variant/callable.h"
 #include "core/variant/container_shared.h"
 #include "core/variant/container_type_validate.h"
 
@@ -274,6 +276,201 @@ int Array::count(const Variant &p_value) const {
 bool Array::has(const Variant &p_value) const {
 	ERR_FAIL_COND_V(!_p->typed.validate(p_value, "use 'has'"), false);
 	return _find_from(p_value, 0) != -1;
+}
+
+// Ordering.
+
+// The order a script's callable gives; a failed call counts as "not less" and is reported.
+struct CallableLessComparator {
+	const Callable *func = nullptr;
+
+	bool operator()(const Variant &p_l, const Variant &p_r) const {
+		const Variant *args[2] = { &p_l, &p_r };
+		Callable::CallError err;
+		Variant res;
+		func->callp(args, 2, res, err);
+		ERR_FAIL_COND_V_MSG(err.error != Callable::CallError::CALL_OK, false, "Error calling compare method: " + Variant::get_callable_error_text(*func, args, 2, err));
+		return res.booleanize();
+	}
+};
+
+template <typename Less>
+static int bisect(const Vector<Variant> &p_array, const Variant &p_value, bool p_before, const Less &p_less) {
+	int lo = 0;
+	int hi = p_array.size();
+	if (p_before) {
+		while (lo < hi) {
+			const int mid = (lo + hi) / 2;
+			if (p_less(p_array[mid], p_value)) {
+				lo = mid + 1;
+			} else {
+				hi = mid;
+			}
+		}
+	} else {
+		while (lo < hi) {
+			const int mid = (lo + hi) / 2;
+			if (p_less(p_value, p_array[mid])) {
+				hi = mid;
+			} else {
+				lo = mid + 1;
+			}
+		}
+	}
+	return lo;
+}
+
+void Array::sort_custom(const Callable &p_callable) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	if (_p->array.is_empty()) {
+		return;
+	}
+	const int n = _p->array.size();
+	if (n == 1) {
+		return;
+	}
+	// The callable may reach this array and change it. The sort works on a private copy, so the
+	// elements it moves stay alive whatever the callable does; the callable sees the array as it
+	// was, and the sorted copy replaces it at the end.
+	Vector<Variant> storage = _p->array;
+	Variant *w = storage.ptrw();
+	SortArray<Variant, CallableLessComparator> sorter;
+	sorter.compare.func = &p_callable;
+	sorter.sort(w, n);
+	_p->array = storage;
+}
+
+int Array::bsearch_custom(const Variant &p_value, const Callable &p_callable, bool p_before) const {
+	ERR_FAIL_COND_V(!_p->typed.validate(p_value, "custom binary search"), -1);
+	CallableLessComparator less;
+	less.func = &p_callable;
+	// Held for the search: the callable may change the array.
+	const Vector<Variant> storage = _p->array;
+	return bisect(storage, p_value, p_before, less);
+}
+
+// Functional methods. The loops read the size again at every step, as the callable may change the
+// array; the elements are read through the checked access.
+
+Array Array::filter(const Callable &p_callable) const {
+	Array new_arr;
+	new_arr.resize(size());
+	int accepted_count = 0;
+	const Variant *argptrs[1];
+	for (int i = 0; i < size(); i++) {
+		const Variant element = operator[](i);
+		argptrs[0] = &element;
+		Variant result;
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 1, result, ce);
+		if (ce.error != Callable::CallError::CALL_OK) {
+			ERR_FAIL_V_MSG(Array(), "Error calling method from 'filter': " + Variant::get_callable_error_text(p_callable, argptrs, 1, ce));
+		}
+		if (result.booleanize()) {
+			if (accepted_count < new_arr.size()) {
+				new_arr._p->array.write[accepted_count] = element;
+			} else {
+				new_arr._p->array.push_back(element);
+			}
+			accepted_count++;
+		}
+	}
+	new_arr.resize(accepted_count);
+	return new_arr;
+}
+
+Array Array::map(const Callable &p_callable) const {
+	Array new_arr;
+	new_arr.resize(size());
+	const Variant *argptrs[1];
+	for (int i = 0; i < size(); i++) {
+		const Variant element = operator[](i);
+		argptrs[0] = &element;
+		Variant result;
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 1, result, ce);
+		if (ce.error != Callable::CallError::CALL_OK) {
+			ERR_FAIL_V_MSG(Array(), "Error calling method from 'map': " + Variant::get_callable_error_text(p_callable, argptrs, 1, ce));
+		}
+		// The callable may have grown the array beyond the result's size: those results are appended.
+		if (i < new_arr.size()) {
+			new_arr._p->array.write[i] = result;
+		} else {
+			new_arr._p->array.push_back(result);
+		}
+	}
+	return new_arr;
+}
+
+Variant Array::reduce(const Callable &p_callable, const Variant &p_accum) const {
+	int start = 0;
+	Variant ret = p_accum;
+	if (ret.hash_compare(Variant(), 0) && size() > 0) {
+		ret = operator[](0);
+		start = 1;
+	}
+	const Variant *argptrs[2];
+	for (int i = start; i < size(); i++) {
+		const Variant element = operator[](i);
+		argptrs[0] = &ret;
+		argptrs[1] = &element;
+		Variant result;
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 2, result, ce);
+		if (ce.error != Callable::CallError::CALL_OK) {
+			ERR_FAIL_V_MSG(Variant(), "Error calling method from 'reduce': " + Variant::get_callable_error_text(p_callable, argptrs, 2, ce));
+		}
+		ret = result;
+	}
+	return ret;
+}
+
+bool Array::any(const Callable &p_callable) const {
+	const Variant *argptrs[1];
+	for (int i = 0; i < size(); i++) {
+		const Variant element = operator[](i);
+		argptrs[0] = &element;
+		Variant result;
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 1, result, ce);
+		if (ce.error != Callable::CallError::CALL_OK) {
+			ERR_FAIL_V_MSG(false, "Error calling method from 'any': " + Variant::get_callable_error_text(p_callable, argptrs, 1, ce));
+		}
+		if (result.booleanize()) {
+			return true;
+		}
+	}
+	return false;
+}
+
+bool Array::all(const Callable &p_callable) const {
+	const Variant *argptrs[1];
+	for (int i = 0; i < size(); i++) {
+		const Variant element = operator[](i);
+		argptrs[0] = &element;
+		Variant result;
+		Callable::CallError ce;
+		p_callable.callp(argptrs, 1, result, ce);
+		if (ce.error != Callable::CallError::CALL_OK) {
+			ERR_FAIL_V_MSG(false, "Error calling method from 'all': " + Variant::get_callable_error_text(p_callable, argptrs, 1, ce));
+		}
+		if (!result.booleanize()) {
+			return false;
+		}
+	}
+	return true;
+}
+
+void Array::reverse() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	const int n = _p->array.size();
+	if (n < 2) {
+		return;
+	}
+	Variant *w = _p->array.ptrw();
+	for (int i = 0; i < n / 2; i++) {
+		SWAP(w[i], w[n - i - 1]);
+	}
 }
 
 // Copies.

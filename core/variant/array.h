@@ -12,6 +12,7 @@
 #include "core/error_reporting/error_list.h"
 #include "core/typedefs.h"
 
+class Callable;
 class StringName;
 class Variant;
 struct ArrayShared;
@@ -30,8 +31,9 @@ public:
 
 	// Element access. On a read-only array both forms hand out a scratch copy of the element, so
 	// writes through the reference never reach the array; the next access overwrites it.
-	// The writable form on a writable array stops the process on a bad index, like every direct
-	// element write of a copy-on-write vector; the checked writes are `set` and the operations below.
+	// A bad index is reported; reads then give nil. The writable form on a writable array stops
+	// the process instead, like every direct element write of a copy-on-write vector: the checked
+	// writes are `set` and the operations below.
 	Variant &operator[](int p_index);
 	const Variant &operator[](int p_index) const;
 
@@ -61,6 +63,18 @@ public:
 	int find_last(const Variant &p_value) const;
 	int count(const Variant &p_value) const;
 	bool has(const Variant &p_value) const;
+
+	// Ordering. The custom forms ask p_callable whether its first argument is less than its second.
+	void sort_custom(const Callable &p_callable);
+	void reverse();
+	int bsearch_custom(const Variant &p_value, const Callable &p_callable, bool p_before = true) const;
+
+	// Functional methods; results are new untyped arrays.
+	Array filter(const Callable &p_callable) const;
+	Array map(const Callable &p_callable) const;
+	Variant reduce(const Callable &p_callable, const Variant &p_accum) const;
+	bool any(const Callable &p_callable) const;
+	bool all(const Callable &p_callable) const;
 
 	// Copies. `slice` never includes p_end; `duplicate` keeps the typing.
 	Array slice(int p_begin, int p_end = INT32_MAX, int p_step = 1, bool p_deep = false) const;

@@ -8,12 +8,12 @@
 // Signal: one signal of one object, by name and object id; every operation looks the object up.
 
 #include "core/error_reporting/error_list.h"
+#include "core/object/object_id.h"
 #include "core/string/string_name.h"
 
 #include <atomic>
 
 class Object;
-class ObjectID;
 class Variant;
 class Array;
 class CallableCustom;
@@ -30,7 +30,7 @@ class Callable {
 
 public:
 	struct CallError {
-		enum Error {
+		enum Error : int32_t {
 			CALL_OK,
 			CALL_ERROR_INVALID_METHOD,
 			CALL_ERROR_INVALID_ARGUMENT, // argument: index; expected: the Variant::Type needed.
@@ -43,6 +43,12 @@ public:
 		int argument = 0;
 		int expected = 0;
 	};
+
+private:
+	// The object's own call by name; a freed object gives CALL_ERROR_INSTANCE_IS_NULL.
+	void _call_method(const Variant **p_arguments, int p_argcount, Variant &r_return_value, CallError &r_call_error) const;
+
+public:
 
 	// Calls never report: the outcome is left in r_call_error for the caller to explain.
 	void callp(const Variant **p_arguments, int p_argcount, Variant &r_return_value, CallError &r_call_error) const;
@@ -120,17 +126,17 @@ public:
 
 class Signal {
 	StringName name;
-	uint64_t object = 0;
+	uint64_t object_id = 0;
 
 public:
-	_FORCE_INLINE_ bool is_null() const { return object == 0 && name.is_empty(); }
+	_FORCE_INLINE_ bool is_null() const { return object_id == 0 && name.is_empty(); }
 	// Null when the object is gone.
 	Object *get_object() const;
 	ObjectID get_object_id() const;
-	uint64_t get_object_id_raw() const { return object; }
+	uint64_t get_object_id_raw() const { return object_id; }
 	StringName get_name() const { return name; }
 
-	bool operator==(const Signal &p_signal) const { return object == p_signal.object && name == p_signal.name; }
+	bool operator==(const Signal &p_signal) const { return object_id == p_signal.object_id && name == p_signal.name; }
 	bool operator!=(const Signal &p_signal) const { return !(*this == p_signal); }
 	bool operator<(const Signal &p_signal) const;
 

@@ -202,6 +202,64 @@ void Variant::_packed_assign(const Variant &p_other) {
 	_data.packed_array = other;
 }
 
+namespace {
+
+template <typename T>
+struct PackedTypeOf;
+template <>
+struct PackedTypeOf<uint8_t> {
+	static constexpr Variant::Type type = Variant::PACKED_BYTE_ARRAY;
+};
+template <>
+struct PackedTypeOf<int32_t> {
+	static constexpr Variant::Type type = Variant::PACKED_INT32_ARRAY;
+};
+template <>
+struct PackedTypeOf<int64_t> {
+	static constexpr Variant::Type type = Variant::PACKED_INT64_ARRAY;
+};
+template <>
+struct PackedTypeOf<float> {
+	static constexpr Variant::Type type = Variant::PACKED_FLOAT32_ARRAY;
+};
+template <>
+struct PackedTypeOf<double> {
+	static constexpr Variant::Type type = Variant::PACKED_FLOAT64_ARRAY;
+};
+template <>
+struct PackedTypeOf<String> {
+	static constexpr Variant::Type type = Variant::PACKED_STRING_ARRAY;
+};
+template <>
+struct PackedTypeOf<Vector2> {
+	static constexpr Variant::Type type = Variant::PACKED_VECTOR2_ARRAY;
+};
+template <>
+struct PackedTypeOf<Vector3> {
+	static constexpr Variant::Type type = Variant::PACKED_VECTOR3_ARRAY;
+};
+template <>
+struct PackedTypeOf<Color> {
+	static constexpr Variant::Type type = Variant::PACKED_COLOR_ARRAY;
+};
+
+} // namespace
+
+template <typename T>
+Vector<T> *Variant::get_packed_array_ptr() {
+	return type == PackedTypeOf<T>::type ? PackedArrayRef<T>::get_array_ptr(_data.packed_array) : nullptr;
+}
+
+template Vector<uint8_t> *Variant::get_packed_array_ptr<uint8_t>();
+template Vector<int32_t> *Variant::get_packed_array_ptr<int32_t>();
+template Vector<int64_t> *Variant::get_packed_array_ptr<int64_t>();
+template Vector<float> *Variant::get_packed_array_ptr<float>();
+template Vector<double> *Variant::get_packed_array_ptr<double>();
+template Vector<String> *Variant::get_packed_array_ptr<String>();
+template Vector<Vector2> *Variant::get_packed_array_ptr<Vector2>();
+template Vector<Vector3> *Variant::get_packed_array_ptr<Vector3>();
+template Vector<Color> *Variant::get_packed_array_ptr<Color>();
+
 // Life cycle.
 
 void Variant::clear_internal() {
@@ -258,8 +316,21 @@ void Variant::clear_internal() {
 	}
 }
 
+// Containers, objects and custom callables can own the value being copied in: releasing this
+// payload first would free it mid-copy. Such a source is copied out before anything is released.
+static _FORCE_INLINE_ bool may_own_values(Variant::Type p_type) {
+	return p_type == Variant::ARRAY || p_type == Variant::DICTIONARY || p_type == Variant::OBJECT || p_type == Variant::CALLABLE;
+}
+
 void Variant::copy_from(const Variant &p_other) {
 	if (this == &p_other) {
+		return;
+	}
+	if (may_own_values(type)) {
+		Variant source(p_other);
+		clear_internal();
+		type = NIL;
+		copy_from(source);
 		return;
 	}
 	if (type > FLOAT && needs_deinit[type]) {
@@ -329,6 +400,11 @@ Variant &Variant::operator=(const Variant &p_other) {
 	}
 	if (type != p_other.type) {
 		copy_from(p_other);
+		return *this;
+	}
+	if (may_own_values(type)) {
+		Variant source(p_other);
+		copy_from(source);
 		return *this;
 	}
 	switch (type) {
@@ -732,5 +808,55 @@ bool Variant::_less_same_type(const Variant &p_other) const {
 		}
 		default:
 			return false;
+	}
+}
+
+// Duplication.
+
+Variant Variant::duplicate(bool p_deep) const {
+	return recursive_duplicate(p_deep, 0);
+}
+
+namespace {
+
+template <typename T>
+Variant packed_duplicate(const Variant::PackedArrayRefBase *p_holder) {
+	const Vector<T> &source = Variant::PackedArrayRef<T>::get_array(p_holder);
+	Vector<T> copy;
+	copy.resize(source.size());
+	for (int i = 0; i < source.size(); i++) {
+		copy.write[i] = source[i];
+	}
+	return copy;
+}
+
+} // namespace
+
+Variant Variant::recursive_duplicate(bool p_deep, int p_recursion_count) const {
+	switch (type) {
+		case DICTIONARY:
+			return _as<Dictionary>()->recursive_duplicate(p_deep, p_recursion_count);
+		case ARRAY:
+			return _as<Array>()->recursive_duplicate(p_deep, p_recursion_count);
+		case PACKED_BYTE_ARRAY:
+			return packed_duplicate<uint8_t>(_data.packed_array);
+		case PACKED_INT32_ARRAY:
+			return packed_duplicate<int32_t>(_data.packed_array);
+		case PACKED_INT64_ARRAY:
+			return packed_duplicate<int64_t>(_data.packed_array);
+		case PACKED_FLOAT32_ARRAY:
+			return packed_duplicate<float>(_data.packed_array);
+		case PACKED_FLOAT64_ARRAY:
+			return packed_duplicate<double>(_data.packed_array);
+		case PACKED_STRING_ARRAY:
+			return packed_duplicate<String>(_data.packed_array);
+		case PACKED_VECTOR2_ARRAY:
+			return packed_duplicate<Vector2>(_data.packed_array);
+		case PACKED_VECTOR3_ARRAY:
+			return packed_duplicate<Vector3>(_data.packed_array);
+		case PACKED_COLOR_ARRAY:
+			return packed_duplicate<Color>(_data.packed_array);
+		default:
+			return *this;
 	}
 }

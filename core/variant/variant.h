@@ -22,7 +22,6 @@
 #include <atomic>
 
 class Object;
-class ObjectID;
 class Array;
 class Dictionary;
 class NodePath;
@@ -117,7 +116,7 @@ private:
 	Type type = NIL;
 
 	struct ObjData {
-		uint64_t id;
+		ObjectID id;
 		Object *obj;
 	};
 
@@ -183,6 +182,11 @@ public:
 	// Whether the value equals its type's zero value; truthiness is the negation.
 	bool is_zero() const;
 	_FORCE_INLINE_ bool booleanize() const { return !is_zero(); }
+
+	// The array inside this value's packed holder, shared by every copy of the value: built-in
+	// methods change packed arrays in place through it. Null when T is not this value's element type.
+	template <typename T>
+	Vector<T> *get_packed_array_ptr();
 
 	// Null unless the value holds an object that still exists.
 	Object *get_validated_object() const;

@@ -14,7 +14,6 @@
 #include "core/math/vector3.h"
 #include "core/math/vector3i.h"
 #include "core/string/node_path.h"
-#include "core/templates/list.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
@@ -89,10 +88,10 @@ String Variant::stringify(int p_recursion_count) const {
 		case DICTIONARY: {
 			ERR_FAIL_COND_V_MSG(p_recursion_count > MAX_RECURSION, "{...}", "Max recursion reached");
 			const Dictionary &dictionary = *_as<Dictionary>();
-			List<Variant> keys;
-			dictionary.get_key_list(&keys);
+			Array keys = dictionary.keys();
 			Vector<String> pairs;
-			for (const Variant &key : keys) {
+			for (int i = 0; i < keys.size(); i++) {
+				const Variant &key = keys[i];
 				pairs.push_back(stringify_element(key, p_recursion_count + 1) + ":" + stringify_element(dictionary[key], p_recursion_count + 1));
 			}
 			String text = "{";

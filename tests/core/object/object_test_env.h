@@ -1,7 +1,9 @@
 #pragma once
 
-// The object tests need interned names; they are set up once for the whole test binary.
+// The object tests need interned names and the class database; both are set up once for the
+// whole test binary and cleaned up at its end, so that the leak check sees every block returned.
 
+#include "core/object/class_db.h"
 #include "core/string/string_name.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,10 @@
 class ObjectTestEnvironment : public testing::Environment {
 public:
 	void SetUp() override { StringName::setup(); }
+	void TearDown() override {
+		ClassDB::cleanup();
+		StringName::cleanup();
+	}
 };
 
 inline testing::Environment *const object_test_environment = testing::AddGlobalTestEnvironment(new ObjectTestEnvironment);

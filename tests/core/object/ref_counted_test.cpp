@@ -1,6 +1,6 @@
 #include "core/object/ref_counted.h"
-#include "core/object/script_language.h"
 
+#include "tests/core/object/fake_script_instance.h"
 #include "tests/core/object/object_test_env.h"
 #include "tests/test_utils.h"
 
@@ -10,27 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Counts what a script instance is told and answers the consent question as set.
-class CountingScript : public ScriptInstance {
-public:
-	int incremented = 0;
-	int decremented = 0;
-	bool consent = true;
-
-	bool set(const StringName &, const Variant &) override { return false; }
-	bool get(const StringName &, Variant &) const override { return false; }
-	void get_property_list(List<PropertyInfo> *) const override {}
-	void get_method_list(List<MethodInfo> *) const override {}
-	bool has_method(const StringName &) const override { return false; }
-	void notification(int) override {}
-	Variant get_script() const override { return Variant(); }
-	void refcount_incremented() override { incremented++; }
-	bool refcount_decremented() override {
-		decremented++;
-		return consent;
-	}
-};
 
 struct BindingLog {
 	std::vector<bool> calls;
@@ -147,7 +126,7 @@ TEST(RefCounted, CountingRules) {
 		{ Step::INIT_REF, false, 0, 2, 3 },
 	};
 	RefCounted *object = memnew(RefCounted);
-	CountingScript *script = memnew(CountingScript);
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
 	object->replace_script_instance(script);
 	int index = 0;
 	for (const Step &step : steps) {
@@ -183,7 +162,7 @@ TEST(RefCounted, ANewObjectReleasedWithoutInitRefDies) {
 TEST(RefCounted, ScriptRefusalKeepsTheObjectAndSkipsBindings) {
 	RefCounted *object = memnew(RefCounted);
 	ObjectID id = object->get_instance_id();
-	CountingScript *script = memnew(CountingScript);
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
 	script->consent = false;
 	object->replace_script_instance(script);
 	BindingLog log;
@@ -232,6 +211,42 @@ TEST(RefCounted, FreeFromAnyThreadDeletesOnce) {
 	EXPECT_EQ(ref->get_reference_count(), 1);
 	ref.unref();
 	EXPECT_FALSE(alive(id));
+}
+
+TEST(WeakRef, ResolvesWithoutKeepingAlive) {
+	Ref<RefCounted> target;
+	target.instantiate();
+	Ref<WeakRef> weak;
+	weak.instantiate();
+	EXPECT_EQ(weak->get_ref().get_type(), Variant::NIL);
+
+	weak->set_ref(target);
+	EXPECT_EQ(target->get_reference_count(), 1);
+	{
+		Variant resolved = weak->get_ref();
+		EXPECT_EQ(resolved.operator Object *(), target.ptr());
+		EXPECT_EQ(target->get_reference_count(), 2);
+	}
+	EXPECT_EQ(target->get_reference_count(), 1);
+	target.unref();
+	EXPECT_EQ(weak->get_ref().get_type(), Variant::NIL);
+
+	Object *plain = memnew(Object);
+	weak->set_obj(plain);
+	EXPECT_EQ(weak->get_ref().operator Object *(), plain);
+	memdelete(plain);
+	EXPECT_EQ(weak->get_ref().get_type(), Variant::NIL);
+}
+
+TEST(RefCounted, CountingMethodsAreCallableByName) {
+	Ref<WeakRef> weak;
+	weak.instantiate();
+	EXPECT_TRUE(weak->has_method("reference"));
+	EXPECT_TRUE(bool(weak->call("reference")));
+	EXPECT_EQ(weak->get_reference_count(), 2);
+	EXPECT_FALSE(bool(weak->call("unreference")));
+	EXPECT_EQ(weak->get_reference_count(), 1);
+	EXPECT_EQ(weak->call("get_ref").get_type(), Variant::NIL);
 }
 
 } // namespace
