@@ -59,7 +59,6 @@ public:
 
 	// Wrappers that append values to every call, or drop trailing arguments (callable_bind.h).
 	Callable bindp(const Variant **p_arguments, int p_argcount) const;
-	Callable bindv(const Array &p_arguments) const;
 	Callable unbind(int p_argcount) const;
 
 	_FORCE_INLINE_ bool is_null() const { return method.is_empty() && word == 0; }
@@ -86,7 +85,6 @@ public:
 	Callable &operator=(const Callable &p_callable);
 	Callable(const Object *p_object, const StringName &p_method);
 	Callable(ObjectID p_object, const StringName &p_method);
-	Callable(uint64_t p_object_id, const StringName &p_method);
 	// Adopts a new custom callable (its initial count); a custom can be adopted only once.
 	Callable(CallableCustom *p_custom);
 	Callable(const Callable &p_callable);
@@ -150,6 +148,5 @@ public:
 
 	Signal(const Object *p_object, const StringName &p_name);
 	Signal(ObjectID p_object, const StringName &p_name);
-	Signal(uint64_t p_object_id, const StringName &p_name);
 	Signal() {}
 };
