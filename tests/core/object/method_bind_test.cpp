@@ -191,6 +191,12 @@ TEST_F(MethodBindTest, ResultsAndObjects) {
 	EXPECT_FALSE(bool(call(is_null.get(), calc, { Variant(calc) }, ce)));
 	EXPECT_EQ(int64_t(call(fail.get(), calc, { Variant(int64_t(ERR_BUSY)) }, ce)), int64_t(ERR_BUSY));
 
+	// An object that is gone arrives as null, never as a dangling pointer.
+	Object *gone = memnew(Object);
+	Variant stale = gone;
+	memdelete(gone);
+	EXPECT_TRUE(bool(call(is_null.get(), calc, { stale }, ce)));
+
 	// A non-static bind needs an instance.
 	got = self->call(nullptr, nullptr, 0, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL);
