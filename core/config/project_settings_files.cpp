@@ -62,15 +62,19 @@ Error ProjectSettings::_load_settings_text(const String &p_path) {
 	return OK;
 }
 
+static uint64_t _bytes_left(const FileAccess *p_file) {
+	const uint64_t length = p_file->get_length();
+	return length - MIN(p_file->get_position(), length);
+}
+
 // Reads a length field and checks that what it measures lies within the file, so that a
 // corrupted file can neither make the reader allocate beyond it nor read past its end.
 static bool _read_length(FileAccess *p_file, uint32_t &r_length) {
-	const uint64_t left = p_file->get_length() - MIN(p_file->get_position(), p_file->get_length());
-	if (left < 4) {
+	if (_bytes_left(p_file) < 4) {
 		return false;
 	}
 	r_length = p_file->get_32();
-	return r_length <= left - 4 && r_length <= uint32_t(INT_MAX);
+	return r_length <= _bytes_left(p_file) && r_length <= uint32_t(INT_MAX);
 }
 
 Error ProjectSettings::_load_settings_binary(const String &p_path) {
@@ -85,10 +89,10 @@ Error ProjectSettings::_load_settings_binary(const String &p_path) {
 	f->get_buffer(hdr, 4);
 	ERR_FAIL_COND_V_MSG((hdr[0] != 'E' || hdr[1] != 'C' || hdr[2] != 'F' || hdr[3] != 'G'), ERR_FILE_CORRUPT, "Corrupted header in binary project.binary (not ECFG).");
 
-	uint32_t count = 0;
-	ERR_FAIL_COND_V_MSG(!_read_length(f.ptr(), count), ERR_FILE_CORRUPT, "Corrupted entry count in binary project settings '" + p_path + "'.");
+	ERR_FAIL_COND_V_MSG(_bytes_left(f.ptr()) < 4, ERR_FILE_CORRUPT, "Corrupted entry count in binary project settings '" + p_path + "'.");
+	const uint32_t count = f->get_32();
 	// Each entry holds at least its two length fields.
-	ERR_FAIL_COND_V_MSG(count > (f->get_length() - f->get_position()) / 8, ERR_FILE_CORRUPT, "Corrupted entry count in binary project settings '" + p_path + "'.");
+	ERR_FAIL_COND_V_MSG(count > _bytes_left(f.ptr()) / 8, ERR_FILE_CORRUPT, "Corrupted entry count in binary project settings '" + p_path + "'.");
 
 	for (uint32_t i = 0; i < count; i++) {
 		uint32_t key_len = 0;
