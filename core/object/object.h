@@ -416,17 +416,20 @@ bool predelete_handler(Object *p_object);
 void postinitialize_handler(Object *p_object);
 
 // The process-wide table from ObjectID to live object. Slots are recycled through a stack of free
-// slot indices kept in the slots past the live count; each reuse gets a new validator so that ids
-// of freed objects do not resolve. One byte-sized spin lock guards the table; it is held only for
-// the few loads and stores of one operation.
+// slot indices kept in the slots past the live count, most recently freed first. Every id handed
+// out for a slot carries a validator larger than any the slot had before, so the id of a freed
+// object never resolves again, even after the 39-bit validator counter wraps; a slot whose
+// validators are used up is retired. One byte-sized spin lock guards the table; it is held only
+// for the few loads and stores of one operation.
 class ObjectDB {
 	friend class Object;
+	friend struct ObjectDBInspector;
 
 	struct ObjectSlot {
-		uint64_t validator : ObjectID::VALIDATOR_BITS; // 0 while the slot is empty.
+		uint64_t validator : ObjectID::VALIDATOR_BITS; // The last one handed out; 0 for a slot never used.
 		uint64_t free_slot : ObjectID::SLOT_BITS;
 		uint64_t is_ref_counted : 1;
-		Object *object;
+		Object *object; // Null while the slot is empty.
 	};
 	static_assert(ObjectID::VALIDATOR_BITS + ObjectID::SLOT_BITS + 1 == 64, "a slot's bookkeeping fills one word");
 
@@ -435,6 +438,9 @@ class ObjectDB {
 	static uint32_t slot_count;
 	// Read without the lock by lookups; it only grows.
 	static std::atomic<uint32_t> slot_max;
+	// Slots taken out of use for good: the free stack spans positions slot_count .. slot_max -
+	// retired_slots - 1.
+	static uint32_t retired_slots;
 	static uint64_t last_validator;
 
 	static _FORCE_INLINE_ void _lock() {
@@ -454,6 +460,7 @@ public:
 		uint32_t slot = p_instance_id.get_slot();
 		ERR_FAIL_COND_V(slot >= slot_max, nullptr);
 		_lock();
+		// An empty slot keeps its last validator but holds no object.
 		Object *object = object_slots[slot].validator == p_instance_id.get_validator() ? object_slots[slot].object : nullptr;
 		_unlock();
 		return object;

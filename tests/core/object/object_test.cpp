@@ -13,6 +13,21 @@
 #include <string>
 #include <vector>
 
+// Reaches the object database's validator counter, so that tests need not create 2^39 objects.
+struct ObjectDBInspector {
+	static uint64_t last_validator() {
+		ObjectDB::_lock();
+		uint64_t value = ObjectDB::last_validator;
+		ObjectDB::_unlock();
+		return value;
+	}
+	static void set_last_validator(uint64_t p_value) {
+		ObjectDB::_lock();
+		ObjectDB::last_validator = p_value;
+		ObjectDB::_unlock();
+	}
+};
+
 namespace {
 
 std::string text(const String &p_string) {
@@ -107,6 +122,62 @@ TEST(ObjectDB, IdsResolveOnlyWhileTheirObjectLives) {
 		memdelete(objects[i]);
 	}
 	EXPECT_EQ(ObjectDB::get_object_count(), before);
+	EXPECT_TRUE(ObjectDB::validate());
+}
+
+TEST(ObjectDB, ValidatorCounterWrapsToOneNeverZero) {
+	const uint64_t saved = ObjectDBInspector::last_validator();
+	ObjectDBInspector::set_last_validator(ObjectID::VALIDATOR_MASK - 1);
+	Object *last = memnew(Object);
+	EXPECT_EQ(last->get_instance_id().get_validator(), ObjectID::VALIDATOR_MASK);
+	Object *wrapped = memnew(Object);
+	EXPECT_EQ(ObjectDBInspector::last_validator(), 1u);
+	EXPECT_NE(wrapped->get_instance_id().get_validator(), 0u);
+	EXPECT_EQ(ObjectDB::get_instance(wrapped->get_instance_id()), wrapped);
+	ObjectDBInspector::set_last_validator(saved + 1);
+	memdelete(last);
+	memdelete(wrapped);
+	EXPECT_TRUE(ObjectDB::validate());
+}
+
+TEST(ObjectDB, StaleIdsStayDeadAfterTheCounterWraps) {
+	Object *first = memnew(Object);
+	ObjectID first_id = first->get_instance_id();
+	memdelete(first);
+	// As if the counter had wrapped and come round to the freed object's validator again.
+	ObjectDBInspector::set_last_validator(first_id.get_validator() - 1);
+	Object *second = memnew(Object);
+	ObjectID second_id = second->get_instance_id();
+	EXPECT_EQ(second_id.get_slot(), first_id.get_slot());
+	EXPECT_EQ(second_id.get_validator(), first_id.get_validator() + 1);
+	EXPECT_EQ(ObjectDB::get_instance(first_id), nullptr);
+	EXPECT_EQ(ObjectDB::get_instance(second_id), second);
+	ObjectDBInspector::set_last_validator(second_id.get_validator());
+	memdelete(second);
+}
+
+TEST(ObjectDB, ASlotWhoseValidatorsAreUsedUpRetires) {
+	const uint64_t saved = ObjectDBInspector::last_validator();
+	uint32_t before = ObjectDB::get_object_count();
+	ObjectDBInspector::set_last_validator(ObjectID::VALIDATOR_MASK - 1);
+	Object *exhausted = memnew(Object);
+	ObjectID exhausted_id = exhausted->get_instance_id();
+	ASSERT_EQ(exhausted_id.get_validator(), ObjectID::VALIDATOR_MASK);
+	memdelete(exhausted);
+	EXPECT_TRUE(ObjectDB::validate());
+	ObjectDBInspector::set_last_validator(saved);
+
+	std::vector<Object *> objects;
+	for (int i = 0; i < 64; i++) {
+		objects.push_back(memnew(Object));
+		EXPECT_NE(objects.back()->get_instance_id().get_slot(), exhausted_id.get_slot());
+	}
+	EXPECT_EQ(ObjectDB::get_object_count(), before + 64);
+	EXPECT_TRUE(ObjectDB::validate());
+	for (Object *object : objects) {
+		memdelete(object);
+	}
+	EXPECT_EQ(ObjectDB::get_instance(exhausted_id), nullptr);
 	EXPECT_TRUE(ObjectDB::validate());
 }
 
@@ -442,6 +513,57 @@ TEST(Object, MetadataChangesAnnounceThePropertyList) {
 	EXPECT_EQ(listener->received.size(), 2u);
 	memdelete(probe);
 	memdelete(listener);
+}
+
+TEST(Object, SetScriptAnnouncesOnlyChanges) {
+	Probe *object = memnew(Probe);
+	Probe *lists = memnew(Probe);
+	Probe *scripts = memnew(Probe);
+	std::vector<std::string> order;
+	lists->name = "property_list_changed";
+	scripts->name = "script_changed";
+	lists->log = &order;
+	scripts->log = &order;
+	object->connect("property_list_changed", Callable(lists, "on_hit"));
+	object->connect("script_changed", Callable(scripts, "on_hit"));
+
+	object->set_script(Variant());
+	EXPECT_TRUE(order.empty());
+	object->set_script("a script");
+	EXPECT_EQ(order, (std::vector<std::string>{ "property_list_changed", "script_changed" }));
+	object->set("script", "a script");
+	EXPECT_EQ(order.size(), 2u);
+	EXPECT_EQ(text(object->get("script")), "a script");
+	memdelete(object);
+	memdelete(lists);
+	memdelete(scripts);
+}
+
+TEST(Object, ScriptVariablesInThePropertyList) {
+	Object *object = memnew(Object);
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
+	script->properties["health"] = 10;
+	object->replace_script_instance(script);
+	struct Case {
+		bool reversed;
+		std::vector<std::string> expected;
+	};
+	const Case cases[] = {
+		{ true, { "Script Variables", "health", "script" } },
+		{ false, { "script", "Script Variables", "health" } },
+	};
+	for (const Case &c : cases) {
+		List<PropertyInfo> list;
+		object->get_property_list(&list, c.reversed);
+		std::vector<std::string> names;
+		for (const PropertyInfo &info : list) {
+			if (info.name != "Object") {
+				names.push_back(text(info.name));
+			}
+		}
+		EXPECT_EQ(names, c.expected) << c.reversed;
+	}
+	memdelete(object);
 }
 
 } // namespace

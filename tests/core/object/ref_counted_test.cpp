@@ -213,4 +213,40 @@ TEST(RefCounted, FreeFromAnyThreadDeletesOnce) {
 	EXPECT_FALSE(alive(id));
 }
 
+TEST(WeakRef, ResolvesWithoutKeepingAlive) {
+	Ref<RefCounted> target;
+	target.instantiate();
+	Ref<WeakRef> weak;
+	weak.instantiate();
+	EXPECT_EQ(weak->get_ref().get_type(), Variant::NIL);
+
+	weak->set_ref(target);
+	EXPECT_EQ(target->get_reference_count(), 1);
+	{
+		Variant resolved = weak->get_ref();
+		EXPECT_EQ(resolved.operator Object *(), target.ptr());
+		EXPECT_EQ(target->get_reference_count(), 2);
+	}
+	EXPECT_EQ(target->get_reference_count(), 1);
+	target.unref();
+	EXPECT_EQ(weak->get_ref().get_type(), Variant::NIL);
+
+	Object *plain = memnew(Object);
+	weak->set_obj(plain);
+	EXPECT_EQ(weak->get_ref().operator Object *(), plain);
+	memdelete(plain);
+	EXPECT_EQ(weak->get_ref().get_type(), Variant::NIL);
+}
+
+TEST(RefCounted, CountingMethodsAreCallableByName) {
+	Ref<WeakRef> weak;
+	weak.instantiate();
+	EXPECT_TRUE(weak->has_method("reference"));
+	EXPECT_TRUE(bool(weak->call("reference")));
+	EXPECT_EQ(weak->get_reference_count(), 2);
+	EXPECT_FALSE(bool(weak->call("unreference")));
+	EXPECT_EQ(weak->get_reference_count(), 1);
+	EXPECT_EQ(weak->call("get_ref").get_type(), Variant::NIL);
+}
+
 } // namespace

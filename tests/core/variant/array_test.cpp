@@ -1,10 +1,10 @@
 #include "core/variant/array.h"
 
-#include "core/string/string_name.h"
 #include "core/object/class_db.h"
 #include "core/object/object.h"
 #include "core/object/object_id.h"
 #include "core/os/memory.h"
+#include "core/string/string_name.h"
 #include "core/variant/callable.h"
 #include "core/variant/dictionary.h"
 #include "tests/test_utils.h"
@@ -618,7 +618,8 @@ TEST(Array, FunctionalMethods) {
 
 TEST(Array, AnyAndAllStopEarly) {
 	int calls = 0;
-	const Callable is_two = takes(1, [](const Variant **a) { return Variant(int64_t(*a[0]) == 2); }, &calls);
+	const Callable is_two = takes(
+			1, [](const Variant **a) { return Variant(int64_t(*a[0]) == 2); }, &calls);
 	EXPECT_TRUE(make({ 1, 2, 3 }).any(is_two));
 	EXPECT_EQ(calls, 2);
 	calls = 0;
@@ -641,8 +642,9 @@ TEST(Array, Reduce) {
 	};
 	for (const Case &c : cases) {
 		int calls = 0;
-		const Callable sum = takes(2, [](const Variant **a) { return Variant(int64_t(*a[0]) + int64_t(*a[1])); }, &calls);
-		EXPECT_EQ(text(make({ c.array.reduce(sum, c.accum) }).slice(0)), std::string("[") + c.expected + "]");
+		const Callable sum = takes(
+				2, [](const Variant **a) { return Variant(int64_t(*a[0]) + int64_t(*a[1])); }, &calls);
+		EXPECT_EQ(text(make({ c.array.reduce(sum, c.accum) })), std::string("[") + c.expected + "]");
 		EXPECT_EQ(calls, c.calls);
 	}
 }
@@ -712,7 +714,8 @@ TEST(Array, SortCustom) {
 
 	int calls = 0;
 	Array one = make({ 1 });
-	one.sort_custom(takes(2, [](const Variant **) { return Variant(true); }, &calls));
+	one.sort_custom(takes(
+			2, [](const Variant **) { return Variant(true); }, &calls));
 	EXPECT_EQ(calls, 0);
 
 	Array locked = read_only({ 2, 1 });
