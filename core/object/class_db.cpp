@@ -16,6 +16,12 @@ ClassDB::APIType ClassDB::current_api_type = ClassDB::API_CORE;
 // Guards `classes`; shared for lookups, exclusive for registrations.
 static std::shared_mutex class_table_lock;
 
+// The database owns its binds; a process that ends without calling cleanup() still frees them.
+// Defined after the tables so that it runs before they are destroyed.
+static struct ClassDBExitCleanup {
+	~ClassDBExitCleanup() { ClassDB::cleanup(); }
+} class_db_exit_cleanup;
+
 typedef std::shared_lock<std::shared_mutex> ReadLock;
 typedef std::unique_lock<std::shared_mutex> WriteLock;
 
@@ -23,7 +29,7 @@ typedef std::unique_lock<std::shared_mutex> WriteLock;
 struct PendingBind {
 	MethodBind *bind;
 	explicit PendingBind(MethodBind *p_bind)
-			: bind(p_bind) {}
+		: bind(p_bind) {}
 	MethodBind *release() {
 		MethodBind *kept = bind;
 		bind = nullptr;
@@ -556,7 +562,7 @@ bool ClassDB::set_property(Object *p_object, const StringName &p_property, const
 		if (psg->setter_bind) {
 			psg->setter_bind->call(p_object, args, count, ce);
 		} else {
-			ce.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
+			p_object->callp(psg->setter, args, count, ce);
 		}
 		if (r_valid) {
 			*r_valid = ce.error == Callable::CallError::CALL_OK;
@@ -578,11 +584,11 @@ bool ClassDB::get_property(Object *p_object, const StringName &p_property, Varia
 			if (psg->index >= 0) {
 				Variant index = psg->index;
 				const Variant *arg[1] = { &index };
-				if (psg->getter_bind) {
-					r_value = psg->getter_bind->call(p_object, arg, 1, ce);
-				}
+				r_value = p_object->callp(psg->getter, arg, 1, ce);
 			} else if (psg->getter_bind) {
 				r_value = psg->getter_bind->call(p_object, nullptr, 0, ce);
+			} else {
+				r_value = p_object->callp(psg->getter, nullptr, 0, ce);
 			}
 			return true;
 		}
@@ -622,6 +628,17 @@ Variant ClassDB::class_get_default_property_value(const StringName &p_class, con
 			c = instantiate(p_class);
 		}
 		if (c) {
+			List<PropertyInfo> plist;
+			c->get_property_list(&plist);
+			HashMap<StringName, Variant> &defaults = property_defaults[p_class];
+			for (const PropertyInfo &E : plist) {
+				if (!(E.usage & (PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_EDITOR))) {
+					continue;
+				}
+				if (!defaults.has(E.name)) {
+					defaults[E.name] = c->get(E.name);
+				}
+			}
 			memdelete(c);
 		}
 		defaulted_classes.insert(p_class);

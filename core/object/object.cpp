@@ -4,6 +4,7 @@
 #include "core/object/message_queue.h"
 #include "core/object/script_language.h"
 #include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 
 #include <thread>
 
@@ -362,7 +363,6 @@ void Object::set_instance_binding(void *p_token, void *p_binding, InstanceBindin
 	_instance_bindings[0] = { p_binding, p_token, p_free, p_reference };
 	instance_binding_count = 1;
 }
-
 
 // Dynamic properties.
 
@@ -845,6 +845,39 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 
 	_call_unlock();
 	return err;
+}
+
+Error Object::_emit_signal(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	r_error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
+	ERR_FAIL_COND_V(p_argcount < 1, Error::ERR_INVALID_PARAMETER);
+	if (p_args[0]->get_type() != Variant::STRING_NAME && p_args[0]->get_type() != Variant::STRING) {
+		r_error.error = Callable::CallError::CALL_ERROR_INVALID_ARGUMENT;
+		r_error.argument = 0;
+		r_error.expected = Variant::STRING_NAME;
+		ERR_FAIL_COND_V(p_args[0]->get_type() != Variant::STRING_NAME && p_args[0]->get_type() != Variant::STRING, Error::ERR_INVALID_PARAMETER);
+	}
+	r_error.error = Callable::CallError::CALL_OK;
+	const StringName signal = *p_args[0];
+	return emit_signalp(signal, p_argcount > 1 ? &p_args[1] : nullptr, p_argcount - 1);
+}
+
+void Object::_add_user_signal(const String &p_name, const Array &p_args) {
+	MethodInfo signal;
+	signal.name = p_name;
+	for (int i = 0; i < p_args.size(); i++) {
+		Dictionary description = p_args[i].get_type() == Variant::DICTIONARY ? Dictionary(p_args[i]) : Dictionary();
+		PropertyInfo argument;
+		if (description.has("name")) {
+			argument.name = description["name"].operator String();
+		}
+		if (description.has("type")) {
+			const int64_t type = description["type"];
+			ERR_FAIL_COND_MSG(type < 0 || type >= Variant::VARIANT_MAX, "Invalid type for argument " + itos(i) + " of user signal '" + p_name + "'.");
+			argument.type = Variant::Type(type);
+		}
+		signal.arguments.push_back(argument);
+	}
+	add_user_signal(signal);
 }
 
 void Object::add_user_signal(const MethodInfo &p_signal) {
