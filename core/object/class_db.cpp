@@ -59,7 +59,8 @@ void ClassDB::_add_class2(const StringName &p_class, const StringName &p_inherit
 	}
 }
 
-void ClassDB::register_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool p_virtual) {
+void ClassDB::register_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool p_virtual, bool &r_stored) {
+	r_stored = false;
 	WriteLock lock(class_table_lock);
 	ClassRecord *t = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!t);
@@ -68,6 +69,7 @@ void ClassDB::register_class(const StringName &p_class, Object *(*p_creator)(), 
 	t->is_virtual = p_virtual;
 	t->class_ptr = p_class_ptr;
 	t->api_type = current_api_type;
+	r_stored = true;
 }
 
 void ClassDB::register_abstract_class(const StringName &p_class, void *p_class_ptr) {
@@ -79,7 +81,8 @@ void ClassDB::register_abstract_class(const StringName &p_class, void *p_class_p
 	t->api_type = current_api_type;
 }
 
-void ClassDB::register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr) {
+void ClassDB::register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool &r_stored) {
+	r_stored = false;
 	WriteLock lock(class_table_lock);
 	ClassRecord *t = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!t);
@@ -87,6 +90,7 @@ void ClassDB::register_custom_instance_class(const StringName &p_class, Object *
 	t->exposed = true;
 	t->class_ptr = p_class_ptr;
 	t->api_type = current_api_type;
+	r_stored = true;
 }
 
 ClassDB::ClassRecord *ClassDB::find_class_record(const StringName &p_class) {
