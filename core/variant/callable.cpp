@@ -19,20 +19,21 @@ void Callable::_unref_custom(CallableCustom *p_custom) {
 	}
 }
 
+// The new target is taken before the old custom is released: p_callable may live inside it.
 Callable &Callable::operator=(const Callable &p_callable) {
-	if (is_custom()) {
-		if (p_callable.is_custom() && p_callable.word == word) {
-			return *this;
-		}
-		_unref_custom(_custom());
-		word = 0;
+	if (this == &p_callable || (is_custom() && p_callable.is_custom() && p_callable.word == word)) {
+		return *this;
 	}
+	CallableCustom *old_custom = is_custom() ? _custom() : nullptr;
 	if (p_callable.is_custom()) {
 		method = StringName();
 		word = _ref_custom(p_callable._custom()) ? p_callable.word : 0;
 	} else {
 		method = p_callable.method;
 		word = p_callable.word;
+	}
+	if (old_custom) {
+		_unref_custom(old_custom);
 	}
 	return *this;
 }

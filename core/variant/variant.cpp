@@ -316,8 +316,21 @@ void Variant::clear_internal() {
 	}
 }
 
+// Containers, objects and custom callables can own the value being copied in: releasing this
+// payload first would free it mid-copy. Such a source is copied out before anything is released.
+static _FORCE_INLINE_ bool may_own_values(Variant::Type p_type) {
+	return p_type == Variant::ARRAY || p_type == Variant::DICTIONARY || p_type == Variant::OBJECT || p_type == Variant::CALLABLE;
+}
+
 void Variant::copy_from(const Variant &p_other) {
 	if (this == &p_other) {
+		return;
+	}
+	if (may_own_values(type)) {
+		Variant source(p_other);
+		clear_internal();
+		type = NIL;
+		copy_from(source);
 		return;
 	}
 	if (type > FLOAT && needs_deinit[type]) {
@@ -387,6 +400,11 @@ Variant &Variant::operator=(const Variant &p_other) {
 	}
 	if (type != p_other.type) {
 		copy_from(p_other);
+		return *this;
+	}
+	if (may_own_values(type)) {
+		Variant source(p_other);
+		copy_from(source);
 		return *this;
 	}
 	switch (type) {

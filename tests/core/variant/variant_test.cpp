@@ -230,3 +230,29 @@ TEST(Variant, DuplicateGivesPackedArraysTheirOwnStorage) {
 }
 
 } // namespace
+
+namespace {
+
+// A value assigned from something its own payload owns must copy it before letting go.
+TEST(Variant, AssigningFromInsideItself) {
+	Dictionary d;
+	d[Variant("k")] = "inner";
+	Variant v = d;
+	d = Dictionary();
+	Variant *inner = Dictionary(v).get_value_ptr(Variant("k"));
+	v = *inner;
+	EXPECT_EQ(String(v), "inner");
+
+	Array a;
+	Array nested;
+	nested.push_back(1);
+	a.push_back(nested);
+	Variant w = a;
+	a = Array();
+	const Variant &first = Array(w)[0];
+	w = first;
+	EXPECT_EQ(w.get_type(), Variant::ARRAY);
+	EXPECT_EQ(Array(w).size(), 1);
+}
+
+} // namespace
