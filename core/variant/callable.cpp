@@ -55,12 +55,12 @@ Callable::~Callable() {
 	}
 }
 
-Callable::Callable(uint64_t p_object_id, const StringName &p_method) {
+Callable::Callable(ObjectID p_object, const StringName &p_method) {
 	if (p_method.is_empty()) {
 		ERR_FAIL_MSG("Method argument to Callable constructor must be a non-empty string");
 	}
 	method = p_method;
-	word = p_object_id;
+	word = uint64_t(p_object);
 }
 
 Callable::Callable(CallableCustom *p_custom) {
@@ -209,8 +209,8 @@ const Callable *CallableCustom::get_base_callable() const {
 
 // Signals.
 
-Signal::Signal(uint64_t p_object_id, const StringName &p_name) {
-	object_id = p_object_id;
+Signal::Signal(ObjectID p_object, const StringName &p_name) {
+	object_id = uint64_t(p_object);
 	name = p_name;
 }
 
