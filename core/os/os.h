@@ -25,6 +25,12 @@ public:
 	Logger *get_logger() const { return _logger; }
 	void set_logger(Logger *p_logger) { _logger = p_logger; }
 
+	virtual int get_processor_count() const;
+	// Worker threads a ThreadWorkPool starts.
+	virtual int get_thread_pool_size() const { return get_processor_count(); }
+	// Blocks the calling thread for at least p_usec microseconds, resuming after interruptions.
+	virtual void delay_usec(uint64_t p_usec) const;
+
 	OS();
 	virtual ~OS();
 };

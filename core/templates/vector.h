@@ -4,6 +4,7 @@
 // Element access through `write[i]` or `ptrw()` makes this owner's block private first.
 
 #include "core/templates/cowdata.h"
+#include "core/templates/sort_array.h"
 
 #include <initializer_list>
 
@@ -48,6 +49,18 @@ public:
 	int find(const T &p_val, int p_from = 0) const;
 	_FORCE_INLINE_ bool has(const T &p_val) const { return find(p_val) != -1; }
 	Vector<T> slice(int p_begin, int p_end = INT32_MAX) const;
+
+	// Sorting makes the storage private first; other owners keep their order.
+	template <typename Comparator>
+	void sort_custom() {
+		int len = _cowdata.size();
+		if (len == 0) {
+			return;
+		}
+		SortArray<T, Comparator> sorter;
+		sorter.sort(ptrw(), len);
+	}
+	void sort() { sort_custom<_DefaultComparator<T>>(); }
 
 	bool operator==(const Vector<T> &p_other) const;
 	_FORCE_INLINE_ bool operator!=(const Vector<T> &p_other) const { return !(*this == p_other); }
