@@ -79,6 +79,9 @@ struct Vector2 {
 		: x(p_x), y(p_y) {}
 };
 
+typedef Vector2 Point2;
+typedef Vector2 Size2;
+
 _FORCE_INLINE_ Vector2 operator*(real_t p_s, const Vector2 &p_v) {
 	return p_v * p_s;
 }
