@@ -23,6 +23,9 @@ struct AABB {
 	AABB merge(const AABB &p_with) const;
 	// Slab clipping; r_clip gets the entry point and r_normal the face crossed (zero when the
 	// segment starts inside).
+	// Slab test of the ray from p_from along p_dir (any length, zero included). r_clip gets the
+	// entry point, or p_from itself when the ray starts inside the box.
+	bool intersects_ray(const Vector3 &p_from, const Vector3 &p_dir, Vector3 *r_clip = nullptr) const;
 	bool intersects_segment(const Vector3 &p_from, const Vector3 &p_to, Vector3 *r_clip = nullptr, Vector3 *r_normal = nullptr) const;
 
 	bool is_equal_approx(const AABB &p_aabb) const { return position.is_equal_approx(p_aabb.position) && size.is_equal_approx(p_aabb.size); }
