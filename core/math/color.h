@@ -5,6 +5,8 @@
 
 #include "core/math/math_funcs.h"
 
+class String;
+
 struct Color {
 	float r = 0;
 	float g = 0;
@@ -36,8 +38,32 @@ struct Color {
 
 	// The named-colour table: 146 entries, indexed from 0.
 	static int get_named_color_count();
-	// An index outside the table is reported and gives Color().
+	// An index outside the table is reported and gives Color() (or the empty name).
 	static Color get_named_color(int p_idx);
+	static String get_named_color_name(int p_idx);
+	// The index of a name written in any case, with or without spaces, hyphens, underscores,
+	// apostrophes and dots between the words; -1 when none matches. Never reports.
+	static int find_named_color(const String &p_name);
+	// An unknown name is reported and gives Color().
+	static Color named(const String &p_name);
+
+	// HTML-style codes: an optional "#", then 3, 4, 6 or 8 hexadecimal digits in the order red,
+	// green, blue and (when 4 or 8) alpha. An invalid code is reported and gives Color(); the
+	// empty text gives Color() silently.
+	static Color html(const String &p_rgba);
+	static bool html_is_valid(const String &p_color);
+	// A code or a name; p_default when the text is neither. Never reports.
+	static Color from_string(const String &p_string, const Color &p_default);
+	// 0-15 for the hexadecimal digit at p_position, -1 for any other character or position.
+	static int hex_digit_value(const String &p_text, int p_position);
+
+	// Two lower-case hexadecimal digits per channel (rounded, clamped to 0-255; NaN is 0), red
+	// first, alpha last when asked; no "#".
+	String to_html(bool p_with_alpha = true) const;
+	static String component_to_hex(float p_component);
+
+	// "(r, g, b, a)", each with at most four decimals.
+	operator String() const;
 
 	bool is_equal_approx(const Color &p_c) const {
 		return Math::is_equal_approx(r, p_c.r) && Math::is_equal_approx(g, p_c.g) && Math::is_equal_approx(b, p_c.b) && Math::is_equal_approx(a, p_c.a);
