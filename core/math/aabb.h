@@ -5,6 +5,8 @@
 
 #include "core/math/vector3.h"
 
+class String;
+
 struct AABB {
 	Vector3 position;
 	Vector3 size;
@@ -35,6 +37,8 @@ struct AABB {
 	AABB() {}
 	AABB(const Vector3 &p_position, const Vector3 &p_size)
 		: position(p_position), size(p_size) {}
+
+	operator String() const;
 };
 
 inline void AABB::expand_to(const Vector3 &p_point) {

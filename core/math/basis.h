@@ -6,6 +6,8 @@
 #include "core/math/quaternion.h"
 #include "core/math/vector3.h"
 
+class String;
+
 struct Basis {
 	Vector3 rows[3] = {
 		Vector3(1, 0, 0),
@@ -116,4 +118,6 @@ struct Basis {
 	}
 	explicit Basis(const Quaternion &p_quaternion) { set_quaternion(p_quaternion); }
 	Basis(const Vector3 &p_axis, real_t p_angle) { set_axis_angle(p_axis, p_angle); }
+
+	operator String() const;
 };

@@ -4,6 +4,8 @@
 
 #include "core/math/vector3.h"
 
+class String;
+
 struct Plane {
 	Vector3 normal;
 	real_t d = 0;
@@ -29,4 +31,6 @@ struct Plane {
 		: normal(p_normal), d(p_d) {}
 	Plane(real_t p_a, real_t p_b, real_t p_c, real_t p_d)
 		: normal(p_a, p_b, p_c), d(p_d) {}
+
+	operator String() const;
 };

@@ -7,6 +7,7 @@
 #include "core/math/math_funcs.h"
 #include "core/math/vector3.h"
 
+class String;
 struct Basis;
 
 struct Quaternion {
@@ -64,6 +65,8 @@ struct Quaternion {
 	explicit Quaternion(const Vector3 &p_euler_yxz) { set_euler_yxz(p_euler_yxz); }
 	// The rotation of a rotation basis (see Basis::get_quaternion).
 	explicit Quaternion(const Basis &p_basis);
+
+	operator String() const;
 };
 
 _FORCE_INLINE_ Quaternion operator*(real_t p_s, const Quaternion &p_q) {

@@ -6,6 +6,7 @@
 #include "core/math/rect2i.h"
 #include "core/math/vector2.h"
 
+class String;
 struct Transform2D;
 
 struct Rect2 {
@@ -34,4 +35,6 @@ struct Rect2 {
 		: position(p_position), size(p_size) {}
 	Rect2(real_t p_x, real_t p_y, real_t p_width, real_t p_height)
 		: position(p_x, p_y), size(p_width, p_height) {}
+
+	operator String() const;
 };

@@ -4,6 +4,7 @@
 
 #include "core/math/vector2i.h"
 
+class String;
 struct Rect2;
 
 struct Rect2i {
@@ -23,4 +24,6 @@ struct Rect2i {
 		: position(p_position), size(p_size) {}
 	Rect2i(int32_t p_x, int32_t p_y, int32_t p_width, int32_t p_height)
 		: position(p_x, p_y), size(p_width, p_height) {}
+
+	operator String() const;
 };

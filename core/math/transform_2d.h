@@ -5,6 +5,8 @@
 
 #include "core/math/vector2.h"
 
+class String;
+
 struct Transform2D {
 	// x axis, y axis, origin.
 	Vector2 columns[3] = {
@@ -73,4 +75,6 @@ struct Transform2D {
 	}
 	Transform2D(real_t p_rotation, const Vector2 &p_position);
 	Transform2D(real_t p_rotation, const Vector2 &p_scale, real_t p_skew, const Vector2 &p_position);
+
+	operator String() const;
 };

@@ -4,6 +4,8 @@
 
 #include "core/math/basis.h"
 
+class String;
+
 struct Transform3D {
 	Basis basis;
 	Vector3 origin;
@@ -42,4 +44,6 @@ struct Transform3D {
 	Transform3D() {}
 	Transform3D(const Basis &p_basis, const Vector3 &p_origin = Vector3())
 		: basis(p_basis), origin(p_origin) {}
+
+	operator String() const;
 };

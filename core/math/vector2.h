@@ -6,6 +6,8 @@
 #include "core/math/math_funcs.h"
 #include "core/math/vector2i.h"
 
+class String;
+
 struct Vector2 {
 	real_t x = 0;
 	real_t y = 0;
@@ -77,6 +79,8 @@ struct Vector2 {
 	constexpr Vector2() {}
 	constexpr Vector2(real_t p_x, real_t p_y)
 		: x(p_x), y(p_y) {}
+
+	operator String() const;
 };
 
 typedef Vector2 Point2;

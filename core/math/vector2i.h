@@ -6,6 +6,7 @@
 #include "core/error_reporting/error_macros.h"
 #include "core/math/math_funcs.h"
 
+class String;
 struct Vector2;
 
 struct Vector2i {
@@ -51,4 +52,6 @@ struct Vector2i {
 	constexpr Vector2i() {}
 	constexpr Vector2i(int32_t p_x, int32_t p_y)
 		: x(p_x), y(p_y) {}
+
+	operator String() const;
 };

@@ -7,6 +7,8 @@
 #include "core/math/vector2.h"
 #include "core/math/vector3i.h"
 
+class String;
+
 struct Vector3 {
 	enum Axis {
 		AXIS_X,
@@ -97,6 +99,8 @@ struct Vector3 {
 	constexpr Vector3() {}
 	constexpr Vector3(real_t p_x, real_t p_y, real_t p_z)
 		: x(p_x), y(p_y), z(p_z) {}
+
+	operator String() const;
 };
 
 _FORCE_INLINE_ Vector3 operator*(real_t p_s, const Vector3 &p_v) {

@@ -6,6 +6,7 @@
 #include "core/error_reporting/error_macros.h"
 #include "core/math/math_funcs.h"
 
+class String;
 struct Vector3;
 
 struct Vector3i {
@@ -51,4 +52,6 @@ struct Vector3i {
 	constexpr Vector3i() {}
 	constexpr Vector3i(int32_t p_x, int32_t p_y, int32_t p_z)
 		: x(p_x), y(p_y), z(p_z) {}
+
+	operator String() const;
 };
