@@ -132,8 +132,11 @@ Vector<Vector<Vector2>> Geometry2D::offset_path(const Vector<Vector2> &p_polypat
 	ClipperLib::Path path;
 	ERR_FAIL_COND_V_MSG(!_to_clipper_path(p_polypath, path) || !(Math::abs(delta) <= CLIPPER_COORD_LIMIT), Vector<Vector<Vector2>>(), "Polygon coordinates and offset must be finite and within ±2.3e13.");
 
-	// Arc tolerance 25000 is 0.25 engine units at the scale factor.
-	ClipperLib::ClipperOffset co(2.0, 25000.0);
+	// Arc tolerance 25000 is 0.25 engine units at the scale factor. A round join takes about
+	// pi * sqrt(delta / (2 * tolerance)) points per full turn, so for offsets beyond 67 million
+	// units the tolerance grows with the offset and a turn stays below 40000 points.
+	const double arc_tolerance = MAX(25000.0, Math::abs((double)delta) / (double)(1 << 28));
+	ClipperLib::ClipperOffset co(2.0, arc_tolerance);
 	co.AddPath(path, join, end);
 	ClipperLib::Paths paths;
 	co.Execute(paths, (double)delta);

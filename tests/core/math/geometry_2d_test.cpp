@@ -203,6 +203,12 @@ TEST(Geometry2DClipper, Offsets) {
 	// Arcs are flattened to chords straying at most 0.25 from the circle.
 	EXPECT_GT(total_area(stadium), 100 + (float)Math_PI * (4.75f * 4.75f));
 	EXPECT_LT(total_area(stadium), 100 + (float)Math_PI * 25);
+	// A huge round offset stays a bounded number of points.
+	const Polygons huge = Geometry2D::offset_polygon(square(0, 0, 10), 1e12f, Geometry2D::JOIN_ROUND);
+	ASSERT_EQ(huge.size(), 1);
+	EXPECT_LT(huge[0].size(), 40000);
+	EXPECT_GT(huge[0].size(), 1000);
+
 	const Polygons butt = Geometry2D::offset_polyline({ Vector2(0, 0), Vector2(10, 0) }, 5, Geometry2D::JOIN_SQUARE, Geometry2D::END_BUTT);
 	ASSERT_EQ(butt.size(), 1);
 	EXPECT_NEAR(total_area(butt), 100, 1e-3);
