@@ -840,6 +840,16 @@ void IntegerHull::compute_internal(int p_start, int p_end, PartialHull &r_result
 	merge(r_result, hull1);
 }
 
+// Truncates toward zero. A box thinner than about 1e-34 has a step whose inverse overflows
+// the float range, giving infinities or NaN: those are held to the lattice (NaN to 0) so the
+// conversion stays defined.
+static int32_t _to_lattice(float p_value) {
+	if (!(p_value >= -LATTICE_SIZE)) {
+		return p_value < 0 ? -(int32_t)LATTICE_SIZE : 0;
+	}
+	return p_value > LATTICE_SIZE ? (int32_t)LATTICE_SIZE : (int32_t)p_value;
+}
+
 void IntegerHull::compute(const Vector3 *p_points, int p_count) {
 	AABB aabb;
 	aabb.position = p_points[0];
@@ -869,7 +879,7 @@ void IntegerHull::compute(const Vector3 *p_points, int p_count) {
 	points.resize(p_count);
 	for (int i = 0; i < p_count; i++) {
 		const Vector3 p = (p_points[i] - origin) * factor;
-		points[i] = LatticePoint((int32_t)p[middle_axis], (int32_t)p[long_axis], (int32_t)p[short_axis]);
+		points[i] = LatticePoint(_to_lattice(p[middle_axis]), _to_lattice(p[long_axis]), _to_lattice(p[short_axis]));
 		points[i].index = i;
 	}
 	SortArray<LatticePoint, LatticeOrder> sorter;

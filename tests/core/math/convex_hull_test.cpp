@@ -98,6 +98,19 @@ TEST(ConvexHull, FlatInput) {
 	EXPECT_EQ(mesh.faces[0].plane.normal, -mesh.faces[1].plane.normal);
 }
 
+TEST(ConvexHull, TinyBoxes) {
+	// Boxes so thin that the inverse of a lattice step overflows; the conversion stays defined.
+	const float tiny = 1e-40f;
+	const Vector<Vector3> points = { Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, tiny), Vector3(1, 1, tiny) };
+	MeshData mesh;
+	ASSERT_EQ(ConvexHullComputer::convex_hull(points, mesh), OK);
+	for (const Vector3 &v : mesh.vertices) {
+		EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+	}
+	ASSERT_EQ(ConvexHullComputer::convex_hull({ Vector3(tiny, 0, 0), Vector3(0, 0, 0) }, mesh), OK);
+	EXPECT_EQ(mesh.vertices.size(), 2);
+}
+
 TEST(ConvexHull, VerticesSitOnTheLattice) {
 	// One lattice step is a 10216th of the box; vertices land within a step of their point.
 	const Vector<Vector3> points = { Vector3(0.1f, 0.2f, 0.3f), Vector3(10.7f, 0, 0), Vector3(0, 7.3f, 0), Vector3(0, 0, 5.1f), Vector3(3, 3, 3) };
