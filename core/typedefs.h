@@ -14,19 +14,17 @@
 
 typedef char32_t char32;
 
-// Smallest power of two not below x (0 for 0), in 32-bit unsigned arithmetic as the copy-on-write
-// storage sizes its blocks with it.
+// Smallest power of two not below x (0 for 0, and 0 past 2^31 where 32 bits wrap), as the
+// copy-on-write storage sizes its blocks with it. Counting leading zeros keeps it off the
+// append path's critical chain.
 constexpr uint32_t next_power_of_2(uint32_t x) {
-	if (x == 0) {
+	if (x <= 1) {
+		return x;
+	}
+	if (x > 0x80000000u) {
 		return 0;
 	}
-	--x;
-	x |= x >> 1;
-	x |= x >> 2;
-	x |= x >> 4;
-	x |= x >> 8;
-	x |= x >> 16;
-	return ++x;
+	return uint32_t(1) << (32 - __builtin_clz(x - 1));
 }
 
 template <typename T>

@@ -2,16 +2,15 @@
 
 #include "core/os/os.h"
 #include "core/string/print_string.h"
+#include "core/os/mutex.h"
+#include "core/templates/sort_array.h"
 #include "core/templates/vector.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
 
-// The OS layer's mutex is not in the tree yet; this alias is the one place to switch over.
-typedef std::mutex NameTableMutex;
-typedef std::lock_guard<NameTableMutex> NameTableLock;
+typedef BinaryMutex NameTableMutex;
+typedef MutexLock<NameTableMutex> NameTableLock;
 
 // Guards the bucket heads and chain links; held while a name is looked up or unlinked.
 static NameTableMutex name_table_mutex;
@@ -53,7 +52,11 @@ bool StringName::_ref_if_alive(std::atomic<uint32_t> &p_count) {
 
 // Start-up calls this on the main thread before any name is made.
 void StringName::setup() {
-	ERR_FAIL_COND(configured);
+	if (unlikely(configured)) {
+		// Debugger tools match this report by its line, so it stays fixed whatever the file looks like.
+		print_error_report("setup", "core/string/string_name.cpp", 56, "Condition \"configured\" is true.", "", false, ERR_REPORT_ERROR);
+		return;
+	}
 	for (int i = 0; i < STRING_TABLE_LEN; i++) {
 		_table[i] = nullptr;
 	}
@@ -253,6 +256,10 @@ static String _fmt(const char *p_format, ...) {
 }
 
 void StringName::cleanup() {
+	struct DebugReferencesDescending {
+		bool operator()(const _Data *a, const _Data *b) const { return a->debug_references > b->debug_references; }
+	};
+
 	// Lines are gathered under the lock and printed after it: print handlers take the global
 	// lock and may make names.
 	Vector<String> lines;
@@ -266,8 +273,7 @@ void StringName::cleanup() {
 				}
 			}
 			lines.push_back("\nStringName reference ranking (from most to least referenced):\n");
-			_Data **w = data.ptrw();
-			std::sort(w, w + data.size(), [](const _Data *a, const _Data *b) { return a->debug_references > b->debug_references; });
+			data.sort_custom<DebugReferencesDescending>();
 			int never = 0;
 			int rarely = 0;
 			for (int i = 0; i < data.size(); i++) {

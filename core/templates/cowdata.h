@@ -86,6 +86,22 @@ public:
 	}
 
 	Error insert(int p_pos, const T &p_val);
+
+	// Appends without reallocating when the block is private and its power-of-two space has
+	// room; false (nothing done) otherwise, and the caller takes the resize path. A relaxed load
+	// suffices: a count of 1 means no other owner exists that could raise it concurrently.
+	_FORCE_INLINE_ bool _append_in_place(const T &p_val) {
+		if (!_ptr || __atomic_load_n(_get_refcount(), __ATOMIC_RELAXED) != 1) {
+			return false;
+		}
+		uint32_t count = *_get_size();
+		if (uint64_t(count + 1) * sizeof(T) > _get_alloc_size(count)) {
+			return false;
+		}
+		new (&_ptr[count]) T(p_val);
+		*_get_size() = count + 1;
+		return true;
+	}
 	void remove_at(int p_index);
 
 	CowData() {}

@@ -80,6 +80,9 @@ public:
 
 template <typename T>
 bool Vector<T>::push_back(T p_elem) {
+	if (likely(_cowdata._append_in_place(p_elem))) {
+		return false;
+	}
 	Error err = _cowdata.resize(_cowdata.size() + 1);
 	ERR_FAIL_COND_V(err, true);
 	_cowdata.set(_cowdata.size() - 1, p_elem);

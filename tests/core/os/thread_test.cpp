@@ -1,6 +1,7 @@
 #include "core/os/mutex.h"
 #include "core/os/semaphore.h"
 #include "core/os/thread.h"
+#include "core/string/ustring.h"
 
 #include "test_utils.h"
 
@@ -141,6 +142,17 @@ void run_with_hooks() {
 // thread exists, so this runs in a fresh process.
 TEST(ThreadDeathTest, PlatformHooksWrapTheCallback) {
 	EXPECT_EXIT(run_with_hooks(), testing::ExitedWithCode(0), "^\\[priority 2\\]\\[init\\]\\[callback\\]\\[term\\]$");
+}
+
+// Naming goes to the platform's hook; without one it is unavailable.
+TEST(ThreadDeathTest, SetNameUsesThePlatformHook) {
+	EXPECT_EQ(Thread::set_name("worker"), ERR_UNAVAILABLE);
+	EXPECT_EXIT(
+			{
+				Thread::_set_platform_funcs([](const String &p_name) { return p_name == "worker" ? OK : FAILED; }, nullptr);
+				exit(Thread::set_name("worker") == OK && Thread::set_name("other") == FAILED ? 0 : 1);
+			},
+			testing::ExitedWithCode(0), "");
 }
 
 TEST(Mutex, RecursiveAndBinaryForms) {
