@@ -203,8 +203,25 @@ static void _merge_pieces(const Vector2 *p_points, Vector<Vector<int>> &r_pieces
 	}
 }
 
+// A repeated point hides the turn at its corner (both neighbours see a zero turn), which would
+// let a reflex corner pass as convex and cut zero-area pieces; repeats go first.
+static Vector<Vector2> _without_repeats(const Vector<Vector2> &p_points) {
+	Vector<Vector2> points;
+	for (const Vector2 &p : p_points) {
+		if (points.is_empty() || points[points.size() - 1] != p) {
+			points.push_back(p);
+		}
+	}
+	while (points.size() > 1 && points[points.size() - 1] == points[0]) {
+		points.remove_at(points.size() - 1);
+	}
+	return points;
+}
+
 int PolygonPartition::convex_partition(const Vector<PartitionPolygon> &p_polys, Vector<PartitionPolygon> &r_parts) {
-	for (const PartitionPolygon &poly : p_polys) {
+	for (const PartitionPolygon &input : p_polys) {
+		PartitionPolygon poly = input;
+		poly.points = _without_repeats(input.points);
 		const int n = poly.points.size();
 		if (n < 3 || poly.hole) {
 			return 0;

@@ -26,9 +26,10 @@ struct PartitionPolygon {
 
 class PolygonPartition {
 public:
-	// Appends the convex pieces of every input polygon (each counter-clockwise) to r_parts.
-	// 1 on success; 0 when a polygon has fewer than three points, is a hole, or has no ear left
-	// to cut (a self-intersecting outline). r_parts may then hold pieces of earlier polygons.
+	// Appends the convex pieces of every input polygon (each counter-clockwise) to r_parts;
+	// repeated consecutive points count once. 1 on success; 0 when a polygon has fewer than
+	// three distinct points, is a hole, or has no ear left to cut (a self-intersecting outline).
+	// r_parts may then hold pieces of earlier polygons.
 	static int convex_partition(const Vector<PartitionPolygon> &p_polys, Vector<PartitionPolygon> &r_parts);
 
 	// Ear-clipping triangulation of one counter-clockwise polygon into index triples (each

@@ -268,6 +268,15 @@ TEST(Geometry2DDecompose, Shapes) {
 	EXPECT_EQ(l_pieces.size(), 2);
 	expect_decomposition(l_shape, l_pieces);
 
+	// A repeated point, even at the reflex corner or closing the outline, changes nothing.
+	for (int at : { 1, 3, 6 }) {
+		Vector<Vector2> repeated = l_shape;
+		repeated.insert(at, l_shape[at % l_shape.size()]);
+		const Polygons pieces = Geometry2D::decompose_polygon_in_convex(repeated);
+		EXPECT_EQ(pieces.size(), 2) << at;
+		expect_decomposition(l_shape, pieces);
+	}
+
 	Vector<Vector2> star;
 	for (int i = 0; i < 10; i++) {
 		const float r = (i % 2) ? 1 : 3;
@@ -302,6 +311,7 @@ TEST(Geometry2DDecompose, RandomStarShapes) {
 TEST(Geometry2DDecompose, Errors) {
 	const Vector<Vector2> bad[] = {
 		{ Vector2(0, 0), Vector2(1, 0) },
+		{ Vector2(0, 0), Vector2(1, 0), Vector2(1, 0), Vector2(0, 0) },
 		// An outline crossing itself where every corner's triangle holds another point.
 		{ Vector2(1, 4), Vector2(3, 3), Vector2(0, 0), Vector2(4, 2), Vector2(1, 3) },
 	};
