@@ -22,13 +22,13 @@ real_t Geometry2D::polygon_signed_area(const Vector<Vector2> &p_polygon) {
 // Polygon booleans and offsets.
 
 static constexpr float SCALE_FACTOR = 100000.0f;
-// Clipper refuses coordinates above 2^62 (and would throw); half of that leaves room for an
-// offset of the same size, so neither the refusal nor an out-of-range rounding inside the offset
-// code can happen.
-static constexpr float CLIPPER_COORD_LIMIT = 2305843009213693952.0f; // 2^61
+// Clipper throws on coordinates beyond 2^62, also inside an offset, where it re-reads its own
+// output. A miter reaches at most twice the offset out, so coordinates and offsets within 2^60
+// keep every point below 3 * 2^60.
+static constexpr float CLIPPER_COORD_LIMIT = 1152921504606846976.0f; // 2^60
 
-// False (and nothing written) when a scaled coordinate is not finite or out of range; the
-// truncating conversion is then always defined.
+// False when a scaled coordinate is not finite or beyond the limit; the truncating conversion
+// is then always defined.
 static bool _to_clipper_path(const Vector<Vector2> &p_path, ClipperLib::Path &r_path) {
 	r_path.resize(p_path.size());
 	for (int i = 0; i < p_path.size(); i++) {
@@ -74,7 +74,7 @@ Vector<Vector<Vector2>> Geometry2D::boolean_paths(PolyBooleanOperation p_op, con
 	}
 
 	ClipperLib::Path path_a, path_b;
-	ERR_FAIL_COND_V_MSG(!_to_clipper_path(p_polygon_a, path_a) || !_to_clipper_path(p_polygon_b, path_b), Vector<Vector<Vector2>>(), "Polygon coordinates must be finite and within ±2.3e13.");
+	ERR_FAIL_COND_V_MSG(!_to_clipper_path(p_polygon_a, path_a) || !_to_clipper_path(p_polygon_b, path_b), Vector<Vector<Vector2>>(), "Polygon coordinates must be finite and within ±1.1e13.");
 
 	ClipperLib::Clipper clp;
 	clp.AddPath(path_a, ClipperLib::ptSubject, !p_is_a_open);
@@ -130,7 +130,7 @@ Vector<Vector<Vector2>> Geometry2D::offset_path(const Vector<Vector2> &p_polypat
 
 	const float delta = p_delta * SCALE_FACTOR;
 	ClipperLib::Path path;
-	ERR_FAIL_COND_V_MSG(!_to_clipper_path(p_polypath, path) || !(Math::abs(delta) <= CLIPPER_COORD_LIMIT), Vector<Vector<Vector2>>(), "Polygon coordinates and offset must be finite and within ±2.3e13.");
+	ERR_FAIL_COND_V_MSG(!_to_clipper_path(p_polypath, path) || !(Math::abs(delta) <= CLIPPER_COORD_LIMIT), Vector<Vector<Vector2>>(), "Polygon coordinates and offset must be finite and within ±1.1e13.");
 
 	// Arc tolerance 25000 is 0.25 engine units at the scale factor. A round join takes about
 	// pi * sqrt(delta / (2 * tolerance)) points per full turn, so for offsets beyond 67 million

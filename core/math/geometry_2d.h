@@ -34,7 +34,7 @@ public:
 
 	// Closed results list outer boundaries and holes alike; holes wind the other way (negative
 	// signed area). Paths Clipper cannot use (fewer than 3 points, or 2 for an open one) take no
-	// part; coordinates that are not finite or beyond ±4.6e13 are refused with a report.
+	// part; coordinates that are not finite or beyond ±1.1e13 (and offsets beyond that) are refused with a report.
 	static Vector<Vector<Vector2>> merge_polygons(const Vector<Vector2> &p_polygon_a, const Vector<Vector2> &p_polygon_b) {
 		return boolean_paths(OPERATION_UNION, p_polygon_a, p_polygon_b);
 	}

@@ -231,12 +231,17 @@ TEST(Geometry2DClipper, Errors) {
 		EXPECT_TRUE(Geometry2D::offset_polygon(b, 1, Geometry2D::JOIN_SQUARE).is_empty());
 		ASSERT_EQ(cap.count(), 2u);
 		EXPECT_EQ(cap.reports[0].function, "boolean_paths");
-		EXPECT_EQ(cap.reports[0].message, "Polygon coordinates must be finite and within ±2.3e13.");
+		EXPECT_EQ(cap.reports[0].message, "Polygon coordinates must be finite and within ±1.1e13.");
 		EXPECT_EQ(cap.reports[1].function, "offset_path");
 	}
 	cap.clear();
 	EXPECT_TRUE(Geometry2D::offset_polygon(square(0, 0, 1), INFINITY, Geometry2D::JOIN_ROUND).is_empty());
-	EXPECT_EQ(cap.count(), 1u);
+	// Clipper would throw on the grown outline of this one; it is refused instead.
+	EXPECT_TRUE(Geometry2D::offset_polygon(square(1e13f, 1e13f, 1), 2e13f, Geometry2D::JOIN_MITER).is_empty());
+	EXPECT_EQ(cap.count(), 2u);
+	// Within the limits, the largest offsets run.
+	EXPECT_EQ(Geometry2D::offset_polygon(square(0, 0, 1.1e13f), 1.1e13f, Geometry2D::JOIN_MITER).size(), 1);
+	EXPECT_EQ(cap.count(), 2u);
 }
 
 // Every piece is convex and counter-clockwise, made of the polygon's points, and the pieces'
