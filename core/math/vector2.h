@@ -83,8 +83,8 @@ struct Vector2 {
 	operator String() const;
 };
 
+// A position, where the name says what the vector means.
 typedef Vector2 Point2;
-typedef Vector2 Size2;
 
 _FORCE_INLINE_ Vector2 operator*(real_t p_s, const Vector2 &p_v) {
 	return p_v * p_s;
