@@ -62,43 +62,47 @@ TEST(DynamicBVH, RandomAgainstBruteForce) {
 		const Vector3 s((float)rng.random_range(0, 8), (float)rng.random_range(0, 8), (float)rng.random_range(0, 8));
 		return AABB(p, s);
 	};
-	DynamicBVH bvh;
-	bvh.set_reinsert_climb(2);
-	std::vector<int> tags(300);
-	std::vector<DynamicBVH::LeafId> ids(tags.size());
-	std::vector<AABB> boxes(tags.size());
-	std::vector<bool> live(tags.size(), false);
-	for (int round = 0; round < 60; round++) {
-		for (int k = 0; k < 40; k++) {
-			const size_t i = rng.rand() % tags.size();
-			const uint32_t action = rng.rand() % 3;
-			if (!live[i]) {
-				boxes[i] = random_box();
-				ids[i] = bvh.insert(boxes[i], &tags[i]);
-				live[i] = true;
-			} else if (action == 0) {
-				bvh.remove(ids[i]);
-				live[i] = false;
-			} else {
-				boxes[i] = random_box();
-				bvh.update(ids[i], boxes[i]);
-			}
-		}
-		bvh.optimize_incremental(round % 4);
-		ASSERT_TRUE(bvh.validate()) << "round " << round;
-		for (int q = 0; q < 10; q++) {
-			const AABB box = random_box();
-			std::set<void *> expected;
-			for (size_t i = 0; i < tags.size(); i++) {
-				if (live[i] && touches(box, boxes[i])) {
-					expected.insert(&tags[i]);
+	// Reinsertion from the root, from the removal point, and two levels above it.
+	for (int climb : { -1, 0, 2 }) {
+		SCOPED_TRACE(climb);
+		DynamicBVH bvh;
+		bvh.set_reinsert_climb(climb);
+		std::vector<int> tags(300);
+		std::vector<DynamicBVH::LeafId> ids(tags.size());
+		std::vector<AABB> boxes(tags.size());
+		std::vector<bool> live(tags.size(), false);
+		for (int round = 0; round < 60; round++) {
+			for (int k = 0; k < 40; k++) {
+				const size_t i = rng.rand() % tags.size();
+				const uint32_t action = rng.rand() % 3;
+				if (!live[i]) {
+					boxes[i] = random_box();
+					ids[i] = bvh.insert(boxes[i], &tags[i]);
+					live[i] = true;
+				} else if (action == 0) {
+					bvh.remove(ids[i]);
+					live[i] = false;
+				} else {
+					boxes[i] = random_box();
+					bvh.update(ids[i], boxes[i]);
 				}
 			}
-			ASSERT_EQ(query(bvh, box), expected) << "round " << round;
+			bvh.optimize_incremental(round % 4);
+			ASSERT_TRUE(bvh.validate()) << "round " << round;
+			for (int q = 0; q < 10; q++) {
+				const AABB box = random_box();
+				std::set<void *> expected;
+				for (size_t i = 0; i < tags.size(); i++) {
+					if (live[i] && touches(box, boxes[i])) {
+						expected.insert(&tags[i]);
+					}
+				}
+				ASSERT_EQ(query(bvh, box), expected) << "round " << round;
+			}
 		}
+		bvh.optimize_incremental(-1);
+		EXPECT_TRUE(bvh.validate());
 	}
-	bvh.optimize_incremental(-1);
-	EXPECT_TRUE(bvh.validate());
 }
 
 // Destroying a tree that holds leaves returns every node, so the pool makes no report.
