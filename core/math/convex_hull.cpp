@@ -10,9 +10,7 @@
 // The hull is a set of half-edge rings. Every HullVertex on the hull holds a ring of the
 // half-edges leaving it (next/prev); every half-edge has its reverse, and following
 // e -> e.reverse.prev runs around one face. Vertices also sit on a second ring, the projection of
-// the partial hull onto the x-y plane, which the merge step walks to find its bridges. The lattice
-// is at most 10216 wide on every axis, which keeps every cross product and dot product below this
-// file within 64 bits.
+// the partial hull onto the x-y plane, which the merge step walks to find its bridges.
 
 // Reported, never fatal: these guard invariants that sorted lattice input keeps, and the
 // computation goes on with the values at hand.
@@ -24,7 +22,10 @@
 
 namespace {
 
-// Lattice extent of the bounding box's longest axis; see the file comment.
+// Lattice steps across the bounding box on every axis. Differences of lattice points are then at
+// most 10217 a component (the merge adds one to a point), so the deepest product in this file,
+// t . (s x (r x s)), stays below 12 * 10217^4 = 1.3e17, inside int64; ratios compare two such
+// values through 128-bit products.
 constexpr float LATTICE_SIZE = 10216.0f;
 
 struct WidePoint {
