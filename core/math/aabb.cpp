@@ -1,7 +1,5 @@
 #include "core/math/aabb.h"
 
-#include "core/string/ustring.h"
-
 #define AABB_NEGATIVE_SIZE_TEXT "AABB size is negative, this is not supported. Use AABB.abs() to get an AABB with a positive size."
 
 AABB AABB::intersection(const AABB &p_with) const {
@@ -138,8 +136,4 @@ bool AABB::intersects_segment(const Vector3 &p_from, const Vector3 &p_to, Vector
 		*r_clip = p_from + (p_to - p_from) * min;
 	}
 	return true;
-}
-
-AABB::operator String() const {
-	return "[P: " + String(position) + ", S: " + String(size) + "]";
 }

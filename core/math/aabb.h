@@ -15,6 +15,10 @@ struct AABB {
 	_FORCE_INLINE_ void set_end(const Vector3 &p_end) { size = p_end - position; }
 	_FORCE_INLINE_ bool has_negative_size() const { return size.x < 0 || size.y < 0 || size.z < 0; }
 
+	// Slab test of the ray from p_from along p_dir (any length, zero included). r_clip gets the
+	// entry point, or p_from itself when the ray starts inside the box.
+	bool intersects_ray(const Vector3 &p_from, const Vector3 &p_dir, Vector3 *r_clip = nullptr) const;
+
 	// Boxes that only touch give a box of zero thickness; disjoint ones the all-zero box.
 	AABB intersection(const AABB &p_with) const;
 	// Grows to include p_point.
@@ -25,20 +29,17 @@ struct AABB {
 	AABB merge(const AABB &p_with) const;
 	// Slab clipping; r_clip gets the entry point and r_normal the face crossed (zero when the
 	// segment starts inside).
-	// Slab test of the ray from p_from along p_dir (any length, zero included). r_clip gets the
-	// entry point, or p_from itself when the ray starts inside the box.
-	bool intersects_ray(const Vector3 &p_from, const Vector3 &p_dir, Vector3 *r_clip = nullptr) const;
 	bool intersects_segment(const Vector3 &p_from, const Vector3 &p_to, Vector3 *r_clip = nullptr, Vector3 *r_normal = nullptr) const;
 
 	bool is_equal_approx(const AABB &p_aabb) const { return position.is_equal_approx(p_aabb.position) && size.is_equal_approx(p_aabb.size); }
 	bool operator==(const AABB &p_aabb) const { return position == p_aabb.position && size == p_aabb.size; }
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const AABB &p_aabb) const { return !(*this == p_aabb); }
 
 	AABB() {}
 	AABB(const Vector3 &p_position, const Vector3 &p_size)
 		: position(p_position), size(p_size) {}
-
-	operator String() const;
 };
 
 inline void AABB::expand_to(const Vector3 &p_point) {

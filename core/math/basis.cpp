@@ -1,7 +1,5 @@
 #include "core/math/basis.h"
 
-#include "core/string/ustring.h"
-
 namespace {
 
 constexpr real_t HALF_PI = 1.5707964f;
@@ -489,9 +487,4 @@ Basis Basis::operator*(const Basis &p_b) const {
 
 bool Basis::operator==(const Basis &p_b) const {
 	return rows[0] == p_b.rows[0] && rows[1] == p_b.rows[1] && rows[2] == p_b.rows[2];
-}
-
-Basis::operator String() const {
-	// The parts are the columns, the axes the basis maps x, y and z to.
-	return "[X: " + String(get_column(0)) + ", Y: " + String(get_column(1)) + ", Z: " + String(get_column(2)) + "]";
 }

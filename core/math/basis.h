@@ -102,6 +102,8 @@ struct Basis {
 	Basis operator*(const Basis &p_b) const;
 	Basis &operator*=(const Basis &p_b) { return *this = *this * p_b; }
 	bool operator==(const Basis &p_b) const;
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Basis &p_b) const { return !(*this == p_b); }
 
 	constexpr Basis() {}
@@ -118,6 +120,4 @@ struct Basis {
 	}
 	explicit Basis(const Quaternion &p_quaternion) { set_quaternion(p_quaternion); }
 	Basis(const Vector3 &p_axis, real_t p_angle) { set_axis_angle(p_axis, p_angle); }
-
-	operator String() const;
 };

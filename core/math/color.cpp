@@ -229,6 +229,33 @@ Color Color::from_rgbe9995(uint32_t p_rgbe) {
 	return Color(r * m, g * m, b * m, 1.0f);
 }
 
+String Color::component_to_hex(float p_component) {
+	const float v = Math::round(p_component * 255.0f);
+	// Written so that NaN takes the first branch: every comparison with it is false.
+	const int c = !(v > 0) ? 0 : (v >= 255 ? 255 : (int)v);
+	static const char digits[] = "0123456789abcdef";
+	String text;
+	text += (char32_t)digits[c >> 4];
+	text += (char32_t)digits[c & 0xF];
+	return text;
+}
+
+String Color::to_html(bool p_with_alpha) const {
+	String text = component_to_hex(r) + component_to_hex(g) + component_to_hex(b);
+	if (p_with_alpha) {
+		text += component_to_hex(a);
+	}
+	return text;
+}
+
+Color Color::from_string(const String &p_string, const Color &p_default) {
+	if (html_is_valid(p_string)) {
+		return html(p_string);
+	}
+	const int idx = find_named_color(p_string);
+	return idx == -1 ? p_default : get_named_color(idx);
+}
+
 float Color::get_h() const {
 	const float min = MIN(r, MIN(g, b));
 	const float max = MAX(r, MAX(g, b));
@@ -360,56 +387,70 @@ String Color::get_named_color_name(int p_idx) {
 }
 
 int Color::find_named_color(const String &p_name) {
-	String name = p_name;
-	name = name.replace(" ", "");
-	name = name.replace("-", "");
-	name = name.replace("_", "");
-	name = name.replace("'", "");
-	name = name.replace(".", "");
-	name = name.to_upper();
-
-	for (int idx = 0; named_colors[idx].name != nullptr; idx++) {
-		if (name == String(named_colors[idx].name).replace("_", "")) {
-			return idx;
+	String name = p_name.replace(" ", "").replace("-", "").replace("_", "").replace("'", "").replace(".", "").to_upper();
+	for (int i = 0; named_colors[i].name != nullptr; i++) {
+		if (name == String(named_colors[i].name).replace("_", "")) {
+			return i;
 		}
 	}
 	return -1;
 }
 
 Color Color::named(const String &p_name) {
-	const int idx = find_named_color(p_name);
+	int idx = find_named_color(p_name);
 	if (idx == -1) {
 		ERR_FAIL_V_MSG(Color(), "Invalid color name: " + p_name + ".");
 	}
 	return named_colors[idx].color;
 }
 
-int Color::hex_digit_value(const String &p_text, int p_position) {
-	if (p_position < 0 || p_position >= p_text.length()) {
-		return -1;
-	}
-	const char32_t c = p_text[p_position];
+namespace {
+
+int hex_digit(const String &p_text, int p_pos) {
+	char32_t c = p_text[p_pos];
 	if (c >= '0' && c <= '9') {
-		return c - '0';
+		return int(c - '0');
 	}
 	if (c >= 'a' && c <= 'f') {
-		return c - 'a' + 10;
+		return int(c - 'a') + 10;
 	}
 	if (c >= 'A' && c <= 'F') {
-		return c - 'A' + 10;
+		return int(c - 'A') + 10;
 	}
 	return -1;
 }
 
-// The channel of one digit (p_pair false) or of a digit pair at p_position; -1 when a digit is
-// not hexadecimal.
-static int _channel_value(const String &p_code, int p_position, bool p_pair) {
-	if (!p_pair) {
-		return Color::hex_digit_value(p_code, p_position);
+// A channel of one digit (0 to 15) or two (0 to 255) at p_pos; -1 when a digit is not hexadecimal.
+float html_channel(const String &p_code, int p_pos, bool p_long) {
+	if (p_long) {
+		int hi = hex_digit(p_code, p_pos);
+		int lo = hex_digit(p_code, p_pos + 1);
+		return (hi < 0 || lo < 0) ? -1.0f : float(hi * 16 + lo) / 255.0f;
 	}
-	const int hi = Color::hex_digit_value(p_code, p_position);
-	const int lo = Color::hex_digit_value(p_code, p_position + 1);
-	return (hi < 0 || lo < 0) ? -1 : hi * 16 + lo;
+	int d = hex_digit(p_code, p_pos);
+	return d < 0 ? -1.0f : float(d) / 15.0f;
+}
+
+} // namespace
+
+bool Color::html_is_valid(const String &p_color) {
+	String color = p_color;
+	if (color.is_empty()) {
+		return false;
+	}
+	if (color[0] == '#') {
+		color = color.substr(1);
+	}
+	int len = color.length();
+	if (len != 3 && len != 4 && len != 6 && len != 8) {
+		return false;
+	}
+	for (int i = 0; i < len; i++) {
+		if (hex_digit(color, i) < 0) {
+			return false;
+		}
+	}
+	return true;
 }
 
 Color Color::html(const String &p_rgba) {
@@ -420,89 +461,20 @@ Color Color::html(const String &p_rgba) {
 	if (color[0] == '#') {
 		color = color.substr(1);
 	}
-
-	bool alpha = false;
-	bool pairs = false;
-	switch (color.length()) {
-		case 8:
-			alpha = true;
-			pairs = true;
-			break;
-		case 6:
-			pairs = true;
-			break;
-		case 4:
-			alpha = true;
-			break;
-		case 3:
-			break;
-		default:
-			ERR_FAIL_V_MSG(Color(), "Invalid color code: " + p_rgba + ".");
-	}
-
-	const int step = pairs ? 2 : 1;
-	const float scale = pairs ? 255.0f : 15.0f;
-	const int r = _channel_value(color, 0, pairs);
-	ERR_FAIL_COND_V_MSG(r < 0, Color(), "Invalid color code: " + p_rgba + ".");
-	const int g = _channel_value(color, step, pairs);
-	ERR_FAIL_COND_V_MSG(g < 0, Color(), "Invalid color code: " + p_rgba + ".");
-	const int b = _channel_value(color, 2 * step, pairs);
-	ERR_FAIL_COND_V_MSG(b < 0, Color(), "Invalid color code: " + p_rgba + ".");
-	int a = (int)scale;
-	if (alpha) {
-		a = _channel_value(color, 3 * step, pairs);
-		ERR_FAIL_COND_V_MSG(a < 0, Color(), "Invalid color code: " + p_rgba + ".");
-	}
-	return Color(r / scale, g / scale, b / scale, a / scale);
-}
-
-bool Color::html_is_valid(const String &p_color) {
-	String color = p_color;
-	if (color.is_empty()) {
-		return false;
-	}
-	if (color[0] == '#') {
-		color = color.substr(1);
-	}
-	const int len = color.length();
+	int len = color.length();
+	bool alpha = len == 8 || len == 4;
+	bool is_long = len == 8 || len == 6;
 	if (len != 3 && len != 4 && len != 6 && len != 8) {
-		return false;
+		ERR_FAIL_V_MSG(Color(), "Invalid color code: " + p_rgba + ".");
 	}
-	for (int i = 0; i < len; i++) {
-		if (hex_digit_value(color, i) < 0) {
-			return false;
-		}
-	}
-	return true;
-}
-
-Color Color::from_string(const String &p_string, const Color &p_default) {
-	if (html_is_valid(p_string)) {
-		return html(p_string);
-	}
-	const int idx = find_named_color(p_string);
-	return idx == -1 ? p_default : named_colors[idx].color;
-}
-
-String Color::component_to_hex(float p_component) {
-	const float v = Math::round(p_component * 255.0f);
-	// Written so that NaN takes the first branch: every comparison with it is false.
-	const int c = !(v > 0) ? 0 : (v >= 255 ? 255 : (int)v);
-	static const char digits[] = "0123456789abcdef";
-	String text;
-	text += (char32_t)digits[c >> 4];
-	text += (char32_t)digits[c & 0xF];
-	return text;
-}
-
-String Color::to_html(bool p_with_alpha) const {
-	String text = component_to_hex(r) + component_to_hex(g) + component_to_hex(b);
-	if (p_with_alpha) {
-		text += component_to_hex(a);
-	}
-	return text;
-}
-
-Color::operator String() const {
-	return "(" + String::num(r, 4) + ", " + String::num(g, 4) + ", " + String::num(b, 4) + ", " + String::num(a, 4) + ")";
+	int step = is_long ? 2 : 1;
+	float r = html_channel(color, 0, is_long);
+	float g = html_channel(color, step, is_long);
+	float b = html_channel(color, 2 * step, is_long);
+	float a = alpha ? html_channel(color, 3 * step, is_long) : 1.0f;
+	ERR_FAIL_COND_V_MSG(r < 0, Color(), "Invalid color code: " + p_rgba + ".");
+	ERR_FAIL_COND_V_MSG(g < 0, Color(), "Invalid color code: " + p_rgba + ".");
+	ERR_FAIL_COND_V_MSG(b < 0, Color(), "Invalid color code: " + p_rgba + ".");
+	ERR_FAIL_COND_V_MSG(a < 0, Color(), "Invalid color code: " + p_rgba + ".");
+	return Color(r, g, b, a);
 }

@@ -27,6 +27,13 @@ struct Color {
 	// Shared-exponent HDR packing: 9-bit mantissas for r, g, b and a 5-bit exponent on top.
 	static Color from_rgbe9995(uint32_t p_rgbe);
 
+	// Two lower-case hexadecimal digits per channel (rounded, clamped to 0-255; NaN is 0), red
+	// first, alpha last when asked; no "#".
+	String to_html(bool p_with_alpha = true) const;
+	static String component_to_hex(float p_component);
+	// An HTML-style code or a colour name; p_default when the text is neither. Never reports.
+	static Color from_string(const String &p_string, const Color &p_default);
+
 	// Hue in [0, 1); 0 for a grey.
 	float get_h() const;
 	// Sets r, g and b; alpha is kept.
@@ -38,31 +45,21 @@ struct Color {
 
 	// The named-colour table: 146 entries, indexed from 0.
 	static int get_named_color_count();
-	// An index outside the table is reported and gives Color() (or the empty name).
+	// An index outside the table is reported and gives Color().
 	static Color get_named_color(int p_idx);
+	// The entry's name as stored ("ALICE_BLUE"); an index outside the table is reported.
 	static String get_named_color_name(int p_idx);
-	// The index of a name written in any case, with or without spaces, hyphens, underscores,
-	// apostrophes and dots between the words; -1 when none matches. Never reports.
+	// Spaces, "-", "_", "'" and "." are ignored and case does not matter; -1 when unknown.
 	static int find_named_color(const String &p_name);
 	// An unknown name is reported and gives Color().
 	static Color named(const String &p_name);
 
-	// HTML-style codes: an optional "#", then 3, 4, 6 or 8 hexadecimal digits in the order red,
-	// green, blue and (when 4 or 8) alpha. An invalid code is reported and gives Color(); the
-	// empty text gives Color() silently.
-	static Color html(const String &p_rgba);
+	// HTML-style codes: an optional "#", then 3, 4, 6 or 8 hexadecimal digits (RGB[A]).
 	static bool html_is_valid(const String &p_color);
-	// A code or a name; p_default when the text is neither. Never reports.
-	static Color from_string(const String &p_string, const Color &p_default);
-	// 0-15 for the hexadecimal digit at p_position, -1 for any other character or position.
-	static int hex_digit_value(const String &p_text, int p_position);
+	// An invalid code is reported and gives Color(); the empty code gives Color() silently.
+	static Color html(const String &p_rgba);
 
-	// Two lower-case hexadecimal digits per channel (rounded, clamped to 0-255; NaN is 0), red
-	// first, alpha last when asked; no "#".
-	String to_html(bool p_with_alpha = true) const;
-	static String component_to_hex(float p_component);
-
-	// "(r, g, b, a)", each with at most four decimals.
+	// "(r, g, b, a)", each channel with 4 decimals at most.
 	operator String() const;
 
 	bool is_equal_approx(const Color &p_c) const {

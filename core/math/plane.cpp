@@ -1,7 +1,5 @@
 #include "core/math/plane.h"
 
-#include "core/math/math_string.h"
-
 void Plane::normalize() {
 	const real_t l = normal.length();
 	if (l == 0) {
@@ -45,8 +43,4 @@ bool Plane::intersects_segment(const Vector3 &p_begin, const Vector3 &p_end, Vec
 	}
 	r_result = p_begin + segment * -dist;
 	return true;
-}
-
-Plane::operator String() const {
-	return "[N: " + String(normal) + ", D: " + num_real_text(d) + "]";
 }

@@ -24,6 +24,8 @@ struct Plane {
 
 	bool is_equal_approx(const Plane &p_plane) const { return normal.is_equal_approx(p_plane.normal) && Math::is_equal_approx(d, p_plane.d); }
 	bool operator==(const Plane &p_plane) const { return normal == p_plane.normal && d == p_plane.d; }
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Plane &p_plane) const { return !(*this == p_plane); }
 
 	Plane() {}
@@ -31,6 +33,4 @@ struct Plane {
 		: normal(p_normal), d(p_d) {}
 	Plane(real_t p_a, real_t p_b, real_t p_c, real_t p_d)
 		: normal(p_a, p_b, p_c), d(p_d) {}
-
-	operator String() const;
 };

@@ -1,7 +1,5 @@
 #include "core/math/quaternion.h"
 
-#include "core/math/math_string.h"
-
 #include "core/math/basis.h"
 
 Quaternion::Quaternion(const Vector3 &p_axis, real_t p_angle) {
@@ -120,8 +118,4 @@ Quaternion Quaternion::cubic_slerp(const Quaternion &p_b, const Quaternion &p_pr
 	const Quaternion sp = slerp(p_b, p_weight);
 	const Quaternion sq = p_pre_a.slerpni(p_post_b, p_weight);
 	return sp.slerpni(sq, t2);
-}
-
-Quaternion::operator String() const {
-	return "(" + num_real_text(x) + ", " + num_real_text(y) + ", " + num_real_text(z) + ", " + num_real_text(w) + ")";
 }

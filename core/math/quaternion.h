@@ -8,6 +8,7 @@
 #include "core/math/vector3.h"
 
 class String;
+
 struct Basis;
 
 struct Quaternion {
@@ -55,6 +56,8 @@ struct Quaternion {
 	_FORCE_INLINE_ Quaternion &operator*=(real_t p_s) { return *this = *this * p_s; }
 
 	_FORCE_INLINE_ bool operator==(const Quaternion &p_q) const { return x == p_q.x && y == p_q.y && z == p_q.z && w == p_q.w; }
+	// Text for people, not for reading back.
+	operator String() const;
 	_FORCE_INLINE_ bool operator!=(const Quaternion &p_q) const { return !(*this == p_q); }
 
 	constexpr Quaternion() {}
@@ -65,8 +68,6 @@ struct Quaternion {
 	explicit Quaternion(const Vector3 &p_euler_yxz) { set_euler_yxz(p_euler_yxz); }
 	// The rotation of a rotation basis (see Basis::get_quaternion).
 	explicit Quaternion(const Basis &p_basis);
-
-	operator String() const;
 };
 
 _FORCE_INLINE_ Quaternion operator*(real_t p_s, const Quaternion &p_q) {

@@ -1,7 +1,5 @@
 #include "core/math/rect2.h"
 
-#include "core/string/ustring.h"
-
 #include "core/math/transform_2d.h"
 
 #define RECT2_NEGATIVE_SIZE_TEXT "Rect2 size is negative, this is not supported. Use Rect2.abs() to get a Rect2 with a positive size."
@@ -121,8 +119,4 @@ bool Rect2::intersects_transformed(const Transform2D &p_xform, const Rect2 &p_re
 		}
 	}
 	return true;
-}
-
-Rect2::operator String() const {
-	return "[P: " + String(position) + ", S: " + String(size) + "]";
 }

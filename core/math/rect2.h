@@ -7,6 +7,7 @@
 #include "core/math/vector2.h"
 
 class String;
+
 struct Transform2D;
 
 struct Rect2 {
@@ -25,6 +26,8 @@ struct Rect2 {
 
 	bool is_equal_approx(const Rect2 &p_rect) const { return position.is_equal_approx(p_rect.position) && size.is_equal_approx(p_rect.size); }
 	bool operator==(const Rect2 &p_rect) const { return position == p_rect.position && size == p_rect.size; }
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Rect2 &p_rect) const { return !(*this == p_rect); }
 
 	// Components truncated toward zero; NaN gives 0 and out-of-range values saturate.
@@ -35,6 +38,4 @@ struct Rect2 {
 		: position(p_position), size(p_size) {}
 	Rect2(real_t p_x, real_t p_y, real_t p_width, real_t p_height)
 		: position(p_x, p_y), size(p_width, p_height) {}
-
-	operator String() const;
 };

@@ -5,6 +5,7 @@
 #include "core/math/vector2i.h"
 
 class String;
+
 struct Rect2;
 
 struct Rect2i {
@@ -14,6 +15,8 @@ struct Rect2i {
 	_FORCE_INLINE_ Vector2i get_end() const { return position + size; }
 
 	bool operator==(const Rect2i &p_rect) const { return position == p_rect.position && size == p_rect.size; }
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Rect2i &p_rect) const { return !(*this == p_rect); }
 
 	// Each component converted to float.
@@ -24,6 +27,4 @@ struct Rect2i {
 		: position(p_position), size(p_size) {}
 	Rect2i(int32_t p_x, int32_t p_y, int32_t p_width, int32_t p_height)
 		: position(p_x, p_y), size(p_width, p_height) {}
-
-	operator String() const;
 };

@@ -1,7 +1,5 @@
 #include "core/math/transform_2d.h"
 
-#include "core/string/ustring.h"
-
 namespace {
 
 // Rotation of a vector by the cosine and sine of an angle.
@@ -161,8 +159,4 @@ bool Transform2D::operator==(const Transform2D &p_t) const {
 
 bool Transform2D::operator!=(const Transform2D &p_t) const {
 	return !(*this == p_t);
-}
-
-Transform2D::operator String() const {
-	return "[X: " + String(columns[0]) + ", Y: " + String(columns[1]) + ", O: " + String(columns[2]) + "]";
 }

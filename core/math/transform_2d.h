@@ -60,6 +60,8 @@ struct Transform2D {
 	Transform2D operator*(const Transform2D &p_t) const;
 	// Exact comparisons of the six floats (NaN compares unequal).
 	bool operator==(const Transform2D &p_t) const;
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Transform2D &p_t) const;
 
 	Transform2D() {}
@@ -75,6 +77,4 @@ struct Transform2D {
 	}
 	Transform2D(real_t p_rotation, const Vector2 &p_position);
 	Transform2D(real_t p_rotation, const Vector2 &p_scale, real_t p_skew, const Vector2 &p_position);
-
-	operator String() const;
 };

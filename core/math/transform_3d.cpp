@@ -1,7 +1,5 @@
 #include "core/math/transform_3d.h"
 
-#include "core/string/ustring.h"
-
 void Transform3D::affine_invert() {
 	const Basis old_basis = basis;
 	basis.invert();
@@ -87,8 +85,4 @@ Transform3D Transform3D::operator*(const Transform3D &p_t) const {
 	Transform3D t = *this;
 	t *= p_t;
 	return t;
-}
-
-Transform3D::operator String() const {
-	return "[X: " + String(basis.get_column(0)) + ", Y: " + String(basis.get_column(1)) + ", Z: " + String(basis.get_column(2)) + ", O: " + String(origin) + "]";
 }

@@ -39,11 +39,11 @@ struct Transform3D {
 	Transform3D &operator*=(const Transform3D &p_t);
 	Transform3D operator*(const Transform3D &p_t) const;
 	bool operator==(const Transform3D &p_t) const { return basis == p_t.basis && origin == p_t.origin; }
+	// Text for people, not for reading back.
+	operator String() const;
 	bool operator!=(const Transform3D &p_t) const { return !(*this == p_t); }
 
 	Transform3D() {}
 	Transform3D(const Basis &p_basis, const Vector3 &p_origin = Vector3())
 		: basis(p_basis), origin(p_origin) {}
-
-	operator String() const;
 };

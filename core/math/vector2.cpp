@@ -1,7 +1,5 @@
 #include "core/math/vector2.h"
 
-#include "core/math/math_string.h"
-
 void Vector2::normalize() {
 	real_t l = x * x + y * y;
 	if (l != 0) {
@@ -35,8 +33,4 @@ Vector2 Vector2::rotated(real_t p_angle) const {
 	real_t s = Math::sin(p_angle);
 	real_t c = Math::cos(p_angle);
 	return Vector2(x * c - y * s, x * s + y * c);
-}
-
-Vector2::operator String() const {
-	return "(" + num_real_text(x) + ", " + num_real_text(y) + ")";
 }

@@ -71,6 +71,8 @@ struct Vector2 {
 
 	// Exact comparisons: NaN is unequal to everything.
 	_FORCE_INLINE_ bool operator==(const Vector2 &p_v) const { return x == p_v.x && y == p_v.y; }
+	// Text for people, not for reading back.
+	operator String() const;
 	_FORCE_INLINE_ bool operator!=(const Vector2 &p_v) const { return x != p_v.x || y != p_v.y; }
 
 	// Each component truncated toward zero; NaN gives 0 and out-of-range values saturate.
@@ -79,8 +81,6 @@ struct Vector2 {
 	constexpr Vector2() {}
 	constexpr Vector2(real_t p_x, real_t p_y)
 		: x(p_x), y(p_y) {}
-
-	operator String() const;
 };
 
 // A position, where the name says what the vector means.

@@ -1,7 +1,5 @@
 #include "core/math/vector2i.h"
 
-#include "core/string/ustring.h"
-
 #include "core/math/vector2.h"
 
 Vector2i::operator Vector2() const {
@@ -26,8 +24,4 @@ Vector2i Vector2i::operator%(const Vector2i &p_v) const {
 Vector2i Vector2i::operator%(int32_t p_s) const {
 	ERR_FAIL_COND_V_MSG(p_s == 0, Vector2i(), "Module by zero error");
 	return Vector2i(Math::wrap_mod(x, p_s), Math::wrap_mod(y, p_s));
-}
-
-Vector2i::operator String() const {
-	return "(" + String::num_int64(x) + ", " + String::num_int64(y) + ")";
 }

@@ -7,6 +7,7 @@
 #include "core/math/math_funcs.h"
 
 class String;
+
 struct Vector2;
 
 struct Vector2i {
@@ -44,6 +45,8 @@ struct Vector2i {
 	Vector2i operator%(int32_t p_s) const;
 
 	_FORCE_INLINE_ bool operator==(const Vector2i &p_v) const { return x == p_v.x && y == p_v.y; }
+	// Text for people, not for reading back.
+	operator String() const;
 	_FORCE_INLINE_ bool operator!=(const Vector2i &p_v) const { return x != p_v.x || y != p_v.y; }
 
 	// Each component converted to the nearest float.
@@ -52,6 +55,4 @@ struct Vector2i {
 	constexpr Vector2i() {}
 	constexpr Vector2i(int32_t p_x, int32_t p_y)
 		: x(p_x), y(p_y) {}
-
-	operator String() const;
 };

@@ -1,7 +1,5 @@
 #include "core/math/vector3.h"
 
-#include "core/math/math_string.h"
-
 #include "core/math/basis.h"
 
 void Vector3::rotate(const Vector3 &p_axis, real_t p_angle) {
@@ -21,8 +19,4 @@ Vector3 Vector3::octahedron_decode(const Vector2 &p_uv) {
 	n.x += n.x >= 0 ? -t : t;
 	n.y += n.y >= 0 ? -t : t;
 	return n.normalized();
-}
-
-Vector3::operator String() const {
-	return "(" + num_real_text(x) + ", " + num_real_text(y) + ", " + num_real_text(z) + ")";
 }

@@ -91,6 +91,8 @@ struct Vector3 {
 
 	// Exact comparisons: NaN is unequal to everything.
 	_FORCE_INLINE_ bool operator==(const Vector3 &p_v) const { return x == p_v.x && y == p_v.y && z == p_v.z; }
+	// Text for people, not for reading back.
+	operator String() const;
 	_FORCE_INLINE_ bool operator!=(const Vector3 &p_v) const { return !(*this == p_v); }
 
 	// Each component truncated toward zero; NaN gives 0 and out-of-range values saturate.
@@ -99,8 +101,6 @@ struct Vector3 {
 	constexpr Vector3() {}
 	constexpr Vector3(real_t p_x, real_t p_y, real_t p_z)
 		: x(p_x), y(p_y), z(p_z) {}
-
-	operator String() const;
 };
 
 _FORCE_INLINE_ Vector3 operator*(real_t p_s, const Vector3 &p_v) {

@@ -1,7 +1,5 @@
 #include "core/math/vector3i.h"
 
-#include "core/string/ustring.h"
-
 #include "core/math/vector3.h"
 
 Vector3i::operator Vector3() const {
@@ -26,8 +24,4 @@ Vector3i Vector3i::operator%(const Vector3i &p_v) const {
 Vector3i Vector3i::operator%(int32_t p_s) const {
 	ERR_FAIL_COND_V_MSG(p_s == 0, Vector3i(), "Module by zero error");
 	return Vector3i(Math::wrap_mod(x, p_s), Math::wrap_mod(y, p_s), Math::wrap_mod(z, p_s));
-}
-
-Vector3i::operator String() const {
-	return "(" + String::num_int64(x) + ", " + String::num_int64(y) + ", " + String::num_int64(z) + ")";
 }

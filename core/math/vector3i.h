@@ -7,6 +7,7 @@
 #include "core/math/math_funcs.h"
 
 class String;
+
 struct Vector3;
 
 struct Vector3i {
@@ -44,6 +45,8 @@ struct Vector3i {
 	Vector3i operator%(int32_t p_s) const;
 
 	_FORCE_INLINE_ bool operator==(const Vector3i &p_v) const { return x == p_v.x && y == p_v.y && z == p_v.z; }
+	// Text for people, not for reading back.
+	operator String() const;
 	_FORCE_INLINE_ bool operator!=(const Vector3i &p_v) const { return !(*this == p_v); }
 
 	// Each component converted to the nearest float.
@@ -52,6 +55,4 @@ struct Vector3i {
 	constexpr Vector3i() {}
 	constexpr Vector3i(int32_t p_x, int32_t p_y, int32_t p_z)
 		: x(p_x), y(p_y), z(p_z) {}
-
-	operator String() const;
 };

@@ -1,6 +1,5 @@
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
-#include "core/math/math_string.h"
 #include "core/math/plane.h"
 #include "core/math/quaternion.h"
 #include "core/math/rect2.h"
@@ -9,12 +8,12 @@
 
 #include "math_test_utils.h"
 
-TEST(MathString, Hello) {
+TEST(MathText, Hello) {
 	EXPECT_TEXT(String(Vector2(1, 2)), "(1, 2)");
 	EXPECT_TEXT(String(Rect2(0, 0, 1, 1)), "[P: (0, 0), S: (1, 1)]");
 }
 
-TEST(MathString, RealNumbers) {
+TEST(MathText, RealNumbers) {
 	const struct {
 		double value;
 		const char *text;
@@ -38,11 +37,11 @@ TEST(MathString, RealNumbers) {
 		{ -INFINITY, "-inf" },
 	};
 	for (const auto &c : cases) {
-		EXPECT_TEXT(num_real_text(c.value), c.text);
+		EXPECT_TEXT(String(Plane(Vector3(), (real_t)c.value)), std::string("[N: (0, 0, 0), D: ") + c.text + "]");
 	}
 }
 
-TEST(MathString, Forms) {
+TEST(MathText, Forms) {
 	Basis basis;
 	basis.rows[0][1] = 5; // shows as the first component of the Y column
 	Transform2D t2;
