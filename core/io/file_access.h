@@ -17,8 +17,8 @@ class FileAccess : public RefCounted {
 
 public:
 	enum AccessType {
-		ACCESS_RESOURCES, // "res://" paths.
-		ACCESS_USERDATA, // "user://" paths.
+		ACCESS_RESOURCES,  // "res://" paths.
+		ACCESS_USERDATA,   // "user://" paths.
 		ACCESS_FILESYSTEM, // Every other path, an operating-system path.
 		ACCESS_MAX,
 	};
