@@ -364,7 +364,6 @@ void Object::set_instance_binding(void *p_token, void *p_binding, InstanceBindin
 	instance_binding_count = 1;
 }
 
-
 // Dynamic properties.
 
 namespace {

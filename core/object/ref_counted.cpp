@@ -3,7 +3,7 @@
 #include "core/object/script_language.h"
 
 RefCounted::RefCounted()
-		: Object(true) {
+	: Object(true) {
 }
 
 bool RefCounted::init_ref() {

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Reaches the object database's validator counter, so that tests need not create 2^39 objects.
@@ -20,6 +23,13 @@ struct ObjectDBInspector {
 		uint64_t value = ObjectDB::last_validator;
 		ObjectDB::_unlock();
 		return value;
+	}
+	// Makes the table look full without creating 2^24 objects; for death tests only.
+	static void pretend_full() {
+		ObjectDB::_lock();
+		ObjectDB::slot_count = 1 << 24;
+		ObjectDB::slot_max = 1 << 24;
+		ObjectDB::_unlock();
 	}
 	static void set_last_validator(uint64_t p_value) {
 		ObjectDB::_lock();
@@ -181,6 +191,38 @@ TEST(ObjectDB, ASlotWhoseValidatorsAreUsedUpRetires) {
 	EXPECT_TRUE(ObjectDB::validate());
 }
 
+TEST(ObjectDBDeathTest, AFullTableIsFatal) {
+	EXPECT_EXIT(
+			{
+				ObjectDBInspector::pretend_full();
+				memnew(Object);
+			},
+			testing::KilledBySignal(SIGILL), "FATAL: Condition \"slot_count == \\(1 << 24\\)\" is true.");
+}
+
+TEST(ObjectDB, ConcurrentCreationAndLookup) {
+	// The class registers once, here, before the threads start.
+	memdelete(memnew(Object));
+	std::atomic<int> failures{ 0 };
+	std::vector<std::thread> threads;
+	for (int t = 0; t < 4; t++) {
+		threads.emplace_back([&failures]() {
+			for (int i = 0; i < 500; i++) {
+				Object *object = memnew(Object);
+				if (ObjectDB::get_instance(object->get_instance_id()) != object) {
+					failures++;
+				}
+				memdelete(object);
+			}
+		});
+	}
+	for (std::thread &thread : threads) {
+		thread.join();
+	}
+	EXPECT_EQ(failures.load(), 0);
+	EXPECT_TRUE(ObjectDB::validate());
+}
+
 TEST(ObjectDB, LookupRules) {
 	Object *object = memnew(Object);
 	ObjectID id = object->get_instance_id();
@@ -264,12 +306,13 @@ TEST(Object, InstanceBindingsAreFreedWithTheObject) {
 	int token = 0;
 	int binding = 0;
 	Object *object = memnew(Object);
-	object->set_instance_binding(&token, &binding, [](void *p_token, Object *p_object, void *p_binding) {
-		freed.push_back(p_token);
-		freed.push_back(p_binding);
-		// The object has already left the database.
-		EXPECT_EQ(ObjectDB::get_instance(p_object->get_instance_id()), nullptr);
-	},
+	object->set_instance_binding(
+			&token, &binding, [](void *p_token, Object *p_object, void *p_binding) {
+				freed.push_back(p_token);
+				freed.push_back(p_binding);
+				// The object has already left the database.
+				EXPECT_EQ(ObjectDB::get_instance(p_object->get_instance_id()), nullptr);
+			},
 			nullptr);
 	ReportCapture capture;
 	object->set_instance_binding(&token, &binding, nullptr, nullptr);

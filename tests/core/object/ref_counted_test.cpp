@@ -105,9 +105,27 @@ TEST(Ref, HandleOfADyingObjectStaysEmpty) {
 	memdelete(object);
 }
 
+TEST(Ref, SharingADyingObjectLeavesTheHandleEmpty) {
+	RefCounted *object = memnew(RefCounted);
+	Ref<RefCounted> holder(object);
+	// Another holder on another thread has just dropped the last reference.
+	ASSERT_TRUE(object->unreference());
+	Ref<RefCounted> copy = holder;
+	EXPECT_TRUE(copy.is_null());
+	Ref<RefCounted> assigned;
+	assigned = holder;
+	EXPECT_TRUE(assigned.is_null());
+	EXPECT_EQ(object->get_reference_count(), 0);
+	// The holder that saw the count reach 0 deletes the object; this one just forgets it.
+	holder.unref();
+	memdelete(object);
+}
+
 TEST(RefCounted, CountingRules) {
 	struct Step {
-		enum Op { INIT_REF, REFERENCE, UNREFERENCE } op;
+		enum Op { INIT_REF,
+			REFERENCE,
+			UNREFERENCE } op;
 		bool answer;
 		int count_after;
 		int script_incremented;
@@ -130,7 +148,8 @@ TEST(RefCounted, CountingRules) {
 	object->replace_script_instance(script);
 	int index = 0;
 	for (const Step &step : steps) {
-		bool answer = step.op == Step::INIT_REF ? object->init_ref() : step.op == Step::REFERENCE ? object->reference() : object->unreference();
+		bool answer = step.op == Step::INIT_REF ? object->init_ref() : step.op == Step::REFERENCE ? object->reference()
+																								  : object->unreference();
 		EXPECT_EQ(answer, step.answer) << index;
 		EXPECT_EQ(object->get_reference_count(), step.count_after) << index;
 		EXPECT_EQ(script->incremented, step.script_incremented) << index;

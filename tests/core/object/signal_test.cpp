@@ -39,7 +39,7 @@ public:
 	}
 
 	FunctionCallable(Object *p_owner, std::function<void()> p_function)
-			: owner(p_owner->get_instance_id()), function(std::move(p_function)) {}
+		: owner(p_owner->get_instance_id()), function(std::move(p_function)) {}
 };
 
 class Signals : public testing::Test {
