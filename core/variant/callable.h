@@ -33,9 +33,9 @@ public:
 		enum Error : int32_t {
 			CALL_OK,
 			CALL_ERROR_INVALID_METHOD,
-			CALL_ERROR_INVALID_ARGUMENT, // argument: index; expected: the Variant::Type needed.
+			CALL_ERROR_INVALID_ARGUMENT,   // argument: index; expected: the Variant::Type needed.
 			CALL_ERROR_TOO_MANY_ARGUMENTS, // argument: the count the target takes.
-			CALL_ERROR_TOO_FEW_ARGUMENTS, // argument: the count the target takes.
+			CALL_ERROR_TOO_FEW_ARGUMENTS,  // argument: the count the target takes.
 			CALL_ERROR_INSTANCE_IS_NULL,
 			CALL_ERROR_METHOD_NOT_CONST,
 		};
@@ -49,7 +49,6 @@ private:
 	void _call_method(const Variant **p_arguments, int p_argcount, Variant &r_return_value, CallError &r_call_error) const;
 
 public:
-
 	// Calls never report: the outcome is left in r_call_error for the caller to explain.
 	void callp(const Variant **p_arguments, int p_argcount, Variant &r_return_value, CallError &r_call_error) const;
 	void rpcp(int p_id, const Variant **p_arguments, int p_argcount, CallError &r_call_error) const;

@@ -80,8 +80,13 @@ Object *Variant::get_validated_object_with_check(bool &r_was_freed) const {
 	return object;
 }
 
+// A stale pointer is never handed out: an object the value does not keep alive is looked up.
 Variant::operator Object *() const {
-	return type == OBJECT ? _get_obj().obj : nullptr;
+	if (type != OBJECT) {
+		return nullptr;
+	}
+	const ObjData &data = _get_obj();
+	return data.id.is_ref_counted() ? data.obj : resolve(data.id);
 }
 
 ::RID Variant::_object_get_rid() const {

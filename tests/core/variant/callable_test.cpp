@@ -4,8 +4,8 @@
 #include "core/object/class_db.h"
 #include "core/object/object.h"
 #include "core/variant/array.h"
-#include "core/variant/dictionary.h"
 #include "core/variant/callable_bind.h"
+#include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
 
 #include "test_utils.h"
