@@ -1,0 +1,93 @@
+#include "core/object/ref_counted.h"
+
+#include "core/object/script_language.h"
+
+RefCounted::RefCounted()
+	: Object(true) {
+}
+
+bool RefCounted::init_ref() {
+	if (!reference()) {
+		return false;
+	}
+	if (init_refcount.load(std::memory_order_acquire) == 1 && init_refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+		// The reference just taken stands in for the floating one the object was born with.
+		unreference();
+	}
+	return true;
+}
+
+bool RefCounted::reference() {
+	uint32_t count = refcount.load(std::memory_order_acquire);
+	do {
+		if (count == 0) {
+			return false;
+		}
+	} while (!refcount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel));
+	if (count == 1) {
+		notify_referenced();
+	}
+	return true;
+}
+
+void RefCounted::notify_referenced() {
+	if (get_script_instance()) {
+		get_script_instance()->refcount_incremented();
+	}
+	if (_instance_bindings) {
+		MutexLock lock(instance_binding_lock);
+		for (uint32_t i = 0; i < instance_binding_count; i++) {
+			if (_instance_bindings[i].reference_callback) {
+				_instance_bindings[i].reference_callback(_instance_bindings[i].token, _instance_bindings[i].binding, true);
+			}
+		}
+	}
+}
+
+bool RefCounted::unreference() {
+	uint32_t remaining = refcount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+	bool die = remaining == 0;
+	if (remaining > 1) {
+		return die;
+	}
+	if (get_script_instance()) {
+		bool script_ret = get_script_instance()->refcount_decremented();
+		die = die && script_ret;
+	}
+	if (die && _instance_bindings) {
+		MutexLock lock(instance_binding_lock);
+		for (uint32_t i = 0; i < instance_binding_count; i++) {
+			if (_instance_bindings[i].reference_callback && !_instance_bindings[i].reference_callback(_instance_bindings[i].token, _instance_bindings[i].binding, false)) {
+				die = false;
+			}
+		}
+	}
+	return die;
+}
+
+void RefCounted::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("init_ref"), &RefCounted::init_ref);
+	ClassDB::bind_method(D_METHOD("reference"), &RefCounted::reference);
+	ClassDB::bind_method(D_METHOD("unreference"), &RefCounted::unreference);
+}
+
+void WeakRef::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("get_ref"), &WeakRef::get_ref);
+}
+
+Variant WeakRef::get_ref() const {
+	if (ref.is_null()) {
+		return Variant();
+	}
+	// A reference-counted object that is already dying gives nil too: the value refuses it.
+	Object *object = ObjectDB::get_instance(ref);
+	return object ? Variant(object) : Variant();
+}
+
+void WeakRef::set_obj(Object *p_object) {
+	ref = p_object ? p_object->get_instance_id() : ObjectID();
+}
+
+void WeakRef::set_ref(const Ref<RefCounted> &p_ref) {
+	ref = p_ref.is_valid() ? p_ref->get_instance_id() : ObjectID();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// A resource identifier: the 64-bit id a server hands out for something it owns. The value
+// carries no pointer; only its owner can resolve it, so a stale id is harmless to hold.
+// Id 0 is the invalid identifier.
+
+#include "core/typedefs.h"
+
+class RID {
+	uint64_t _id = 0;
+
+public:
+	_FORCE_INLINE_ bool operator==(const RID &p_rid) const { return _id == p_rid._id; }
+	_FORCE_INLINE_ bool operator!=(const RID &p_rid) const { return _id != p_rid._id; }
+	_FORCE_INLINE_ bool operator<(const RID &p_rid) const { return _id < p_rid._id; }
+	_FORCE_INLINE_ bool operator<=(const RID &p_rid) const { return _id <= p_rid._id; }
+	_FORCE_INLINE_ bool operator>(const RID &p_rid) const { return _id > p_rid._id; }
+	_FORCE_INLINE_ bool operator>=(const RID &p_rid) const { return _id >= p_rid._id; }
+
+	_FORCE_INLINE_ bool is_valid() const { return _id != 0; }
+	_FORCE_INLINE_ bool is_null() const { return _id == 0; }
+	_FORCE_INLINE_ uint64_t get_id() const { return _id; }
+	// The low 32 bits: the owner's slot.
+	_FORCE_INLINE_ uint32_t get_local_index() const { return uint32_t(_id & 0xFFFFFFFF); }
+
+	static _FORCE_INLINE_ RID from_uint64(uint64_t p_id) {
+		RID rid;
+		rid._id = p_id;
+		return rid;
+	}
+
+	_FORCE_INLINE_ RID() {}
+};
