@@ -195,11 +195,14 @@ Error DirAccess::copy(String p_from, String p_to, int p_chmod_flags) {
 	Error err;
 	Ref<FileAccess> fsrc = FileAccess::open(p_from, FileAccess::READ, &err);
 	ERR_FAIL_COND_V_MSG(err != OK, err, "Failed to open " + p_from);
-	Ref<FileAccess> fdst = FileAccess::open(p_to, FileAccess::WRITE, &err);
+	// Written beside the destination and moved over it at the close: a destination that refuses
+	// bytes keeps its old content, and a file copied onto itself keeps its bytes.
+	Ref<FileAccess> fdst = FileAccess::open_for_save(p_to, &err);
 	ERR_FAIL_COND_V_MSG(err != OK, err, "Failed to open " + p_to);
 
 	err = _copy_contents(fsrc.ptr(), fdst.ptr());
-	// The destination first: its close tells whether everything written arrived.
+	// The destination first: its close tells whether everything written arrived, and moves it
+	// into place only then.
 	const Error close_err = fdst->close();
 	if (err == OK) {
 		err = close_err;

@@ -95,10 +95,11 @@ private:
 	static APIType current_api_type;
 
 	// Bodies of the registration templates: the record updates after the class is initialised.
-	// Named after their templates, whose names the reports carry.
-	static void register_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool p_virtual);
+	// Named after their templates, whose names the reports carry. r_stored is false (reported) when
+	// the class has no record.
+	static void register_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool p_virtual, bool &r_stored);
 	static void register_abstract_class(const StringName &p_class, void *p_class_ptr);
-	static void register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr);
+	static void register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool &r_stored);
 
 	static MethodBind *bind_vararg_method(MethodBind *p_bind, const StringName &p_name, const Vector<Variant> &p_default_args, uint32_t p_flags);
 
@@ -131,8 +132,11 @@ public:
 	static void register_class(bool p_virtual = false) {
 		GlobalLockGuard guard;
 		T::initialize_class();
-		register_class(T::get_class_static(), &creator<T>, T::get_class_ptr_static(), p_virtual);
-		T::register_custom_data_to_otdb();
+		bool stored = false;
+		register_class(T::get_class_static(), &creator<T>, T::get_class_ptr_static(), p_virtual, stored);
+		if (stored) {
+			T::register_custom_data_to_otdb();
+		}
 	}
 	template <typename T>
 	static void register_abstract_class() {
@@ -145,14 +149,19 @@ public:
 	static void register_custom_instance_class() {
 		GlobalLockGuard guard;
 		T::initialize_class();
-		register_custom_instance_class(T::get_class_static(), &_create_ptr_func<T>, T::get_class_ptr_static());
-		T::register_custom_data_to_otdb();
+		bool stored = false;
+		register_custom_instance_class(T::get_class_static(), &_create_ptr_func<T>, T::get_class_ptr_static(), stored);
+		if (stored) {
+			T::register_custom_data_to_otdb();
+		}
 	}
 
 	// Null when the class is not registered. The record stays valid while the class is.
 	static ClassRecord *find_class_record(const StringName &p_class);
 
 	static bool class_exists(const StringName &p_class);
+	// Every registered class name, in name identity order.
+	static void get_class_list(List<StringName> *p_classes);
 	static StringName _get_parent_class(const StringName &p_class);
 	static bool is_parent_class_unlocked(const StringName &p_class, const StringName &p_inherits);
 	static bool is_parent_class(const StringName &p_class, const StringName &p_inherits);
@@ -211,12 +220,21 @@ public:
 	static bool has_method(const StringName &p_class, const StringName &p_method, bool p_no_inheritance = false);
 	static void set_method_flags(const StringName &p_class, const StringName &p_method, int p_flags);
 	// Per class, own first: its virtual methods, then its bound methods in binding order.
+	// Disabled classes add nothing.
 	static void get_method_list(const StringName &p_class, List<MethodInfo> *p_methods, bool p_no_inheritance = false);
+	// The description of a bound method of the class or an ancestor, else of a virtual one.
+	static bool get_method_info(const StringName &p_class, const StringName &p_method, MethodInfo *r_info, bool p_no_inheritance = false);
+	// The errors a method may return, for scripts' documentation; a later call replaces them.
+	static void set_method_error_return_values(const StringName &p_class, const StringName &p_method, const Vector<Error> &p_values);
 
 	// Constants and enums. An enum name "Class.Enum" is stored as "Enum".
 	static void bind_integer_constant(const StringName &p_class, const StringName &p_enum, const StringName &p_name, int64_t p_constant, bool p_is_bitfield = false);
 	static int64_t get_integer_constant(const StringName &p_class, const StringName &p_name, bool *p_success = nullptr);
 	static bool has_enum(const StringName &p_class, const StringName &p_name, bool p_no_inheritance = false);
+	// Constant names in binding order, own first.
+	static void get_integer_constant_list(const StringName &p_class, List<String> *p_constants, bool p_no_inheritance = false);
+	// The constants of enum p_enum in the class, then in each ancestor that has an enum of that name.
+	static void get_enum_constants(const StringName &p_class, const StringName &p_enum, List<StringName> *p_constants, bool p_no_inheritance = false);
 
 	// Signals; a signal may not be declared again below the class that declares it.
 	static void add_signal(const StringName &p_class, const MethodInfo &p_signal);

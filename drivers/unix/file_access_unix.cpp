@@ -3,6 +3,7 @@
 #include "core/string/print_string.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,8 +53,17 @@ Error FileAccessUnix::_open(const String &p_path, int p_mode_flags) {
 	}
 
 	if (p_mode_flags == WRITE && is_save_through_temp()) {
+		// Saving over a link replaces the file it leads to, and the link stays a link.
 		swap_target = system_path;
-		system_path += ".tmp";
+		struct stat link_st = {};
+		if (existed && lstat(system_path.utf8().get_data(), &link_st) == 0 && S_ISLNK(link_st.st_mode)) {
+			char *real = realpath(system_path.utf8().get_data(), nullptr);
+			if (real) {
+				swap_target = String::from_utf8(real);
+				free(real);
+			}
+		}
+		system_path = swap_target + ".tmp";
 	}
 
 	f = fopen(system_path.utf8().get_data(), mode_string);

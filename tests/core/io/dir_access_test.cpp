@@ -302,6 +302,11 @@ TEST_F(DirAccessTest, Copy) {
 	struct stat st = {};
 	ASSERT_EQ(stat(path("empty_copy").c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+	// The copy is written beside its destination first, so copying a file onto itself keeps it.
+	EXPECT_EQ(da->copy(spath("src"), spath("src")), OK);
+	EXPECT_EQ(read_raw("src"), content);
+	EXPECT_FALSE(exists_raw("src.tmp"));
 }
 
 TEST_F(DirAccessTest, CopyFailuresReportExactTexts) {

@@ -138,7 +138,9 @@ TEST_F(FileAccessTest, IntegersInBothByteOrders) {
 		EXPECT_EQ(raw, c.bytes);
 
 		f->seek(0);
-		const uint64_t back = c.width == 8 ? f->get_8() : c.width == 16 ? f->get_16() : c.width == 32 ? f->get_32() : f->get_64();
+		const uint64_t back = c.width == 8 ? f->get_8() : c.width == 16 ? f->get_16()
+												  : c.width == 32		? f->get_32()
+																		: f->get_64();
 		EXPECT_EQ(back, c.value);
 		EXPECT_EQ(f->get_position(), c.bytes.size());
 	}
@@ -477,6 +479,15 @@ TEST_F(FileAccessTest, SafeSaveReplacesTheFileOnlyAtClose) {
 	ASSERT_EQ(stat(path("cfg").c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 0777, 0640u);
 	EXPECT_EQ(f->close(), OK); // Closing again changes nothing.
+
+	// Saving through a link replaces what it leads to; the link stays.
+	ASSERT_EQ(symlink(path("cfg").c_str(), path("cfg_link").c_str()), 0);
+	f = FileAccess::open_for_save(spath("cfg_link"));
+	ASSERT_TRUE(f.is_valid());
+	f->store_string("via link");
+	EXPECT_EQ(f->close(), OK);
+	EXPECT_EQ(read_raw("cfg"), "via link");
+	EXPECT_TRUE(std::filesystem::is_symlink(path("cfg_link")));
 }
 
 TEST_F(FileAccessTest, SaveAndSwapSwitchCoversWriteOnly) {
@@ -533,6 +544,23 @@ TEST_F(FileAccessTest, FailedSaveKeepsTheOldFile) {
 	ASSERT_GE(capture.count(), 1u);
 	EXPECT_EQ(capture.last_error(), "Method/function failed.");
 	EXPECT_EQ(capture.reports.back().message, "Could not save '" + path("cfg") + "': the previous file is kept.");
+}
+
+TEST_F(FileAccessTest, FailedRenameKeepsBothFiles) {
+	write_raw("cfg", "old");
+	ReportCapture capture;
+	Ref<FileAccess> f = FileAccess::open_for_save(spath("cfg"));
+	ASSERT_TRUE(f.is_valid());
+	f->store_string("new");
+	// Something else puts a directory where the file was; the new content must not vanish.
+	ASSERT_EQ(unlink(path("cfg").c_str()), 0);
+	ASSERT_EQ(mkdir(path("cfg").c_str(), 0755), 0);
+	write_raw("cfg/inside", "");
+	EXPECT_EQ(f->close(), ERR_FILE_CANT_WRITE);
+	EXPECT_EQ(read_raw("cfg.tmp"), "new");
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last_error(), "Condition \"rename_error != 0\" is true.");
+	EXPECT_EQ(capture.reports.back().function, "_close");
 }
 
 TEST_F(FileAccessTest, FailedPlainWriteIsReported) {

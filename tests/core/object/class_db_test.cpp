@@ -88,6 +88,26 @@ class CdbRetired : public Object {
 	QZCLASS(CdbRetired, Object);
 };
 
+class CdbInterface : public Object {
+	QZCLASS(CdbInterface, Object);
+};
+
+// Chooses its own implementation when created by name.
+class CdbFactoryMade : public Object {
+	QZCLASS(CdbFactoryMade, Object);
+
+public:
+	static int made;
+	bool from_factory = false;
+	static CdbFactoryMade *create() {
+		made++;
+		CdbFactoryMade *object = memnew(CdbFactoryMade);
+		object->from_factory = true;
+		return object;
+	}
+};
+int CdbFactoryMade::made = 0;
+
 // Never registered: its class name is unknown to the database.
 class CdbUnregistered : public Object {
 	QZCLASS(CdbUnregistered, Object);
@@ -193,6 +213,23 @@ TEST_F(ClassDBTest, RecordsOfRegisteredClasses) {
 	ASSERT_NE(abstract, nullptr);
 	EXPECT_TRUE(abstract->exposed);
 	EXPECT_EQ(abstract->creation_func, nullptr);
+}
+
+TEST_F(ClassDBTest, RegistrationKinds) {
+	ClassDB::register_class<CdbInterface>(true);
+	EXPECT_TRUE(ClassDB::is_virtual("CdbInterface"));
+	EXPECT_TRUE(ClassDB::can_instantiate("CdbInterface"));
+	EXPECT_FALSE(ClassDB::is_virtual("CdbSquare"));
+
+	ClassDB::register_custom_instance_class<CdbFactoryMade>();
+	int before = CdbFactoryMade::made;
+	CdbFactoryMade *object = Object::cast_to<CdbFactoryMade>(ClassDB::instantiate("CdbFactoryMade"));
+	ASSERT_NE(object, nullptr);
+	EXPECT_TRUE(object->from_factory);
+	EXPECT_EQ(CdbFactoryMade::made, before + 1);
+	EXPECT_TRUE(ClassDB::is_class_exposed("CdbFactoryMade"));
+	EXPECT_FALSE(ClassDB::is_virtual("CdbFactoryMade"));
+	memdelete(object);
 }
 
 TEST_F(ClassDBTest, FreshAndCopiedRecords) {
@@ -348,6 +385,26 @@ TEST_F(ClassDBTest, MethodLookups) {
 		names.push_back(text(info.name));
 	}
 	EXPECT_EQ(names, (std::vector<std::string>{ "set_rounded", "is_rounded", "get_four" }));
+
+	MethodInfo info;
+	EXPECT_TRUE(ClassDB::get_method_info("CdbSquare", "scale", &info));
+	EXPECT_EQ(info.default_arguments.size(), 2);
+	EXPECT_EQ(text(info.arguments.front()->get().name), "by");
+	EXPECT_FALSE(ClassDB::get_method_info("CdbSquare", "scale", &info, true));
+	EXPECT_FALSE(ClassDB::get_method_info("CdbSquare", "no_such_method", &info));
+
+	List<StringName> classes;
+	ClassDB::get_class_list(&classes);
+	EXPECT_NE(classes.find("CdbSquare"), nullptr);
+	EXPECT_EQ(classes.size(), int(ClassDB::classes.size()));
+
+	Vector<Error> errors;
+	errors.push_back(ERR_FILE_CANT_OPEN);
+	ClassDB::set_method_error_return_values("CdbShape", "scale", errors);
+	EXPECT_EQ(ClassDB::find_class_record("CdbShape")->method_error_returns["scale"].size(), 1);
+	ReportCapture capture;
+	ClassDB::set_method_error_return_values("CdbNowhere", "scale", errors);
+	expect_reports(capture, { { "set_method_error_return_values", "Condition \"!type\" is true.", "" } });
 }
 
 TEST_F(ClassDBTest, MethodFlags) {
@@ -441,6 +498,18 @@ TEST_F(ClassDBTest, Constants) {
 		order.push_back(text(name));
 	}
 	EXPECT_EQ(order, (std::vector<std::string>{ "LIMIT", "MODE_A", "MODE_B", "FLAG_X", "FLAG_Y" }));
+
+	List<String> listed;
+	ClassDB::get_integer_constant_list("CdbConst", &listed);
+	std::vector<std::string> listed_names;
+	for (const String &name : listed) {
+		listed_names.push_back(text(name));
+	}
+	EXPECT_EQ(listed_names, (std::vector<std::string>{ "LIMIT", "MODE_A", "MODE_B", "FLAG_X", "FLAG_Y", "LIMIT" }));
+	List<StringName> modes;
+	ClassDB::get_enum_constants("CdbConst", "Mode", &modes);
+	ASSERT_EQ(modes.size(), 2);
+	EXPECT_EQ(text(modes.back()->get()), "MODE_B");
 
 	ReportCapture capture;
 	ClassDB::bind_integer_constant("CdbConst", "", "LIMIT", 30);
