@@ -664,6 +664,19 @@ const Callable &base_comparator(const Callable &p_callable) {
 
 } // namespace
 
+Object::ConnectionRecord::operator Variant() const {
+	Dictionary d;
+	d["signal"] = signal;
+	d["callable"] = callable;
+	d["flags"] = int64_t(flags);
+	Array bound;
+	for (int i = 0; i < binds.size(); i++) {
+		bound.push_back(binds[i]);
+	}
+	d["binds"] = bound;
+	return d;
+}
+
 int Object::SignalEntry::find_slot(const Callable &p_key) const {
 	int low = 0;
 	int high = slot_map.size() - 1;
