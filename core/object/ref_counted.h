@@ -76,3 +76,7 @@ public:
 
 	WeakRef() {}
 };
+
+// The global weakref utility: a new WeakRef to the object a value holds (one that records nothing
+// for nil); any other value is an invalid argument (expected Object) and gives nil.
+Variant weakref(const Variant &p_value, Callable::CallError &r_error);
