@@ -613,9 +613,8 @@ bool Object::has_method(const StringName &p_method) const {
 	return ClassDB::get_method(get_class_name(), p_method) != nullptr;
 }
 
-// The class database's own listing of a class's methods is not built yet; only the script's
-// methods are listed.
 void Object::get_method_list(List<MethodInfo> *p_list) const {
+	ClassDB::get_method_list(get_class_name(), p_list);
 	if (script_instance) {
 		script_instance->get_method_list(p_list);
 	}
