@@ -16,6 +16,12 @@ ClassDB::APIType ClassDB::current_api_type = ClassDB::API_CORE;
 // Guards `classes`; shared for lookups, exclusive for registrations.
 static std::shared_mutex class_table_lock;
 
+// The database owns its binds; a process that ends without calling cleanup() still frees them.
+// Defined after the tables so that it runs before they are destroyed.
+static struct ClassDBExitCleanup {
+	~ClassDBExitCleanup() { ClassDB::cleanup(); }
+} class_db_exit_cleanup;
+
 typedef std::shared_lock<std::shared_mutex> ReadLock;
 typedef std::unique_lock<std::shared_mutex> WriteLock;
 
@@ -23,7 +29,7 @@ typedef std::unique_lock<std::shared_mutex> WriteLock;
 struct PendingBind {
 	MethodBind *bind;
 	explicit PendingBind(MethodBind *p_bind)
-			: bind(p_bind) {}
+		: bind(p_bind) {}
 	MethodBind *release() {
 		MethodBind *kept = bind;
 		bind = nullptr;
@@ -53,7 +59,8 @@ void ClassDB::_add_class2(const StringName &p_class, const StringName &p_inherit
 	}
 }
 
-void ClassDB::register_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool p_virtual) {
+void ClassDB::register_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool p_virtual, bool &r_stored) {
+	r_stored = false;
 	WriteLock lock(class_table_lock);
 	ClassRecord *t = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!t);
@@ -62,6 +69,7 @@ void ClassDB::register_class(const StringName &p_class, Object *(*p_creator)(), 
 	t->is_virtual = p_virtual;
 	t->class_ptr = p_class_ptr;
 	t->api_type = current_api_type;
+	r_stored = true;
 }
 
 void ClassDB::register_abstract_class(const StringName &p_class, void *p_class_ptr) {
@@ -73,7 +81,8 @@ void ClassDB::register_abstract_class(const StringName &p_class, void *p_class_p
 	t->api_type = current_api_type;
 }
 
-void ClassDB::register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr) {
+void ClassDB::register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool &r_stored) {
+	r_stored = false;
 	WriteLock lock(class_table_lock);
 	ClassRecord *t = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!t);
@@ -81,6 +90,7 @@ void ClassDB::register_custom_instance_class(const StringName &p_class, Object *
 	t->exposed = true;
 	t->class_ptr = p_class_ptr;
 	t->api_type = current_api_type;
+	r_stored = true;
 }
 
 ClassDB::ClassRecord *ClassDB::find_class_record(const StringName &p_class) {
@@ -505,12 +515,19 @@ void ClassDB::add_property(const StringName &p_class, const PropertyInfo &p_pinf
 	type->property_setget[p_pinfo.name] = psg;
 }
 
+// Hands a listed copy to the object's property validation. Object's chain of validators
+// (_validate_class_property) is protected and Object does not yet let the database reach it, so
+// for now every property is listed as the root class would leave it: unchanged.
+static void validate_listed_property(const Object *p_validator, PropertyInfo &r_property) {
+}
+
 void ClassDB::get_property_list(const StringName &p_class, List<PropertyInfo> *p_list, bool p_no_inheritance, const Object *p_validator) {
 	ReadLock lock(class_table_lock);
 	for (ClassRecord *check = classes.value_pointer(p_class); check; check = check->parent_record) {
 		for (const PropertyInfo &pi : check->property_list) {
 			if (p_validator) {
 				PropertyInfo info = pi;
+				validate_listed_property(p_validator, info);
 				p_list->push_back(info);
 			} else {
 				p_list->push_back(pi);
@@ -556,7 +573,7 @@ bool ClassDB::set_property(Object *p_object, const StringName &p_property, const
 		if (psg->setter_bind) {
 			psg->setter_bind->call(p_object, args, count, ce);
 		} else {
-			ce.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
+			p_object->callp(psg->setter, args, count, ce);
 		}
 		if (r_valid) {
 			*r_valid = ce.error == Callable::CallError::CALL_OK;
@@ -578,11 +595,11 @@ bool ClassDB::get_property(Object *p_object, const StringName &p_property, Varia
 			if (psg->index >= 0) {
 				Variant index = psg->index;
 				const Variant *arg[1] = { &index };
-				if (psg->getter_bind) {
-					r_value = psg->getter_bind->call(p_object, arg, 1, ce);
-				}
+				r_value = p_object->callp(psg->getter, arg, 1, ce);
 			} else if (psg->getter_bind) {
 				r_value = psg->getter_bind->call(p_object, nullptr, 0, ce);
+			} else {
+				r_value = p_object->callp(psg->getter, nullptr, 0, ce);
 			}
 			return true;
 		}
@@ -622,6 +639,17 @@ Variant ClassDB::class_get_default_property_value(const StringName &p_class, con
 			c = instantiate(p_class);
 		}
 		if (c) {
+			List<PropertyInfo> plist;
+			c->get_property_list(&plist);
+			HashMap<StringName, Variant> &defaults = property_defaults[p_class];
+			for (const PropertyInfo &E : plist) {
+				if (!(E.usage & (PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_EDITOR))) {
+					continue;
+				}
+				if (!defaults.has(E.name)) {
+					defaults[E.name] = c->get(E.name);
+				}
+			}
 			memdelete(c);
 		}
 		defaulted_classes.insert(p_class);
@@ -743,18 +771,18 @@ uint64_t ClassDB::get_api_hash(APIType p_api) {
 	uint32_t hash = fold(HASH_MURMUR3_SEED, version_hash);
 
 	Vector<StringName> class_names = sorted_keys(classes);
-	for (const StringName &name : class_names) {
-		ClassRecord *t = classes.value_pointer(name);
-		ERR_FAIL_COND_V_MSG(!t, 0, "Cannot get class '" + String(name) + "'.");
+	for (const StringName &class_name : class_names) {
+		ClassRecord *t = classes.value_pointer(class_name);
+		ERR_FAIL_COND_V_MSG(!t, 0, "Cannot get class '" + String(class_name) + "'.");
 		if (t->api_type != p_api || !t->exposed) {
 			continue;
 		}
 
 		Vector<StringName> method_names;
 		for (const auto &E : t->method_map) {
-			String method_name = E.key;
-			ERR_CONTINUE(method_name.is_empty());
-			if (method_name[0] == '_') {
+			String name = E.key;
+			ERR_CONTINUE(name.is_empty());
+			if (name[0] == '_') {
 				continue;
 			}
 			method_names.push_back(E.key);

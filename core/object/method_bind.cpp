@@ -128,7 +128,7 @@ MethodDefinition make_method_arg_names(const char *p_name, const char *const *p_
 }
 
 MethodBindVarArgBase::MethodBindVarArgBase(const MethodInfo &p_info, bool p_returns, bool p_return_nil_is_variant)
-		: method_info(p_info) {
+	: method_info(p_info) {
 	_set_returns(p_returns);
 	if (p_return_nil_is_variant) {
 		method_info.return_val.usage |= PROPERTY_USAGE_NIL_IS_VARIANT;

@@ -103,9 +103,9 @@ struct MethodDefinition {
 
 	MethodDefinition() {}
 	MethodDefinition(const char *p_name)
-			: name(p_name) {}
+		: name(p_name) {}
 	MethodDefinition(const StringName &p_name)
-			: name(p_name) {}
+		: name(p_name) {}
 };
 
 MethodDefinition make_method_arg_names(const char *p_name, const char *const *p_args, int p_count);
@@ -151,6 +151,7 @@ public:
 			PropertyInfo info;
 			int index = 0;
 			(call_get_argument_type_info_helper<P>(p_argument, index, info), ...);
+			(void)index;
 			return info;
 		}
 		if constexpr (std::is_void<R>::value) {
@@ -238,7 +239,7 @@ public:
 	}
 
 	MethodBindCall(typename Kind::Method p_method)
-			: method(p_method) {
+		: method(p_method) {
 		this->_set_const(Kind::IS_CONST);
 		this->_set_static(Kind::IS_STATIC);
 	}
@@ -319,7 +320,7 @@ public:
 	}
 
 	MethodBindVarArgTR(Method p_method, const MethodInfo &p_info, bool p_return_nil_is_variant)
-			: MethodBindVarArgBase(p_info, true, p_return_nil_is_variant), method(p_method) {}
+		: MethodBindVarArgBase(p_info, true, p_return_nil_is_variant), method(p_method) {}
 };
 
 template <typename T>
@@ -346,5 +347,5 @@ public:
 	}
 
 	MethodBindVarArgT(Method p_method, const MethodInfo &p_info)
-			: MethodBindVarArgBase(p_info, false, false), method(p_method) {}
+		: MethodBindVarArgBase(p_info, false, false), method(p_method) {}
 };

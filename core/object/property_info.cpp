@@ -5,7 +5,7 @@
 #include "core/variant/dictionary.h"
 
 PropertyInfo::PropertyInfo(Variant::Type p_type, const String &p_name, PropertyHint p_hint, const String &p_hint_string, uint32_t p_usage, const StringName &p_class_name)
-		: type(p_type), name(p_name), hint(p_hint), hint_string(p_hint_string), usage(p_usage) {
+	: type(p_type), name(p_name), hint(p_hint), hint_string(p_hint_string), usage(p_usage) {
 	if (hint == PROPERTY_HINT_RESOURCE_TYPE) {
 		class_name = StringName(hint_string);
 	} else {
@@ -20,7 +20,7 @@ void MethodInfo::_append_arguments(std::initializer_list<PropertyInfo> p_argumen
 }
 
 MethodInfo::MethodInfo(const MethodInfo &p_other)
-		: name(p_other.name), return_val(p_other.return_val), flags(p_other.flags), id(p_other.id), default_arguments(p_other.default_arguments) {
+	: name(p_other.name), return_val(p_other.return_val), flags(p_other.flags), id(p_other.id), default_arguments(p_other.default_arguments) {
 	for (const PropertyInfo &argument : p_other.arguments) {
 		arguments.push_back(argument);
 	}

@@ -150,11 +150,11 @@ struct MethodInfo {
 
 	MethodInfo() {}
 	MethodInfo(const String &p_name)
-			: name(p_name) {}
+		: name(p_name) {}
 	// A name followed by the argument descriptions, in order.
 	template <typename... Args>
 	MethodInfo(const String &p_name, const PropertyInfo &p_first, const Args &...p_rest)
-			: name(p_name) {
+		: name(p_name) {
 		_append_arguments({ p_first, p_rest... });
 	}
 

@@ -63,8 +63,8 @@ class ContainerWalkStep {
 	bool pushed = false;
 
 public:
-	ContainerWalkStep(ContainerWalkKind p_kind, const void *p_a, const void *p_b = nullptr, void *p_copy = nullptr) :
-			path(paths[p_kind]) {
+	ContainerWalkStep(ContainerWalkKind p_kind, const void *p_a, const void *p_b = nullptr, void *p_copy = nullptr)
+		: path(paths[p_kind]) {
 		for (int i = path.size - 1; i >= 0; i--) {
 			if (path.entries[i].a == p_a && path.entries[i].b == p_b) {
 				earlier = &path.entries[i];

@@ -2,6 +2,7 @@
 
 // The typing of a typed container: the element type, and for objects the class they must be or
 // inherit. Type NIL means untyped and accepts everything. `where` names the container in messages.
+// Scripts cannot be required of elements yet: the engine has no script class to check them against.
 
 #include "core/string/string_name.h"
 #include "core/variant/variant.h"

@@ -135,11 +135,11 @@ struct GetTypeInfo<Ref<T>> {
 
 // Declares an enumeration usable in bound methods; use the qualified name, at global scope:
 // VARIANT_ENUM_CAST(NativeExtension::InitializationLevel).
-#define VARIANT_ENUM_CAST(m_enum)                                                     \
-	template <>                                                                       \
-	struct GetTypeInfo<m_enum> {                                                      \
-		static constexpr Variant::Type VARIANT_TYPE = Variant::INT;                   \
-		static constexpr TypeMetadata METADATA = METADATA_NONE;                       \
+#define VARIANT_ENUM_CAST(m_enum)                                                    \
+	template <>                                                                      \
+	struct GetTypeInfo<m_enum> {                                                     \
+		static constexpr Variant::Type VARIANT_TYPE = Variant::INT;                  \
+		static constexpr TypeMetadata METADATA = METADATA_NONE;                      \
 		static PropertyInfo get_class_info() { return type_info_for_enum(#m_enum); } \
 	};
 

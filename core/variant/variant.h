@@ -22,7 +22,6 @@
 #include <atomic>
 
 class Object;
-class ObjectID;
 class Array;
 class Dictionary;
 class NodePath;
@@ -117,7 +116,7 @@ private:
 	Type type = NIL;
 
 	struct ObjData {
-		uint64_t id;
+		ObjectID id;
 		Object *obj;
 	};
 
@@ -253,6 +252,7 @@ public:
 	operator Color() const;
 	operator ::RID() const;
 	operator ObjectID() const;
+	// Null for a freed object.
 	operator Object *() const;
 	operator Callable() const;
 	operator Signal() const;

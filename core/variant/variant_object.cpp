@@ -22,7 +22,7 @@ Object *resolve(uint64_t p_id) {
 
 void Variant::_object_init(Object *p_object) {
 	ObjData &data = _get_obj();
-	data.id = 0;
+	data.id = ObjectID();
 	data.obj = nullptr;
 	if (!p_object) {
 		return;
@@ -34,15 +34,15 @@ void Variant::_object_init(Object *p_object) {
 		}
 	}
 	data.obj = p_object;
-	data.id = uint64_t(p_object->get_instance_id());
+	data.id = p_object->get_instance_id();
 }
 
 void Variant::_object_copy(const Variant &p_other) {
 	ObjData &data = _get_obj();
 	const ObjData &other = p_other._get_obj();
-	data.id = 0;
+	data.id = ObjectID();
 	data.obj = nullptr;
-	if (other.obj && ObjectID(other.id).is_ref_counted()) {
+	if (other.obj && other.id.is_ref_counted()) {
 		if (!static_cast<RefCounted *>(other.obj)->reference()) {
 			return;
 		}
@@ -52,13 +52,13 @@ void Variant::_object_copy(const Variant &p_other) {
 
 void Variant::_object_release() {
 	ObjData &data = _get_obj();
-	if (data.obj && ObjectID(data.id).is_ref_counted()) {
+	if (data.obj && data.id.is_ref_counted()) {
 		RefCounted *ref = static_cast<RefCounted *>(data.obj);
 		if (ref->unreference()) {
 			memdelete(ref);
 		}
 	}
-	data.id = 0;
+	data.id = ObjectID();
 	data.obj = nullptr;
 }
 
@@ -74,21 +74,26 @@ Object *Variant::get_validated_object_with_check(bool &r_was_freed) const {
 	if (type != OBJECT) {
 		return nullptr;
 	}
-	ObjectID id(_get_obj().id);
-	Object *object = resolve(uint64_t(id));
+	ObjectID id = _get_obj().id;
+	Object *object = resolve(id);
 	r_was_freed = object == nullptr && id.is_valid();
 	return object;
 }
 
+// A stale pointer is never handed out: an object the value does not keep alive is looked up.
 Variant::operator Object *() const {
-	return type == OBJECT ? _get_obj().obj : nullptr;
+	if (type != OBJECT) {
+		return nullptr;
+	}
+	const ObjData &data = _get_obj();
+	return data.id.is_ref_counted() ? data.obj : resolve(data.id);
 }
 
 ::RID Variant::_object_get_rid() const {
 	if (!_get_obj().obj) {
 		return ::RID();
 	}
-	ERR_FAIL_COND_V_MSG(resolve(_get_obj().id) == nullptr, ::RID(), "Invalid pointer (object was freed).");
+	ERR_FAIL_COND_V_MSG(ObjectDB::get_instance(_get_obj().id) == nullptr, ::RID(), "Invalid pointer (object was freed).");
 	Callable::CallError ce;
 	Variant ret = _get_obj().obj->callp(SNAME("get_rid"), nullptr, 0, ce);
 	if (ce.error == Callable::CallError::CALL_OK && ret.get_type() == RID) {
@@ -103,7 +108,7 @@ String Variant::_object_stringify() const {
 		return "[Object:null]";
 	}
 	// A reference-counted object is kept alive by this value; any other may have been freed.
-	if (ObjectID(data.id).is_ref_counted()) {
+	if (data.id.is_ref_counted()) {
 		return data.obj->to_string();
 	}
 	Object *object = resolve(data.id);
@@ -122,14 +127,14 @@ void Variant::callp(const StringName &p_method, const Variant **p_args, int p_ar
 			return;
 		}
 		// Only the id is trusted for an object the value does not keep alive.
-		if (!ObjectID(data.id).is_ref_counted() && resolve(data.id) == nullptr) {
+		if (!data.id.is_ref_counted() && resolve(data.id) == nullptr) {
 			r_error.error = Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL;
 			return;
 		}
 		r_ret = data.obj->callp(p_method, p_args, p_argcount, r_error);
 		return;
 	}
-	// The built-in method table of the other types is not built yet: no method is found.
+	// Other types answer through their built-in method table, which holds no methods yet.
 	r_error.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
 }
 
@@ -146,7 +151,7 @@ Variant::operator ObjectID() const {
 		case INT:
 			return ObjectID(uint64_t(_data._int));
 		case OBJECT:
-			return ObjectID(_get_obj().id);
+			return _get_obj().id;
 		default:
 			return ObjectID();
 	}
@@ -164,9 +169,6 @@ Callable::Callable(const Object *p_object, const StringName &p_method) {
 	method = p_method;
 	word = uint64_t(p_object->get_instance_id());
 }
-
-Callable::Callable(ObjectID p_object, const StringName &p_method)
-	: Callable(uint64_t(p_object), p_method) {}
 
 ObjectID Callable::get_object_id() const {
 	return ObjectID(get_object_id_raw());
@@ -203,9 +205,6 @@ Signal::Signal(const Object *p_object, const StringName &p_name) {
 	object_id = uint64_t(p_object->get_instance_id());
 	name = p_name;
 }
-
-Signal::Signal(ObjectID p_object, const StringName &p_name)
-	: Signal(uint64_t(p_object), p_name) {}
 
 ObjectID Signal::get_object_id() const {
 	return ObjectID(object_id);

@@ -1,8 +1,10 @@
 #include "core/variant/array.h"
 
-#include "core/string/string_name.h"
+#include "core/object/class_db.h"
+#include "core/object/object.h"
 #include "core/object/object_id.h"
 #include "core/os/memory.h"
+#include "core/string/string_name.h"
 #include "core/variant/callable.h"
 #include "core/variant/dictionary.h"
 #include "tests/test_utils.h"
@@ -616,7 +618,8 @@ TEST(Array, FunctionalMethods) {
 
 TEST(Array, AnyAndAllStopEarly) {
 	int calls = 0;
-	const Callable is_two = takes(1, [](const Variant **a) { return Variant(int64_t(*a[0]) == 2); }, &calls);
+	const Callable is_two = takes(
+			1, [](const Variant **a) { return Variant(int64_t(*a[0]) == 2); }, &calls);
 	EXPECT_TRUE(make({ 1, 2, 3 }).any(is_two));
 	EXPECT_EQ(calls, 2);
 	calls = 0;
@@ -639,8 +642,9 @@ TEST(Array, Reduce) {
 	};
 	for (const Case &c : cases) {
 		int calls = 0;
-		const Callable sum = takes(2, [](const Variant **a) { return Variant(int64_t(*a[0]) + int64_t(*a[1])); }, &calls);
-		EXPECT_EQ(text(make({ c.array.reduce(sum, c.accum) }).slice(0)), std::string("[") + c.expected + "]");
+		const Callable sum = takes(
+				2, [](const Variant **a) { return Variant(int64_t(*a[0]) + int64_t(*a[1])); }, &calls);
+		EXPECT_EQ(text(make({ c.array.reduce(sum, c.accum) })), std::string("[") + c.expected + "]");
 		EXPECT_EQ(calls, c.calls);
 	}
 }
@@ -710,7 +714,8 @@ TEST(Array, SortCustom) {
 
 	int calls = 0;
 	Array one = make({ 1 });
-	one.sort_custom(takes(2, [](const Variant **) { return Variant(true); }, &calls));
+	one.sort_custom(takes(
+			2, [](const Variant **) { return Variant(true); }, &calls));
 	EXPECT_EQ(calls, 0);
 
 	Array locked = read_only({ 2, 1 });
@@ -763,4 +768,114 @@ TEST(Array, BsearchCustom) {
 	ASSERT_EQ(rc.count(), 2u);
 	EXPECT_EQ(rc.reports[0].message, "Attempted to custom binary search a variable of type 'String' into a TypedArray of type 'int'.");
 	EXPECT_EQ(rc.reports[1].error, "Condition \"!_p->typed.validate(p_value, \"custom binary search\")\" is true. Returning: -1");
+}
+
+// Arrays of objects.
+
+namespace {
+
+class Shape : public Object {
+	QZCLASS(Shape, Object);
+};
+
+class Circle : public Shape {
+	QZCLASS(Circle, Shape);
+};
+
+Array typed_objects(const char *p_class_name) {
+	Array a;
+	a.set_typed(Variant::OBJECT, StringName(p_class_name), Variant());
+	return a;
+}
+
+} // namespace
+
+TEST(Array, ObjectArraysCheckTheClass) {
+	Object *plain = memnew(Object);
+	Shape *shape = memnew(Shape);
+	Circle *circle = memnew(Circle);
+
+	Array shapes = typed_objects("Shape");
+	ReportCapture rc;
+	shapes.push_back(shape);
+	shapes.push_back(circle);
+	shapes.push_back(Variant(static_cast<Object *>(nullptr)));
+	EXPECT_EQ(shapes.size(), 3);
+	EXPECT_EQ(rc.count(), 0u);
+
+	struct Case {
+		Variant value;
+		const char *error;
+		const char *message;
+	};
+	const Case cases[] = {
+		{ Variant(), "Condition \"type != p_variant.get_type()\" is true. Returning: false", "Attempted to push_back a variable of type 'Nil' into a TypedArray of type 'Object'." },
+		{ plain, "Condition \"!ClassDB::is_parent_class(object->get_class_name(), class_name)\" is true. Returning: false", "Attempted to push_back an object of type 'Object' into a TypedArray, which does not inherit from 'Shape'." },
+	};
+	for (const Case &c : cases) {
+		rc.clear();
+		shapes.push_back(c.value);
+		EXPECT_EQ(shapes.size(), 3);
+		ASSERT_EQ(rc.count(), 2u);
+		EXPECT_EQ(rc.reports[0].function, "validate");
+		EXPECT_EQ(rc.reports[0].error, c.error);
+		EXPECT_EQ(rc.reports[0].message, c.message);
+	}
+
+	// No class name: any live object.
+	Array objects = typed_objects("");
+	objects.push_back(plain);
+	EXPECT_EQ(objects.size(), 1);
+
+	// A freed object is refused.
+	const Variant gone = circle;
+	shapes.clear();
+	memdelete(circle);
+	rc.clear();
+	objects.push_back(gone);
+	EXPECT_EQ(objects.size(), 1);
+	ASSERT_EQ(rc.count(), 2u);
+	EXPECT_EQ(rc.reports[0].error, "Condition \"object == nullptr\" is true. Returning: false");
+	EXPECT_EQ(rc.reports[0].message, "Attempted to push_back an invalid (previously freed?) object instance into a 'TypedArray.");
+
+	objects.clear();
+	memdelete(shape);
+	memdelete(plain);
+}
+
+TEST(Array, AssigningObjectArrays) {
+	Circle *circle = memnew(Circle);
+	Array circles = typed_objects("Circle");
+	circles.push_back(circle);
+
+	// A base-class array takes a derived-class array by sharing it, typing included.
+	Array shapes = typed_objects("Shape");
+	EXPECT_TRUE(shapes._assign(circles));
+	EXPECT_EQ(shapes.get_typed_class_name(), StringName("Circle"));
+	EXPECT_EQ(shapes.size(), 1);
+
+	ReportCapture rc;
+	Array more_circles = typed_objects("Circle");
+	EXPECT_FALSE(more_circles._assign(typed_objects("")));
+	ASSERT_EQ(rc.count(), 1u);
+	EXPECT_EQ(rc.reports[0].message, "Assignment of arrays of incompatible types.");
+	rc.clear();
+	EXPECT_FALSE(more_circles._assign(typed_objects("Shape")));
+	EXPECT_EQ(rc.count(), 1u);
+
+	// From an untyped array: every element validated with "assign", only its reports made.
+	rc.clear();
+	Array mixed = make({ circle, 1 });
+	EXPECT_FALSE(more_circles._assign(mixed));
+	ASSERT_EQ(rc.count(), 1u);
+	EXPECT_EQ(rc.reports[0].message, "Attempted to assign a variable of type 'int' into a TypedArray of type 'Object'.");
+	EXPECT_TRUE(more_circles.is_empty());
+	EXPECT_TRUE(more_circles._assign(make({ circle })));
+	EXPECT_EQ(more_circles.size(), 1);
+
+	circles.clear();
+	shapes.clear();
+	more_circles.clear();
+	mixed.clear();
+	memdelete(circle);
 }

@@ -78,8 +78,8 @@ TEST(VariantStringify, EveryKindOfValue) {
 		{ Variant(RID::from_uint64(5)), "RID(5)" },
 		{ Variant(static_cast<const Object *>(nullptr)), "[Object:null]" },
 		{ Variant(Callable()), "null::null" },
-		{ Variant(Callable(uint64_t(0), StringName("m"))), "null::m" },
-		{ Variant(Signal(uint64_t(0), StringName("s"))), "null::[signal]s" },
+		{ Variant(Callable(ObjectID(uint64_t(0)), StringName("m"))), "null::m" },
+		{ Variant(Signal(ObjectID(uint64_t(0)), StringName("s"))), "null::[signal]s" },
 		{ Variant(mixed), "[1, \"a\", &\"b\", ^\"n/m\"]" },
 		{ Variant(Array()), "[]" },
 		{ Variant(one), "{\"a\":1}" },
@@ -158,7 +158,7 @@ TEST(VariantStringify, CallErrorTexts) {
 	ce.argument = 5;
 	EXPECT_EQ(Variant::get_call_error_text(nullptr, StringName("f"), args, 1, ce), "'f': Cannot convert argument 6 from [argument out of range] to float.");
 	ce.error = Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL;
-	EXPECT_EQ(Variant::get_callable_error_text(Callable(uint64_t(0), StringName("g")), nullptr, 0, ce), "'g': Instance is null");
+	EXPECT_EQ(Variant::get_callable_error_text(Callable(ObjectID(uint64_t(0)), StringName("g")), nullptr, 0, ce), "'g': Instance is null");
 }
 
 TEST(VariantStringify, Vformat) {
