@@ -1,5 +1,6 @@
 #include "core/variant/variant_parser.h"
 
+#include "core/io/file_access.h"
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/color.h"
@@ -40,6 +41,18 @@ char32_t VariantParser::StreamString::read_char() {
 		return 0;
 	}
 	return text[position++];
+}
+
+VariantParser::StreamFile::StreamFile() {}
+
+VariantParser::StreamFile::~StreamFile() {}
+
+char32_t VariantParser::StreamFile::read_char() {
+	return file->get_8();
+}
+
+bool VariantParser::StreamFile::is_at_end() const {
+	return file->eof_reached();
 }
 
 // ---------------------------------------------------------------------------------------------

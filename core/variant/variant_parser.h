@@ -17,11 +17,11 @@
 #include "core/error_reporting/error_list.h"
 #include "core/string/ustring.h"
 #include "core/templates/hash_map.h"
+#include "core/templates/ref.h"
 #include "core/variant/variant.h"
 
+class FileAccess;
 class Resource;
-template <typename T>
-class Ref;
 
 class VariantParser {
 public:
@@ -46,6 +46,18 @@ public:
 		char32_t read_char() override;
 		bool is_utf8() const override { return false; }
 		bool is_at_end() const override { return position > text.length(); }
+	};
+
+	// Reads the bytes of an open file; the file's end flag marks the end.
+	struct StreamFile : public Stream {
+		Ref<FileAccess> file;
+
+		char32_t read_char() override;
+		bool is_utf8() const override { return true; }
+		bool is_at_end() const override;
+
+		StreamFile();
+		~StreamFile() override;
 	};
 
 	enum TokenKind {

@@ -1,5 +1,6 @@
 #include "core/variant/variant_parser.h"
 
+#include "core/io/file_access_memory.h"
 #include "core/math/color.h"
 #include "core/math/vector2.h"
 #include "core/string/string_name.h"
@@ -387,6 +388,30 @@ TEST(VariantParser, SimpleTagFromUtf8Stream) {
 	String err;
 	ASSERT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, true), OK);
 	EXPECT_EQ(str(tag.name), "café");
+}
+
+TEST(VariantParser, FileStreamReadsEntries) {
+	std::string text = "; settings\n[caf\xc3\xa9]\nname = \"\xc3\xa9t\xc3\xa9\"\nsize = Vector2i(1, 2)";
+	Ref<FileAccessMemory> file;
+	file.instantiate();
+	ASSERT_EQ(file->open_buffer(reinterpret_cast<uint8_t *>(text.data()), text.size()), OK);
+	VariantParser::StreamFile s;
+	s.file = file;
+
+	VariantParser::Tag tag;
+	String key;
+	Variant value;
+	int line = 1;
+	String err;
+	ASSERT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, true), OK);
+	EXPECT_EQ(str(tag.name), "café");
+	ASSERT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, true), OK);
+	EXPECT_EQ(str(key), "name");
+	EXPECT_EQ(str(value), "été");
+	ASSERT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, true), OK);
+	EXPECT_EQ(written(value), "Vector2i(1, 2)");
+	EXPECT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, true), ERR_FILE_EOF);
+	EXPECT_EQ(line, 4);
 }
 
 // ---------------------------------------------------------------------------------------------
