@@ -51,8 +51,9 @@ protected:
 
 	// The operating-system path of p_path for this object's access kind.
 	String resolve_path(const String &p_path) const;
-	// Set by open_for_save: the class writes a sibling temporary file and renames it over the
-	// target when closed, only when every write and the close succeeded.
+	// True for open_for_save, and for every WRITE open while save-and-swap is on: the class
+	// writes a temporary file beside the target and renames it over the target when closed,
+	// only when every write and the close succeeded.
 	bool is_save_through_temp() const { return save_through_temp || save_and_swap; }
 
 	virtual uint32_t _get_unix_permissions(const String &p_file) = 0;
@@ -131,7 +132,8 @@ public:
 	static Ref<FileAccess> open(const String &p_path, int p_mode_flags, Error *r_error = nullptr);
 	// Opens p_path for writing through a temporary file beside it: the target keeps its old
 	// content until close() (or the last reference) finds every write good and renames the
-	// temporary over it. A failed save leaves the old file and no temporary behind.
+	// temporary over it. A failed write leaves the old file and no temporary behind; a failed
+	// final rename leaves both, the temporary holding the new content.
 	static Ref<FileAccess> open_for_save(const String &p_path, Error *r_error = nullptr);
 
 	// Path questions.

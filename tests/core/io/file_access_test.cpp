@@ -546,6 +546,23 @@ TEST_F(FileAccessTest, FailedSaveKeepsTheOldFile) {
 	EXPECT_EQ(capture.reports.back().message, "Could not save '" + path("cfg") + "': the previous file is kept.");
 }
 
+TEST_F(FileAccessTest, FailedRenameKeepsBothFiles) {
+	write_raw("cfg", "old");
+	ReportCapture capture;
+	Ref<FileAccess> f = FileAccess::open_for_save(spath("cfg"));
+	ASSERT_TRUE(f.is_valid());
+	f->store_string("new");
+	// Something else puts a directory where the file was; the new content must not vanish.
+	ASSERT_EQ(unlink(path("cfg").c_str()), 0);
+	ASSERT_EQ(mkdir(path("cfg").c_str(), 0755), 0);
+	write_raw("cfg/inside", "");
+	EXPECT_EQ(f->close(), ERR_FILE_CANT_WRITE);
+	EXPECT_EQ(read_raw("cfg.tmp"), "new");
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last_error(), "Condition \"rename_error != 0\" is true.");
+	EXPECT_EQ(capture.reports.back().function, "_close");
+}
+
 TEST_F(FileAccessTest, FailedPlainWriteIsReported) {
 	ReportCapture capture;
 	Ref<FileAccess> f = FileAccess::open(spath("big"), FileAccess::WRITE);
