@@ -59,7 +59,8 @@ void ClassDB::_add_class2(const StringName &p_class, const StringName &p_inherit
 	}
 }
 
-void ClassDB::register_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool p_virtual) {
+void ClassDB::register_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool p_virtual, bool &r_stored) {
+	r_stored = false;
 	WriteLock lock(class_table_lock);
 	ClassRecord *t = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!t);
@@ -68,6 +69,7 @@ void ClassDB::register_class(const StringName &p_class, Object *(*p_creator)(), 
 	t->is_virtual = p_virtual;
 	t->class_ptr = p_class_ptr;
 	t->api_type = current_api_type;
+	r_stored = true;
 }
 
 void ClassDB::register_abstract_class(const StringName &p_class, void *p_class_ptr) {
@@ -79,7 +81,8 @@ void ClassDB::register_abstract_class(const StringName &p_class, void *p_class_p
 	t->api_type = current_api_type;
 }
 
-void ClassDB::register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr) {
+void ClassDB::register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool &r_stored) {
+	r_stored = false;
 	WriteLock lock(class_table_lock);
 	ClassRecord *t = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!t);
@@ -87,6 +90,7 @@ void ClassDB::register_custom_instance_class(const StringName &p_class, Object *
 	t->exposed = true;
 	t->class_ptr = p_class_ptr;
 	t->api_type = current_api_type;
+	r_stored = true;
 }
 
 ClassDB::ClassRecord *ClassDB::find_class_record(const StringName &p_class) {
@@ -511,12 +515,19 @@ void ClassDB::add_property(const StringName &p_class, const PropertyInfo &p_pinf
 	type->property_setget[p_pinfo.name] = psg;
 }
 
+// Hands a listed copy to the object's property validation. Object's chain of validators
+// (_validate_class_property) is protected and Object does not yet let the database reach it, so
+// for now every property is listed as the root class would leave it: unchanged.
+static void validate_listed_property(const Object *p_validator, PropertyInfo &r_property) {
+}
+
 void ClassDB::get_property_list(const StringName &p_class, List<PropertyInfo> *p_list, bool p_no_inheritance, const Object *p_validator) {
 	ReadLock lock(class_table_lock);
 	for (ClassRecord *check = classes.value_pointer(p_class); check; check = check->parent_record) {
 		for (const PropertyInfo &pi : check->property_list) {
 			if (p_validator) {
 				PropertyInfo info = pi;
+				validate_listed_property(p_validator, info);
 				p_list->push_back(info);
 			} else {
 				p_list->push_back(pi);
@@ -760,18 +771,18 @@ uint64_t ClassDB::get_api_hash(APIType p_api) {
 	uint32_t hash = fold(HASH_MURMUR3_SEED, version_hash);
 
 	Vector<StringName> class_names = sorted_keys(classes);
-	for (const StringName &name : class_names) {
-		ClassRecord *t = classes.value_pointer(name);
-		ERR_FAIL_COND_V_MSG(!t, 0, "Cannot get class '" + String(name) + "'.");
+	for (const StringName &class_name : class_names) {
+		ClassRecord *t = classes.value_pointer(class_name);
+		ERR_FAIL_COND_V_MSG(!t, 0, "Cannot get class '" + String(class_name) + "'.");
 		if (t->api_type != p_api || !t->exposed) {
 			continue;
 		}
 
 		Vector<StringName> method_names;
 		for (const auto &E : t->method_map) {
-			String method_name = E.key;
-			ERR_CONTINUE(method_name.is_empty());
-			if (method_name[0] == '_') {
+			String name = E.key;
+			ERR_CONTINUE(name.is_empty());
+			if (name[0] == '_') {
 				continue;
 			}
 			method_names.push_back(E.key);

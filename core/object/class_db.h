@@ -95,10 +95,11 @@ private:
 	static APIType current_api_type;
 
 	// Bodies of the registration templates: the record updates after the class is initialised.
-	// Named after their templates, whose names the reports carry.
-	static void register_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool p_virtual);
+	// Named after their templates, whose names the reports carry. r_stored is false (reported) when
+	// the class has no record.
+	static void register_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool p_virtual, bool &r_stored);
 	static void register_abstract_class(const StringName &p_class, void *p_class_ptr);
-	static void register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr);
+	static void register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool &r_stored);
 
 	static MethodBind *bind_vararg_method(MethodBind *p_bind, const StringName &p_name, const Vector<Variant> &p_default_args, uint32_t p_flags);
 
@@ -131,8 +132,11 @@ public:
 	static void register_class(bool p_virtual = false) {
 		GlobalLockGuard guard;
 		T::initialize_class();
-		register_class(T::get_class_static(), &creator<T>, T::get_class_ptr_static(), p_virtual);
-		T::register_custom_data_to_otdb();
+		bool stored = false;
+		register_class(T::get_class_static(), &creator<T>, T::get_class_ptr_static(), p_virtual, stored);
+		if (stored) {
+			T::register_custom_data_to_otdb();
+		}
 	}
 	template <typename T>
 	static void register_abstract_class() {
@@ -145,8 +149,11 @@ public:
 	static void register_custom_instance_class() {
 		GlobalLockGuard guard;
 		T::initialize_class();
-		register_custom_instance_class(T::get_class_static(), &_create_ptr_func<T>, T::get_class_ptr_static());
-		T::register_custom_data_to_otdb();
+		bool stored = false;
+		register_custom_instance_class(T::get_class_static(), &_create_ptr_func<T>, T::get_class_ptr_static(), stored);
+		if (stored) {
+			T::register_custom_data_to_otdb();
+		}
 	}
 
 	// Null when the class is not registered. The record stays valid while the class is.

@@ -4,24 +4,28 @@
 #include "core/object/message_queue.h"
 #include "core/object/script_language.h"
 #include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 
 #include <thread>
 
 // Object database.
 //
 // Invariant: slot_count live objects occupy slots of object_slots, each with a non-zero
-// validator; every other slot has validator 0 and no object. The free_slot fields of the entries
-// at positions slot_count .. slot_max-1 name exactly the empty slots, each once; the entry at
-// position slot_count names the slot the next object gets.
+// validator; every other slot holds no object and keeps the last validator it handed out (0 if
+// none). retired_slots empty slots have used up their validators; the free_slot fields of the
+// entries at positions slot_count .. slot_max - retired_slots - 1 name exactly the other empty
+// slots, each once; the entry at position slot_count names the slot the next object gets.
 
 std::atomic<uint8_t> ObjectDB::db_spin_lock{ 0 };
 ObjectDB::ObjectSlot *ObjectDB::object_slots = nullptr;
 uint32_t ObjectDB::slot_count = 0;
+uint32_t ObjectDB::retired_slots = 0;
 std::atomic<uint32_t> ObjectDB::slot_max{ 0 };
 uint64_t ObjectDB::last_validator = 0;
 
-// Doubles the table; the new slots are empty and each names itself on the free stack. Fatal when
-// the table cannot be allocated: no id could be handed out.
+// Doubles the table when every slot is live or retired, so the free stack is empty; the new,
+// never used slots become the stack. Fatal when the table cannot be allocated: no id could be
+// handed out.
 void ObjectDB::_grow_slots() {
 	uint32_t old_max = slot_max.load(std::memory_order_relaxed);
 	uint32_t new_max = old_max ? old_max * 2 : 1;
@@ -31,18 +35,21 @@ void ObjectDB::_grow_slots() {
 	for (uint32_t i = old_max; i < new_max; i++) {
 		object_slots[i].object = nullptr;
 		object_slots[i].is_ref_counted = 0;
-		object_slots[i].free_slot = i;
 		object_slots[i].validator = 0;
+	}
+	for (uint32_t i = old_max; i < new_max; i++) {
+		object_slots[slot_count + (i - old_max)].free_slot = i;
 	}
 	slot_max.store(new_max, std::memory_order_release);
 }
 
 ObjectID ObjectDB::add_instance(Object *p_object) {
 	_lock();
-	if (unlikely(slot_count == slot_max)) {
-		if (unlikely(slot_count == (1 << 24))) {
+	if (unlikely(slot_count + retired_slots == slot_max)) {
+		if (unlikely(slot_max == (1 << 24))) {
 			_unlock();
 			CRASH_COND(slot_count == (1 << 24));
+			CRASH_NOW_MSG("Every slot of the object database is in use or retired.");
 		}
 		_grow_slots();
 	}
@@ -51,14 +58,20 @@ ObjectID ObjectDB::add_instance(Object *p_object) {
 		_unlock();
 		ERR_FAIL_COND_V(object_slots[slot].object != nullptr, ObjectID());
 	}
-	object_slots[slot].object = p_object;
-	object_slots[slot].is_ref_counted = p_object->type_is_ref_counted;
 	last_validator = (last_validator + 1) & ObjectID::VALIDATOR_MASK;
 	if (unlikely(last_validator == 0)) {
 		last_validator = 1;
 	}
-	object_slots[slot].validator = last_validator;
-	uint64_t id = uint64_t(slot) | (last_validator << ObjectID::SLOT_BITS);
+	// Only after the counter has wrapped can it fall to or below what this slot already handed
+	// out; then the slot's own sequence goes on, so that its old ids stay dead.
+	uint64_t validator = last_validator;
+	if (unlikely(validator <= object_slots[slot].validator)) {
+		validator = object_slots[slot].validator + 1;
+	}
+	object_slots[slot].object = p_object;
+	object_slots[slot].is_ref_counted = p_object->type_is_ref_counted;
+	object_slots[slot].validator = validator;
+	uint64_t id = uint64_t(slot) | (validator << ObjectID::SLOT_BITS);
 	if (p_object->type_is_ref_counted) {
 		id |= ObjectID::REF_COUNTED_BIT;
 	}
@@ -84,8 +97,15 @@ void ObjectDB::remove_instance(Object *p_object) {
 		ERR_FAIL_COND(object_slots[slot].validator != validator);
 	}
 	slot_count--;
-	object_slots[slot_count].free_slot = slot;
-	object_slots[slot].validator = 0;
+	if (unlikely(validator == ObjectID::VALIDATOR_MASK)) {
+		// No larger validator is left for this slot: it leaves the free stack for good, whose top
+		// entry fills the position that opened at its bottom.
+		uint32_t top = slot_max - retired_slots - 1;
+		object_slots[slot_count].free_slot = object_slots[top].free_slot;
+		retired_slots++;
+	} else {
+		object_slots[slot_count].free_slot = slot;
+	}
 	object_slots[slot].is_ref_counted = 0;
 	object_slots[slot].object = nullptr;
 	_unlock();
@@ -100,17 +120,20 @@ uint32_t ObjectDB::get_object_count() {
 
 bool ObjectDB::validate() {
 	_lock();
-	bool ok = slot_count <= slot_max;
+	const uint32_t max = slot_max;
+	bool ok = slot_count + retired_slots <= max;
 	uint32_t live = 0;
-	for (uint32_t i = 0; ok && i < slot_max; i++) {
+	uint32_t retired = 0;
+	for (uint32_t i = 0; ok && i < max; i++) {
 		bool occupied = object_slots[i].object != nullptr;
-		ok = occupied == (object_slots[i].validator != 0);
+		ok = !occupied || object_slots[i].validator != 0;
 		live += occupied;
+		retired += !occupied && object_slots[i].validator == ObjectID::VALIDATOR_MASK;
 	}
-	ok = ok && live == slot_count;
-	for (uint32_t i = slot_count; ok && i < slot_max; i++) {
+	ok = ok && live == slot_count && retired == retired_slots;
+	for (uint32_t i = slot_count; ok && i < max - retired_slots; i++) {
 		uint32_t free_slot = object_slots[i].free_slot;
-		ok = free_slot < slot_max && object_slots[free_slot].object == nullptr;
+		ok = free_slot < max && object_slots[free_slot].object == nullptr && object_slots[free_slot].validator != ObjectID::VALIDATOR_MASK;
 		for (uint32_t j = slot_count; ok && j < i; j++) {
 			ok = object_slots[j].free_slot != free_slot;
 		}
@@ -340,7 +363,6 @@ void Object::set_instance_binding(void *p_token, void *p_binding, InstanceBindin
 	_instance_bindings[0] = { p_binding, p_token, p_free, p_reference };
 	instance_binding_count = 1;
 }
-
 
 // Dynamic properties.
 
@@ -823,6 +845,39 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 
 	_call_unlock();
 	return err;
+}
+
+Error Object::_emit_signal(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	r_error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
+	ERR_FAIL_COND_V(p_argcount < 1, Error::ERR_INVALID_PARAMETER);
+	if (p_args[0]->get_type() != Variant::STRING_NAME && p_args[0]->get_type() != Variant::STRING) {
+		r_error.error = Callable::CallError::CALL_ERROR_INVALID_ARGUMENT;
+		r_error.argument = 0;
+		r_error.expected = Variant::STRING_NAME;
+		ERR_FAIL_COND_V(p_args[0]->get_type() != Variant::STRING_NAME && p_args[0]->get_type() != Variant::STRING, Error::ERR_INVALID_PARAMETER);
+	}
+	r_error.error = Callable::CallError::CALL_OK;
+	const StringName signal = *p_args[0];
+	return emit_signalp(signal, p_argcount > 1 ? &p_args[1] : nullptr, p_argcount - 1);
+}
+
+void Object::_add_user_signal(const String &p_name, const Array &p_args) {
+	MethodInfo signal;
+	signal.name = p_name;
+	for (int i = 0; i < p_args.size(); i++) {
+		Dictionary description = p_args[i].get_type() == Variant::DICTIONARY ? Dictionary(p_args[i]) : Dictionary();
+		PropertyInfo argument;
+		if (description.has("name")) {
+			argument.name = description["name"].operator String();
+		}
+		if (description.has("type")) {
+			const int64_t type = description["type"];
+			ERR_FAIL_COND_MSG(type < 0 || type >= Variant::VARIANT_MAX, "Invalid type for argument " + itos(i) + " of user signal '" + p_name + "'.");
+			argument.type = Variant::Type(type);
+		}
+		signal.arguments.push_back(argument);
+	}
+	add_user_signal(signal);
 }
 
 void Object::add_user_signal(const MethodInfo &p_signal) {

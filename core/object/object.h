@@ -33,114 +33,124 @@ struct ExtensionClassRecord;
 // chaining of its own _set, _get, _get_property_list, _notification and _validate_property
 // handlers with its parent's. A class that does not declare a handler only forwards to its parent,
 // so no handler runs twice. Files that use it include core/object/class_db.h.
-#define QZCLASS(m_class, m_inherits)                                                                                  \
-private:                                                                                                              \
-	void operator=(const m_class &) {}                                                                          \
-	mutable StringName _class_name_cache;                                                                             \
-	friend class ::ClassDB;                                                                                           \
-                                                                                                                      \
-public:                                                                                                               \
-	typedef m_class self_type;                                                                                        \
-	typedef m_inherits super_type;                                                                                    \
-	static _FORCE_INLINE_ void *get_class_ptr_static() {                                                              \
-		static int ptr;                                                                                               \
-		return &ptr;                                                                                                  \
-	}                                                                                                                 \
-	static _FORCE_INLINE_ String get_class_static() { return String(#m_class); }                                      \
-	static _FORCE_INLINE_ String get_parent_class_static() { return m_inherits::get_class_static(); }                 \
-	virtual String get_class() const override { return String(#m_class); }                                            \
-	virtual bool is_class(const String &p_class) const override {                                                     \
-		return (p_class == (#m_class)) ? true : m_inherits::is_class(p_class);                                        \
-	}                                                                                                                 \
-	virtual bool is_class_id_ptr(void *p_ptr) const override {                                                        \
-		return (p_ptr == get_class_ptr_static()) ? true : m_inherits::is_class_id_ptr(p_ptr);                         \
-	}                                                                                                                 \
-	static void initialize_class() {                                                                                  \
-		static bool initialized = false;                                                                              \
-		if (initialized) {                                                                                            \
-			return;                                                                                                   \
-		}                                                                                                             \
-		m_inherits::initialize_class();                                                                               \
-		::ClassDB::add_class<m_class>();                                                                              \
-		if (m_class::_get_bind_methods() != m_inherits::_get_bind_methods()) {                                        \
-			_bind_methods();                                                                                          \
-		}                                                                                                             \
-		initialized = true;                                                                                           \
-	}                                                                                                                 \
-                                                                                                                      \
-protected:                                                                                                            \
-	virtual void run_class_initialization() override { initialize_class(); }                                          \
-	virtual const StringName *_get_class_name_ptr() const override {                                                  \
-		if (_class_name_cache.is_empty()) {                                                                           \
-			_class_name_cache = get_class_static();                                                                   \
-		}                                                                                                             \
-		return &_class_name_cache;                                                                                    \
-	}                                                                                                                 \
-	static _FORCE_INLINE_ void (*_get_bind_methods())() { return &m_class::_bind_methods; }                           \
-	static _FORCE_INLINE_ bool (Object::*_get_get())(const StringName &p_name, Variant &) const {                     \
-		return (bool(Object::*)(const StringName &, Variant &) const) & m_class::_get;                                \
-	}                                                                                                                 \
-	virtual bool _get_class_property(const StringName &p_name, Variant &r_ret) const override {                       \
-		if (m_class::_get_get() != m_inherits::_get_get()) {                                                          \
-			if (_get(p_name, r_ret)) {                                                                                \
-				return true;                                                                                          \
-			}                                                                                                         \
-		}                                                                                                             \
-		return m_inherits::_get_class_property(p_name, r_ret);                                                        \
-	}                                                                                                                 \
-	static _FORCE_INLINE_ bool (Object::*_get_set())(const StringName &p_name, const Variant &p_property) {           \
-		return (bool(Object::*)(const StringName &, const Variant &)) & m_class::_set;                                \
-	}                                                                                                                 \
-	virtual bool _set_class_property(const StringName &p_name, const Variant &p_property) override {                  \
-		if (m_inherits::_set_class_property(p_name, p_property)) {                                                    \
-			return true;                                                                                              \
-		}                                                                                                             \
-		if (m_class::_get_set() != m_inherits::_get_set()) {                                                          \
-			return _set(p_name, p_property);                                                                          \
-		}                                                                                                             \
-		return false;                                                                                                 \
-	}                                                                                                                 \
-	static _FORCE_INLINE_ void (Object::*_get_get_property_list())(List<PropertyInfo> * p_list) const {               \
-		return (void(Object::*)(List<PropertyInfo> *) const) & m_class::_get_property_list;                           \
-	}                                                                                                                 \
-	virtual void _get_class_property_list(List<PropertyInfo> *p_list, bool p_reversed) const override {               \
-		if (!p_reversed) {                                                                                            \
-			m_inherits::_get_class_property_list(p_list, p_reversed);                                                 \
-		}                                                                                                             \
-		p_list->push_back(PropertyInfo(Variant::NIL, get_class_static(), PROPERTY_HINT_NONE, String(),                \
-				PROPERTY_USAGE_CATEGORY));                                                                            \
-		::ClassDB::get_property_list(#m_class, p_list, true, this);                                                   \
-		if (m_class::_get_get_property_list() != m_inherits::_get_get_property_list()) {                              \
-			_get_property_list(p_list);                                                                               \
-		}                                                                                                             \
-		if (p_reversed) {                                                                                             \
-			m_inherits::_get_class_property_list(p_list, p_reversed);                                                 \
-		}                                                                                                             \
-	}                                                                                                                 \
-	static _FORCE_INLINE_ void (Object::*_get_validate_property())(PropertyInfo & p_property) const {                 \
-		return (void(Object::*)(PropertyInfo &) const) & m_class::_validate_property;                                 \
-	}                                                                                                                 \
-	virtual void _validate_class_property(PropertyInfo &p_property) const override {                                  \
-		m_inherits::_validate_class_property(p_property);                                                             \
-		if (m_class::_get_validate_property() != m_inherits::_get_validate_property()) {                              \
-			_validate_property(p_property);                                                                           \
-		}                                                                                                             \
-	}                                                                                                                 \
-	static _FORCE_INLINE_ void (Object::*_get_notification())(int) {                                                  \
-		return (void(Object::*)(int)) & m_class::_notification;                                                       \
-	}                                                                                                                 \
-	virtual void _class_notification(int p_notification, bool p_reversed) override {                                 \
-		if (!p_reversed) {                                                                                            \
-			m_inherits::_class_notification(p_notification, p_reversed);                                              \
-		}                                                                                                             \
-		if (m_class::_get_notification() != m_inherits::_get_notification()) {                                        \
-			_notification(p_notification);                                                                            \
-		}                                                                                                             \
-		if (p_reversed) {                                                                                             \
-			m_inherits::_class_notification(p_notification, p_reversed);                                              \
-		}                                                                                                             \
-	}                                                                                                                 \
-                                                                                                                      \
+#define QZCLASS(m_class, m_inherits)                                                                        \
+private:                                                                                                    \
+	void operator=(const m_class &) {}                                                                      \
+	mutable StringName _class_name_cache;                                                                   \
+	friend class ::ClassDB;                                                                                 \
+                                                                                                            \
+public:                                                                                                     \
+	typedef m_class self_type;                                                                              \
+	typedef m_inherits super_type;                                                                          \
+	static _FORCE_INLINE_ void *get_class_ptr_static() {                                                    \
+		static int ptr;                                                                                     \
+		return &ptr;                                                                                        \
+	}                                                                                                       \
+	static _FORCE_INLINE_ String get_class_static() {                                                       \
+		return String(#m_class);                                                                            \
+	}                                                                                                       \
+	static _FORCE_INLINE_ String get_parent_class_static() {                                                \
+		return m_inherits::get_class_static();                                                              \
+	}                                                                                                       \
+	virtual String get_class() const override {                                                             \
+		return String(#m_class);                                                                            \
+	}                                                                                                       \
+	virtual bool is_class(const String &p_class) const override {                                           \
+		return (p_class == (#m_class)) ? true : m_inherits::is_class(p_class);                              \
+	}                                                                                                       \
+	virtual bool is_class_id_ptr(void *p_ptr) const override {                                              \
+		return (p_ptr == get_class_ptr_static()) ? true : m_inherits::is_class_id_ptr(p_ptr);               \
+	}                                                                                                       \
+	static void initialize_class() {                                                                        \
+		static bool initialized = false;                                                                    \
+		if (initialized) {                                                                                  \
+			return;                                                                                         \
+		}                                                                                                   \
+		m_inherits::initialize_class();                                                                     \
+		::ClassDB::add_class<m_class>();                                                                    \
+		if (m_class::_get_bind_methods() != m_inherits::_get_bind_methods()) {                              \
+			_bind_methods();                                                                                \
+		}                                                                                                   \
+		initialized = true;                                                                                 \
+	}                                                                                                       \
+                                                                                                            \
+protected:                                                                                                  \
+	virtual void run_class_initialization() override {                                                      \
+		initialize_class();                                                                                 \
+	}                                                                                                       \
+	virtual const StringName *_get_class_name_ptr() const override {                                        \
+		if (_class_name_cache.is_empty()) {                                                                 \
+			_class_name_cache = get_class_static();                                                         \
+		}                                                                                                   \
+		return &_class_name_cache;                                                                          \
+	}                                                                                                       \
+	static _FORCE_INLINE_ void (*_get_bind_methods())() {                                                   \
+		return &m_class::_bind_methods;                                                                     \
+	}                                                                                                       \
+	static _FORCE_INLINE_ bool (Object::*_get_get())(const StringName &p_name, Variant &) const {           \
+		return (bool(Object::*)(const StringName &, Variant &) const) & m_class::_get;                      \
+	}                                                                                                       \
+	virtual bool _get_class_property(const StringName &p_name, Variant &r_ret) const override {             \
+		if (m_class::_get_get() != m_inherits::_get_get()) {                                                \
+			if (_get(p_name, r_ret)) {                                                                      \
+				return true;                                                                                \
+			}                                                                                               \
+		}                                                                                                   \
+		return m_inherits::_get_class_property(p_name, r_ret);                                              \
+	}                                                                                                       \
+	static _FORCE_INLINE_ bool (Object::*_get_set())(const StringName &p_name, const Variant &p_property) { \
+		return (bool(Object::*)(const StringName &, const Variant &)) & m_class::_set;                      \
+	}                                                                                                       \
+	virtual bool _set_class_property(const StringName &p_name, const Variant &p_property) override {        \
+		if (m_inherits::_set_class_property(p_name, p_property)) {                                          \
+			return true;                                                                                    \
+		}                                                                                                   \
+		if (m_class::_get_set() != m_inherits::_get_set()) {                                                \
+			return _set(p_name, p_property);                                                                \
+		}                                                                                                   \
+		return false;                                                                                       \
+	}                                                                                                       \
+	static _FORCE_INLINE_ void (Object::*_get_get_property_list())(List<PropertyInfo> * p_list) const {     \
+		return (void(Object::*)(List<PropertyInfo> *) const) & m_class::_get_property_list;                 \
+	}                                                                                                       \
+	virtual void _get_class_property_list(List<PropertyInfo> *p_list, bool p_reversed) const override {     \
+		if (!p_reversed) {                                                                                  \
+			m_inherits::_get_class_property_list(p_list, p_reversed);                                       \
+		}                                                                                                   \
+		p_list->push_back(PropertyInfo(Variant::NIL, get_class_static(), PROPERTY_HINT_NONE, String(),      \
+				PROPERTY_USAGE_CATEGORY));                                                                  \
+		::ClassDB::get_property_list(#m_class, p_list, true, this);                                         \
+		if (m_class::_get_get_property_list() != m_inherits::_get_get_property_list()) {                    \
+			_get_property_list(p_list);                                                                     \
+		}                                                                                                   \
+		if (p_reversed) {                                                                                   \
+			m_inherits::_get_class_property_list(p_list, p_reversed);                                       \
+		}                                                                                                   \
+	}                                                                                                       \
+	static _FORCE_INLINE_ void (Object::*_get_validate_property())(PropertyInfo & p_property) const {       \
+		return (void(Object::*)(PropertyInfo &) const) & m_class::_validate_property;                       \
+	}                                                                                                       \
+	virtual void _validate_class_property(PropertyInfo &p_property) const override {                        \
+		m_inherits::_validate_class_property(p_property);                                                   \
+		if (m_class::_get_validate_property() != m_inherits::_get_validate_property()) {                    \
+			_validate_property(p_property);                                                                 \
+		}                                                                                                   \
+	}                                                                                                       \
+	static _FORCE_INLINE_ void (Object::*_get_notification())(int) {                                        \
+		return (void(Object::*)(int)) & m_class::_notification;                                             \
+	}                                                                                                       \
+	virtual void _class_notification(int p_notification, bool p_reversed) override {                        \
+		if (!p_reversed) {                                                                                  \
+			m_inherits::_class_notification(p_notification, p_reversed);                                    \
+		}                                                                                                   \
+		if (m_class::_get_notification() != m_inherits::_get_notification()) {                              \
+			_notification(p_notification);                                                                  \
+		}                                                                                                   \
+		if (p_reversed) {                                                                                   \
+			m_inherits::_class_notification(p_notification, p_reversed);                                    \
+		}                                                                                                   \
+	}                                                                                                       \
+                                                                                                            \
 private:
 
 class Object {
@@ -203,9 +213,6 @@ private:
 		bool has_slot(const Callable &p_key) const { return find_slot(p_key) >= 0; }
 	};
 
-public:
-
-private:
 	friend class RefCounted;
 	friend class ObjectDB;
 	friend bool predelete_handler(Object *);
@@ -390,7 +397,11 @@ public:
 		}
 		return emit_signalp(p_name, sizeof...(p_args) == 0 ? nullptr : argptrs, sizeof...(p_args));
 	}
+	// The script-facing variadic emit: the signal name comes first.
+	Error _emit_signal(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 	void add_user_signal(const MethodInfo &p_signal);
+	// Script-facing form: each argument is a Dictionary with optional "name" and "type" entries.
+	void _add_user_signal(const String &p_name, const Array &p_args);
 	bool has_user_signal(const StringName &p_name) const;
 	void get_signal_list(List<MethodInfo> *p_signals) const;
 	void get_signal_connection_list(const StringName &p_signal, List<ConnectionRecord> *p_connections) const;
@@ -416,17 +427,20 @@ bool predelete_handler(Object *p_object);
 void postinitialize_handler(Object *p_object);
 
 // The process-wide table from ObjectID to live object. Slots are recycled through a stack of free
-// slot indices kept in the slots past the live count; each reuse gets a new validator so that ids
-// of freed objects do not resolve. One byte-sized spin lock guards the table; it is held only for
-// the few loads and stores of one operation.
+// slot indices kept in the slots past the live count, most recently freed first. Every id handed
+// out for a slot carries a validator larger than any the slot had before, so the id of a freed
+// object never resolves again, even after the 39-bit validator counter wraps; a slot whose
+// validators are used up is retired. One byte-sized spin lock guards the table; it is held only
+// for the few loads and stores of one operation.
 class ObjectDB {
 	friend class Object;
+	friend struct ObjectDBInspector;
 
 	struct ObjectSlot {
-		uint64_t validator : ObjectID::VALIDATOR_BITS; // 0 while the slot is empty.
+		uint64_t validator : ObjectID::VALIDATOR_BITS; // The last one handed out; 0 for a slot never used.
 		uint64_t free_slot : ObjectID::SLOT_BITS;
 		uint64_t is_ref_counted : 1;
-		Object *object;
+		Object *object; // Null while the slot is empty.
 	};
 	static_assert(ObjectID::VALIDATOR_BITS + ObjectID::SLOT_BITS + 1 == 64, "a slot's bookkeeping fills one word");
 
@@ -435,6 +449,9 @@ class ObjectDB {
 	static uint32_t slot_count;
 	// Read without the lock by lookups; it only grows.
 	static std::atomic<uint32_t> slot_max;
+	// Slots taken out of use for good: the free stack spans positions slot_count .. slot_max -
+	// retired_slots - 1.
+	static uint32_t retired_slots;
 	static uint64_t last_validator;
 
 	static _FORCE_INLINE_ void _lock() {
@@ -454,6 +471,7 @@ public:
 		uint32_t slot = p_instance_id.get_slot();
 		ERR_FAIL_COND_V(slot >= slot_max, nullptr);
 		_lock();
+		// An empty slot keeps its last validator but holds no object.
 		Object *object = object_slots[slot].validator == p_instance_id.get_validator() ? object_slots[slot].object : nullptr;
 		_unlock();
 		return object;

@@ -3,7 +3,7 @@
 #include "core/object/script_language.h"
 
 RefCounted::RefCounted()
-		: Object(true) {
+	: Object(true) {
 }
 
 bool RefCounted::init_ref() {
@@ -66,9 +66,22 @@ bool RefCounted::unreference() {
 }
 
 void RefCounted::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("init_ref"), &RefCounted::init_ref);
+	ClassDB::bind_method(D_METHOD("reference"), &RefCounted::reference);
+	ClassDB::bind_method(D_METHOD("unreference"), &RefCounted::unreference);
 }
 
 void WeakRef::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("get_ref"), &WeakRef::get_ref);
+}
+
+Variant WeakRef::get_ref() const {
+	if (ref.is_null()) {
+		return Variant();
+	}
+	// A reference-counted object that is already dying gives nil too: the value refuses it.
+	Object *object = ObjectDB::get_instance(ref);
+	return object ? Variant(object) : Variant();
 }
 
 void WeakRef::set_obj(Object *p_object) {

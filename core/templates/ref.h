@@ -5,7 +5,8 @@
 // one object may live on different threads, since the count is atomic.
 //
 // Invariant: a non-null reference accounts for exactly one reference in the object's count.
-// A handle given an object that is already dying (count 0) stays empty.
+// A handle given an object that is already dying (count 0) stays empty, whether it adopts a new
+// object or shares another handle's: it never holds a pointer it has no reference for.
 
 #include "core/os/memory.h"
 
@@ -18,9 +19,8 @@ class Ref {
 			return;
 		}
 		unref();
-		reference = p_from.reference;
-		if (reference) {
-			reference->reference();
+		if (p_from.reference && p_from.reference->reference()) {
+			reference = p_from.reference;
 		}
 	}
 

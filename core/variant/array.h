@@ -31,8 +31,9 @@ public:
 
 	// Element access. On a read-only array both forms hand out a scratch copy of the element, so
 	// writes through the reference never reach the array; the next access overwrites it.
-	// The writable form on a writable array stops the process on a bad index, like every direct
-	// element write of a copy-on-write vector; the checked writes are `set` and the operations below.
+	// A bad index is reported; reads then give nil. The writable form on a writable array stops
+	// the process instead, like every direct element write of a copy-on-write vector: the checked
+	// writes are `set` and the operations below.
 	Variant &operator[](int p_index);
 	const Variant &operator[](int p_index) const;
 

@@ -6,8 +6,8 @@
 #include "core/variant/method_ptrcall.h"
 #include "core/variant/type_info.h"
 
-// Variant to native parameter. Objects are looked up as the class the parameter names: an object
-// of another class arrives as null.
+// Variant to native parameter. Objects are looked up by id, so a freed object arrives as null, and
+// cast to the class the parameter names: an object of another class arrives as null too.
 template <typename T, typename = void>
 struct VariantCaster {
 	static _FORCE_INLINE_ T cast(const Variant &p_variant) { return static_cast<T>(p_variant); }
@@ -25,12 +25,12 @@ struct VariantCaster<T, std::enable_if_t<std::is_enum<T>::value>> {
 
 template <typename T>
 struct VariantCaster<T *> {
-	static _FORCE_INLINE_ T *cast(const Variant &p_variant) { return dynamic_cast<T *>(p_variant.operator Object *()); }
+	static _FORCE_INLINE_ T *cast(const Variant &p_variant) { return dynamic_cast<T *>(p_variant.get_validated_object()); }
 };
 
 template <typename T>
 struct VariantCaster<Ref<T>> {
-	static _FORCE_INLINE_ Ref<T> cast(const Variant &p_variant) { return Ref<T>(dynamic_cast<T *>(p_variant.operator Object *())); }
+	static _FORCE_INLINE_ Ref<T> cast(const Variant &p_variant) { return Ref<T>(dynamic_cast<T *>(p_variant.get_validated_object())); }
 };
 
 // Native result to Variant; a reference-counted object result takes a reference.

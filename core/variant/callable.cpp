@@ -19,20 +19,21 @@ void Callable::_unref_custom(CallableCustom *p_custom) {
 	}
 }
 
+// The new target is taken before the old custom is released: p_callable may live inside it.
 Callable &Callable::operator=(const Callable &p_callable) {
-	if (is_custom()) {
-		if (p_callable.is_custom() && p_callable.word == word) {
-			return *this;
-		}
-		_unref_custom(_custom());
-		word = 0;
+	if (this == &p_callable || (is_custom() && p_callable.is_custom() && p_callable.word == word)) {
+		return *this;
 	}
+	CallableCustom *old_custom = is_custom() ? _custom() : nullptr;
 	if (p_callable.is_custom()) {
 		method = StringName();
 		word = _ref_custom(p_callable._custom()) ? p_callable.word : 0;
 	} else {
 		method = p_callable.method;
 		word = p_callable.word;
+	}
+	if (old_custom) {
+		_unref_custom(old_custom);
 	}
 	return *this;
 }
@@ -54,12 +55,12 @@ Callable::~Callable() {
 	}
 }
 
-Callable::Callable(uint64_t p_object_id, const StringName &p_method) {
+Callable::Callable(ObjectID p_object, const StringName &p_method) {
 	if (p_method.is_empty()) {
 		ERR_FAIL_MSG("Method argument to Callable constructor must be a non-empty string");
 	}
 	method = p_method;
-	word = p_object_id;
+	word = uint64_t(p_object);
 }
 
 Callable::Callable(CallableCustom *p_custom) {
@@ -208,8 +209,8 @@ const Callable *CallableCustom::get_base_callable() const {
 
 // Signals.
 
-Signal::Signal(uint64_t p_object_id, const StringName &p_name) {
-	object_id = p_object_id;
+Signal::Signal(ObjectID p_object, const StringName &p_name) {
+	object_id = uint64_t(p_object);
 	name = p_name;
 }
 

@@ -33,9 +33,9 @@ public:
 		enum Error : int32_t {
 			CALL_OK,
 			CALL_ERROR_INVALID_METHOD,
-			CALL_ERROR_INVALID_ARGUMENT, // argument: index; expected: the Variant::Type needed.
+			CALL_ERROR_INVALID_ARGUMENT,   // argument: index; expected: the Variant::Type needed.
 			CALL_ERROR_TOO_MANY_ARGUMENTS, // argument: the count the target takes.
-			CALL_ERROR_TOO_FEW_ARGUMENTS, // argument: the count the target takes.
+			CALL_ERROR_TOO_FEW_ARGUMENTS,  // argument: the count the target takes.
 			CALL_ERROR_INSTANCE_IS_NULL,
 			CALL_ERROR_METHOD_NOT_CONST,
 		};
@@ -49,7 +49,6 @@ private:
 	void _call_method(const Variant **p_arguments, int p_argcount, Variant &r_return_value, CallError &r_call_error) const;
 
 public:
-
 	// Calls never report: the outcome is left in r_call_error for the caller to explain.
 	void callp(const Variant **p_arguments, int p_argcount, Variant &r_return_value, CallError &r_call_error) const;
 	void rpcp(int p_id, const Variant **p_arguments, int p_argcount, CallError &r_call_error) const;
@@ -59,7 +58,6 @@ public:
 
 	// Wrappers that append values to every call, or drop trailing arguments (callable_bind.h).
 	Callable bindp(const Variant **p_arguments, int p_argcount) const;
-	Callable bindv(const Array &p_arguments) const;
 	Callable unbind(int p_argcount) const;
 
 	_FORCE_INLINE_ bool is_null() const { return method.is_empty() && word == 0; }
@@ -86,7 +84,6 @@ public:
 	Callable &operator=(const Callable &p_callable);
 	Callable(const Object *p_object, const StringName &p_method);
 	Callable(ObjectID p_object, const StringName &p_method);
-	Callable(uint64_t p_object_id, const StringName &p_method);
 	// Adopts a new custom callable (its initial count); a custom can be adopted only once.
 	Callable(CallableCustom *p_custom);
 	Callable(const Callable &p_callable);
@@ -150,6 +147,5 @@ public:
 
 	Signal(const Object *p_object, const StringName &p_name);
 	Signal(ObjectID p_object, const StringName &p_name);
-	Signal(uint64_t p_object_id, const StringName &p_name);
 	Signal() {}
 };

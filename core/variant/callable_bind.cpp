@@ -6,13 +6,13 @@
 
 // Binding.
 
-bool CallableCustomBind::_equal_func(const CallableCustom *p_a, const CallableCustom *p_b) {
+bool CallableCustomBind::compare_equal(const CallableCustom *p_a, const CallableCustom *p_b) {
 	const CallableCustomBind *a = static_cast<const CallableCustomBind *>(p_a);
 	const CallableCustomBind *b = static_cast<const CallableCustomBind *>(p_b);
 	return a->callable == b->callable && a->binds.size() == b->binds.size();
 }
 
-bool CallableCustomBind::_less_func(const CallableCustom *p_a, const CallableCustom *p_b) {
+bool CallableCustomBind::compare_less(const CallableCustom *p_a, const CallableCustom *p_b) {
 	const CallableCustomBind *a = static_cast<const CallableCustomBind *>(p_a);
 	const CallableCustomBind *b = static_cast<const CallableCustomBind *>(p_b);
 	if (a->callable < b->callable) {
@@ -58,13 +58,13 @@ CallableCustomBind::CallableCustomBind(const Callable &p_callable, const Vector<
 
 // Unbinding.
 
-bool CallableCustomUnbind::_equal_func(const CallableCustom *p_a, const CallableCustom *p_b) {
+bool CallableCustomUnbind::compare_equal(const CallableCustom *p_a, const CallableCustom *p_b) {
 	const CallableCustomUnbind *a = static_cast<const CallableCustomUnbind *>(p_a);
 	const CallableCustomUnbind *b = static_cast<const CallableCustomUnbind *>(p_b);
 	return a->callable == b->callable && a->argcount == b->argcount;
 }
 
-bool CallableCustomUnbind::_less_func(const CallableCustom *p_a, const CallableCustom *p_b) {
+bool CallableCustomUnbind::compare_less(const CallableCustom *p_a, const CallableCustom *p_b) {
 	const CallableCustomUnbind *a = static_cast<const CallableCustomUnbind *>(p_a);
 	const CallableCustomUnbind *b = static_cast<const CallableCustomUnbind *>(p_b);
 	if (a->callable < b->callable) {
@@ -112,15 +112,6 @@ Callable Callable::bindp(const Variant **p_arguments, int p_argcount) const {
 	binds.resize(p_argcount);
 	for (int i = 0; i < p_argcount; i++) {
 		binds.write[i] = *p_arguments[i];
-	}
-	return Callable(memnew(CallableCustomBind(*this, binds)));
-}
-
-Callable Callable::bindv(const Array &p_arguments) const {
-	Vector<Variant> binds;
-	binds.resize(p_arguments.size());
-	for (int i = 0; i < p_arguments.size(); i++) {
-		binds.write[i] = p_arguments[i];
 	}
 	return Callable(memnew(CallableCustomBind(*this, binds)));
 }

@@ -11,19 +11,16 @@ class CallableCustomBind : public CallableCustom {
 	Callable callable;
 	Vector<Variant> binds;
 
-	static bool _equal_func(const CallableCustom *p_a, const CallableCustom *p_b);
-	static bool _less_func(const CallableCustom *p_a, const CallableCustom *p_b);
-
 public:
 	// Equal when the wrapped callables are equal and the counts of bound values match; the
-	// values themselves are not compared.
-	static bool compare_equal(const CallableCustom *p_a, const CallableCustom *p_b) { return _equal_func(p_a, p_b); }
-	static bool compare_less(const CallableCustom *p_a, const CallableCustom *p_b) { return _less_func(p_a, p_b); }
+	// values themselves are not compared. Ordered by wrapped callable, then by count.
+	static bool compare_equal(const CallableCustom *p_a, const CallableCustom *p_b);
+	static bool compare_less(const CallableCustom *p_a, const CallableCustom *p_b);
 
 	uint32_t hash() const override;
 	String get_as_text() const override;
-	CompareEqualFunc get_equal_function() const override { return _equal_func; }
-	CompareLessFunc get_less_function() const override { return _less_func; }
+	CompareEqualFunc get_equal_function() const override { return compare_equal; }
+	CompareLessFunc get_less_function() const override { return compare_less; }
 	StringName get_method() const override;
 	ObjectID get_object_id() const override;
 	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const override;
@@ -39,17 +36,15 @@ class CallableCustomUnbind : public CallableCustom {
 	Callable callable;
 	int argcount = 0;
 
-	static bool _equal_func(const CallableCustom *p_a, const CallableCustom *p_b);
-	static bool _less_func(const CallableCustom *p_a, const CallableCustom *p_b);
-
 public:
-	static bool compare_equal(const CallableCustom *p_a, const CallableCustom *p_b) { return _equal_func(p_a, p_b); }
-	static bool compare_less(const CallableCustom *p_a, const CallableCustom *p_b) { return _less_func(p_a, p_b); }
+	// Equal when the wrapped callables and the counts to drop are equal.
+	static bool compare_equal(const CallableCustom *p_a, const CallableCustom *p_b);
+	static bool compare_less(const CallableCustom *p_a, const CallableCustom *p_b);
 
 	uint32_t hash() const override;
 	String get_as_text() const override;
-	CompareEqualFunc get_equal_function() const override { return _equal_func; }
-	CompareLessFunc get_less_function() const override { return _less_func; }
+	CompareEqualFunc get_equal_function() const override { return compare_equal; }
+	CompareLessFunc get_less_function() const override { return compare_less; }
 	StringName get_method() const override;
 	ObjectID get_object_id() const override;
 	// Fewer arguments than the count to drop fail with CALL_ERROR_TOO_FEW_ARGUMENTS.

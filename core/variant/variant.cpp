@@ -88,37 +88,37 @@ const bool Variant::needs_deinit[Variant::VARIANT_MAX] = {
 	false, // BOOL
 	false, // INT
 	false, // FLOAT
-	true, // STRING
+	true,  // STRING
 	false, // VECTOR2
 	false, // VECTOR2I
 	false, // RECT2
 	false, // RECT2I
 	false, // VECTOR3
 	false, // VECTOR3I
-	true, // TRANSFORM2D
+	true,  // TRANSFORM2D
 	false, // PLANE
 	false, // QUATERNION
-	true, // AABB
-	true, // BASIS
-	true, // TRANSFORM3D
+	true,  // AABB
+	true,  // BASIS
+	true,  // TRANSFORM3D
 	false, // COLOR
-	true, // STRING_NAME
-	true, // NODE_PATH
+	true,  // STRING_NAME
+	true,  // NODE_PATH
 	false, // RID
-	true, // OBJECT
-	true, // CALLABLE
-	true, // SIGNAL
-	true, // DICTIONARY
-	true, // ARRAY
-	true, // PACKED_BYTE_ARRAY
-	true, // PACKED_INT32_ARRAY
-	true, // PACKED_INT64_ARRAY
-	true, // PACKED_FLOAT32_ARRAY
-	true, // PACKED_FLOAT64_ARRAY
-	true, // PACKED_STRING_ARRAY
-	true, // PACKED_VECTOR2_ARRAY
-	true, // PACKED_VECTOR3_ARRAY
-	true, // PACKED_COLOR_ARRAY
+	true,  // OBJECT
+	true,  // CALLABLE
+	true,  // SIGNAL
+	true,  // DICTIONARY
+	true,  // ARRAY
+	true,  // PACKED_BYTE_ARRAY
+	true,  // PACKED_INT32_ARRAY
+	true,  // PACKED_INT64_ARRAY
+	true,  // PACKED_FLOAT32_ARRAY
+	true,  // PACKED_FLOAT64_ARRAY
+	true,  // PACKED_STRING_ARRAY
+	true,  // PACKED_VECTOR2_ARRAY
+	true,  // PACKED_VECTOR3_ARRAY
+	true,  // PACKED_COLOR_ARRAY
 };
 
 String Variant::get_type_name(Type p_type) {
@@ -316,8 +316,21 @@ void Variant::clear_internal() {
 	}
 }
 
+// Containers, objects and custom callables can own the value being copied in: releasing this
+// payload first would free it mid-copy. Such a source is copied out before anything is released.
+static _FORCE_INLINE_ bool may_own_values(Variant::Type p_type) {
+	return p_type == Variant::ARRAY || p_type == Variant::DICTIONARY || p_type == Variant::OBJECT || p_type == Variant::CALLABLE;
+}
+
 void Variant::copy_from(const Variant &p_other) {
 	if (this == &p_other) {
+		return;
+	}
+	if (may_own_values(type)) {
+		Variant source(p_other);
+		clear_internal();
+		type = NIL;
+		copy_from(source);
 		return;
 	}
 	if (type > FLOAT && needs_deinit[type]) {
@@ -387,6 +400,11 @@ Variant &Variant::operator=(const Variant &p_other) {
 	}
 	if (type != p_other.type) {
 		copy_from(p_other);
+		return *this;
+	}
+	if (may_own_values(type)) {
+		Variant source(p_other);
+		copy_from(source);
 		return *this;
 	}
 	switch (type) {

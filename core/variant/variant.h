@@ -252,6 +252,7 @@ public:
 	operator Color() const;
 	operator ::RID() const;
 	operator ObjectID() const;
+	// Null for a freed object.
 	operator Object *() const;
 	operator Callable() const;
 	operator Signal() const;

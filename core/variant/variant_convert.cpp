@@ -540,12 +540,12 @@ PackedColorArray Variant::convert_to_packed_color_array() const {
 	return _convert_to_packed<Color>([](const Variant &v) { return Color(v); });
 }
 
-#define VARIANT_PACKED_CONVERSION(m_array, m_type, m_elem, m_convert)      \
-	Variant::operator m_array() const {                                    \
-		if (type == m_type) {                                              \
+#define VARIANT_PACKED_CONVERSION(m_array, m_type, m_elem, m_convert)     \
+	Variant::operator m_array() const {                                   \
+		if (type == m_type) {                                             \
 			return PackedArrayRef<m_elem>::get_array(_data.packed_array); \
-		}                                                                  \
-		return m_convert();                                                \
+		}                                                                 \
+		return m_convert();                                               \
 	}
 
 VARIANT_PACKED_CONVERSION(PackedByteArray, PACKED_BYTE_ARRAY, uint8_t, convert_to_packed_byte_array)
@@ -617,41 +617,41 @@ const Variant::Type sources_for_array[] = { Variant::PACKED_BYTE_ARRAY, Variant:
 const Variant::Type sources_for_packed[] = { Variant::ARRAY, Variant::NIL };
 
 const Variant::Type *const strict_sources[Variant::VARIANT_MAX] = {
-	nullptr, // NIL
-	sources_for_bool, // BOOL
-	sources_for_int, // INT
-	sources_for_float, // FLOAT
-	sources_for_string, // STRING
-	sources_for_vector2, // VECTOR2
-	sources_for_vector2i, // VECTOR2I
-	sources_for_rect2, // RECT2
-	sources_for_rect2i, // RECT2I
-	sources_for_vector3, // VECTOR3
-	sources_for_vector3i, // VECTOR3I
+	nullptr,				 // NIL
+	sources_for_bool,		 // BOOL
+	sources_for_int,		 // INT
+	sources_for_float,		 // FLOAT
+	sources_for_string,		 // STRING
+	sources_for_vector2,	 // VECTOR2
+	sources_for_vector2i,	 // VECTOR2I
+	sources_for_rect2,		 // RECT2
+	sources_for_rect2i,		 // RECT2I
+	sources_for_vector3,	 // VECTOR3
+	sources_for_vector3i,	 // VECTOR3I
 	sources_for_transform2d, // TRANSFORM2D
-	nullptr, // PLANE
-	sources_for_quaternion, // QUATERNION
-	nullptr, // AABB
-	sources_for_basis, // BASIS
+	nullptr,				 // PLANE
+	sources_for_quaternion,	 // QUATERNION
+	nullptr,				 // AABB
+	sources_for_basis,		 // BASIS
 	sources_for_transform3d, // TRANSFORM3D
-	sources_for_color, // COLOR
+	sources_for_color,		 // COLOR
 	sources_for_string_name, // STRING_NAME
-	sources_for_node_path, // NODE_PATH
-	sources_for_rid, // RID
-	nullptr, // OBJECT
-	nullptr, // CALLABLE
-	nullptr, // SIGNAL
-	nullptr, // DICTIONARY
-	sources_for_array, // ARRAY
-	sources_for_packed, // PACKED_BYTE_ARRAY
-	sources_for_packed, // PACKED_INT32_ARRAY
-	sources_for_packed, // PACKED_INT64_ARRAY
-	sources_for_packed, // PACKED_FLOAT32_ARRAY
-	sources_for_packed, // PACKED_FLOAT64_ARRAY
-	sources_for_packed, // PACKED_STRING_ARRAY
-	sources_for_packed, // PACKED_VECTOR2_ARRAY
-	sources_for_packed, // PACKED_VECTOR3_ARRAY
-	sources_for_packed, // PACKED_COLOR_ARRAY
+	sources_for_node_path,	 // NODE_PATH
+	sources_for_rid,		 // RID
+	nullptr,				 // OBJECT
+	nullptr,				 // CALLABLE
+	nullptr,				 // SIGNAL
+	nullptr,				 // DICTIONARY
+	sources_for_array,		 // ARRAY
+	sources_for_packed,		 // PACKED_BYTE_ARRAY
+	sources_for_packed,		 // PACKED_INT32_ARRAY
+	sources_for_packed,		 // PACKED_INT64_ARRAY
+	sources_for_packed,		 // PACKED_FLOAT32_ARRAY
+	sources_for_packed,		 // PACKED_FLOAT64_ARRAY
+	sources_for_packed,		 // PACKED_STRING_ARRAY
+	sources_for_packed,		 // PACKED_VECTOR2_ARRAY
+	sources_for_packed,		 // PACKED_VECTOR3_ARRAY
+	sources_for_packed,		 // PACKED_COLOR_ARRAY
 };
 static_assert(sizeof(strict_sources) / sizeof(strict_sources[0]) == Variant::VARIANT_MAX, "one list per target");
 

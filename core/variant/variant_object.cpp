@@ -80,8 +80,13 @@ Object *Variant::get_validated_object_with_check(bool &r_was_freed) const {
 	return object;
 }
 
+// A stale pointer is never handed out: an object the value does not keep alive is looked up.
 Variant::operator Object *() const {
-	return type == OBJECT ? _get_obj().obj : nullptr;
+	if (type != OBJECT) {
+		return nullptr;
+	}
+	const ObjData &data = _get_obj();
+	return data.id.is_ref_counted() ? data.obj : resolve(data.id);
 }
 
 ::RID Variant::_object_get_rid() const {
@@ -129,7 +134,7 @@ void Variant::callp(const StringName &p_method, const Variant **p_args, int p_ar
 		r_ret = data.obj->callp(p_method, p_args, p_argcount, r_error);
 		return;
 	}
-	// The built-in method table of the other types is not built yet: no method is found.
+	// Other types answer through their built-in method table, which holds no methods yet.
 	r_error.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
 }
 
@@ -164,9 +169,6 @@ Callable::Callable(const Object *p_object, const StringName &p_method) {
 	method = p_method;
 	word = uint64_t(p_object->get_instance_id());
 }
-
-Callable::Callable(ObjectID p_object, const StringName &p_method)
-	: Callable(uint64_t(p_object), p_method) {}
 
 ObjectID Callable::get_object_id() const {
 	return ObjectID(get_object_id_raw());
@@ -203,9 +205,6 @@ Signal::Signal(const Object *p_object, const StringName &p_name) {
 	object_id = uint64_t(p_object->get_instance_id());
 	name = p_name;
 }
-
-Signal::Signal(ObjectID p_object, const StringName &p_name)
-	: Signal(uint64_t(p_object), p_name) {}
 
 ObjectID Signal::get_object_id() const {
 	return ObjectID(object_id);

@@ -88,6 +88,26 @@ class CdbRetired : public Object {
 	QZCLASS(CdbRetired, Object);
 };
 
+class CdbInterface : public Object {
+	QZCLASS(CdbInterface, Object);
+};
+
+// Chooses its own implementation when created by name.
+class CdbFactoryMade : public Object {
+	QZCLASS(CdbFactoryMade, Object);
+
+public:
+	static int made;
+	bool from_factory = false;
+	static CdbFactoryMade *create() {
+		made++;
+		CdbFactoryMade *object = memnew(CdbFactoryMade);
+		object->from_factory = true;
+		return object;
+	}
+};
+int CdbFactoryMade::made = 0;
+
 // Never registered: its class name is unknown to the database.
 class CdbUnregistered : public Object {
 	QZCLASS(CdbUnregistered, Object);
@@ -193,6 +213,45 @@ TEST_F(ClassDBTest, RecordsOfRegisteredClasses) {
 	ASSERT_NE(abstract, nullptr);
 	EXPECT_TRUE(abstract->exposed);
 	EXPECT_EQ(abstract->creation_func, nullptr);
+}
+
+TEST_F(ClassDBTest, RegistrationKinds) {
+	ClassDB::register_class<CdbInterface>(true);
+	EXPECT_TRUE(ClassDB::is_virtual("CdbInterface"));
+	EXPECT_TRUE(ClassDB::can_instantiate("CdbInterface"));
+	EXPECT_FALSE(ClassDB::is_virtual("CdbSquare"));
+
+	ClassDB::register_custom_instance_class<CdbFactoryMade>();
+	int before = CdbFactoryMade::made;
+	CdbFactoryMade *object = Object::cast_to<CdbFactoryMade>(ClassDB::instantiate("CdbFactoryMade"));
+	ASSERT_NE(object, nullptr);
+	EXPECT_TRUE(object->from_factory);
+	EXPECT_EQ(CdbFactoryMade::made, before + 1);
+	EXPECT_TRUE(ClassDB::is_class_exposed("CdbFactoryMade"));
+	EXPECT_FALSE(ClassDB::is_virtual("CdbFactoryMade"));
+	memdelete(object);
+}
+
+TEST_F(ClassDBTest, FreshAndCopiedRecords) {
+	ClassDB::ClassRecord fresh;
+	EXPECT_EQ(fresh.api_type, ClassDB::API_NONE);
+	EXPECT_EQ(fresh.parent_record, nullptr);
+	EXPECT_TRUE(fresh.method_map.is_empty() && fresh.property_list.is_empty() && fresh.property_accessors.is_empty());
+	EXPECT_FALSE(fresh.disabled || fresh.exposed || fresh.is_virtual);
+	EXPECT_EQ(fresh.creation_func, nullptr);
+
+	// A copy keeps every map's insertion order and shares the binds.
+	const ClassDB::ClassRecord *shape = ClassDB::find_class_record("CdbShape");
+	ClassDB::ClassRecord copy = *shape;
+	auto it = copy.method_map.begin();
+	for (const StringName &name : shape->method_order) {
+		ASSERT_TRUE(it != copy.method_map.end());
+		EXPECT_EQ(it->key, name);
+		EXPECT_EQ(it->value, shape->method_map[name]);
+		++it;
+	}
+	EXPECT_EQ(copy.parent_record, shape->parent_record);
+	EXPECT_EQ(copy.property_accessors.size(), shape->property_accessors.size());
 }
 
 TEST_F(ClassDBTest, EnteringClasses) {
@@ -431,7 +490,7 @@ TEST_F(ClassDBTest, Constants) {
 }
 
 TEST_F(ClassDBTest, Signals) {
-	ClassDB::_add_class2("CdbSigBase", "Object");
+	ClassDB::_add_class2("CdbSigBase", "");
 	ClassDB::_add_class2("CdbSig", "CdbSigBase");
 	ClassDB::add_signal("CdbSigBase", MethodInfo("hit", PropertyInfo(Variant::INT, "damage")));
 	ClassDB::add_signal("CdbSig", MethodInfo("second"));

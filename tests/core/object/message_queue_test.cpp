@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,30 @@ TEST_F(DeferredCalls, KindsRunInOrder) {
 	EXPECT_EQ(target->notifications, std::vector<int>{ 77 });
 	EXPECT_EQ(target->received.size(), 1u);
 	EXPECT_EQ(queue->get_max_used_bytes(), expected);
+}
+
+TEST_F(DeferredCalls, PushesFromManyThreadsRunOnTheFlushingThread) {
+	int runs = 0;
+	const std::thread::id flushing_thread = std::this_thread::get_id();
+	bool all_on_flushing_thread = true;
+	target->action = [&] {
+		runs++;
+		all_on_flushing_thread = all_on_flushing_thread && std::this_thread::get_id() == flushing_thread;
+	};
+	std::vector<std::thread> threads;
+	for (int t = 0; t < 4; t++) {
+		threads.emplace_back([this]() {
+			for (int i = 0; i < 250; i++) {
+				queue->push_method_call(target->get_instance_id(), "act");
+			}
+		});
+	}
+	for (std::thread &thread : threads) {
+		thread.join();
+	}
+	queue->flush();
+	EXPECT_EQ(runs, 1000);
+	EXPECT_TRUE(all_on_flushing_thread);
 }
 
 TEST_F(DeferredCalls, RecordsOfFreedObjectsAreSkipped) {

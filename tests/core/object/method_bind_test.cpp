@@ -40,6 +40,9 @@ public:
 	Object *self() { return this; }
 	bool is_null(Object *p_object) const { return p_object == nullptr; }
 	Variant echo(const Variant &p_value) const { return p_value; }
+	Ref<RefCounted> made;
+	Ref<RefCounted> make() { return made; }
+	int take(const Ref<RefCounted> &p_ref) const { return p_ref.is_valid() ? p_ref->get_reference_count() : -1; }
 	static int64_t twice(int64_t p_value) { return p_value * 2; }
 	static void nothing() {}
 
@@ -191,6 +194,12 @@ TEST_F(MethodBindTest, ResultsAndObjects) {
 	EXPECT_FALSE(bool(call(is_null.get(), calc, { Variant(calc) }, ce)));
 	EXPECT_EQ(int64_t(call(fail.get(), calc, { Variant(int64_t(ERR_BUSY)) }, ce)), int64_t(ERR_BUSY));
 
+	// An object that is gone arrives as null, never as a dangling pointer.
+	Object *gone = memnew(Object);
+	Variant stale = gone;
+	memdelete(gone);
+	EXPECT_TRUE(bool(call(is_null.get(), calc, { stale }, ce)));
+
 	// A non-static bind needs an instance.
 	got = self->call(nullptr, nullptr, 0, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL);
@@ -234,6 +243,39 @@ TEST_F(MethodBindTest, PointerCallEncoding) {
 	const void *text_args[] = { &value };
 	set_text->ptrcall(calc, text_args, nullptr);
 	EXPECT_EQ(text(calc->last_text), "raw");
+}
+
+// References: a parameter holds one for the call; a result goes into the caller's holder.
+TEST_F(MethodBindTest, References) {
+	BindPtr make = make_bind(create_method_bind(&MbCalc::make));
+	BindPtr take = make_bind(create_method_bind(&MbCalc::take));
+	EXPECT_EQ(make->get_argument_type(-1), Variant::OBJECT);
+	EXPECT_EQ(take->get_argument_info(0).hint, PROPERTY_HINT_RESOURCE_TYPE);
+
+	calc->made.instantiate();
+	RefCounted *made = calc->made.ptr();
+	Callable::CallError ce;
+	Variant held = make->call(calc, nullptr, 0, ce);
+	EXPECT_EQ(held.get_validated_object(), made);
+	EXPECT_EQ(made->get_reference_count(), 2);
+	// Held by calc, by held, by the argument list's copy and by the parameter.
+	EXPECT_EQ(int64_t(call(take.get(), calc, { held }, ce)), 4);
+	held = Variant();
+
+	Ref<RefCounted> holder;
+	holder.instantiate();
+	Ref<RefCounted> previous = holder;
+	EXPECT_EQ(previous->get_reference_count(), 2);
+	make->ptrcall(calc, nullptr, &holder);
+	EXPECT_EQ(holder.ptr(), made);
+	EXPECT_EQ(previous->get_reference_count(), 1);
+	EXPECT_EQ(made->get_reference_count(), 2);
+
+	int64_t count = 0;
+	const void *args[] = { static_cast<Object *>(made) };
+	take->ptrcall(calc, args, &count);
+	EXPECT_EQ(count, 3);
+	EXPECT_EQ(made->get_reference_count(), 2);
 }
 
 TEST_F(MethodBindTest, StaticBinds) {

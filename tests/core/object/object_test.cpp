@@ -10,8 +10,33 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
+
+// Reaches the object database's validator counter, so that tests need not create 2^39 objects.
+struct ObjectDBInspector {
+	static uint64_t last_validator() {
+		ObjectDB::_lock();
+		uint64_t value = ObjectDB::last_validator;
+		ObjectDB::_unlock();
+		return value;
+	}
+	// Makes the table look full without creating 2^24 objects; for death tests only.
+	static void pretend_full() {
+		ObjectDB::_lock();
+		ObjectDB::slot_count = 1 << 24;
+		ObjectDB::slot_max = 1 << 24;
+		ObjectDB::_unlock();
+	}
+	static void set_last_validator(uint64_t p_value) {
+		ObjectDB::_lock();
+		ObjectDB::last_validator = p_value;
+		ObjectDB::_unlock();
+	}
+};
 
 namespace {
 
@@ -110,6 +135,94 @@ TEST(ObjectDB, IdsResolveOnlyWhileTheirObjectLives) {
 	EXPECT_TRUE(ObjectDB::validate());
 }
 
+TEST(ObjectDB, ValidatorCounterWrapsToOneNeverZero) {
+	const uint64_t saved = ObjectDBInspector::last_validator();
+	ObjectDBInspector::set_last_validator(ObjectID::VALIDATOR_MASK - 1);
+	Object *last = memnew(Object);
+	EXPECT_EQ(last->get_instance_id().get_validator(), ObjectID::VALIDATOR_MASK);
+	Object *wrapped = memnew(Object);
+	EXPECT_EQ(ObjectDBInspector::last_validator(), 1u);
+	EXPECT_NE(wrapped->get_instance_id().get_validator(), 0u);
+	EXPECT_EQ(ObjectDB::get_instance(wrapped->get_instance_id()), wrapped);
+	ObjectDBInspector::set_last_validator(saved + 1);
+	memdelete(last);
+	memdelete(wrapped);
+	EXPECT_TRUE(ObjectDB::validate());
+}
+
+TEST(ObjectDB, StaleIdsStayDeadAfterTheCounterWraps) {
+	Object *first = memnew(Object);
+	ObjectID first_id = first->get_instance_id();
+	memdelete(first);
+	// As if the counter had wrapped and come round to the freed object's validator again.
+	ObjectDBInspector::set_last_validator(first_id.get_validator() - 1);
+	Object *second = memnew(Object);
+	ObjectID second_id = second->get_instance_id();
+	EXPECT_EQ(second_id.get_slot(), first_id.get_slot());
+	EXPECT_EQ(second_id.get_validator(), first_id.get_validator() + 1);
+	EXPECT_EQ(ObjectDB::get_instance(first_id), nullptr);
+	EXPECT_EQ(ObjectDB::get_instance(second_id), second);
+	ObjectDBInspector::set_last_validator(second_id.get_validator());
+	memdelete(second);
+}
+
+TEST(ObjectDB, ASlotWhoseValidatorsAreUsedUpRetires) {
+	const uint64_t saved = ObjectDBInspector::last_validator();
+	uint32_t before = ObjectDB::get_object_count();
+	ObjectDBInspector::set_last_validator(ObjectID::VALIDATOR_MASK - 1);
+	Object *exhausted = memnew(Object);
+	ObjectID exhausted_id = exhausted->get_instance_id();
+	ASSERT_EQ(exhausted_id.get_validator(), ObjectID::VALIDATOR_MASK);
+	memdelete(exhausted);
+	EXPECT_TRUE(ObjectDB::validate());
+	ObjectDBInspector::set_last_validator(saved);
+
+	std::vector<Object *> objects;
+	for (int i = 0; i < 64; i++) {
+		objects.push_back(memnew(Object));
+		EXPECT_NE(objects.back()->get_instance_id().get_slot(), exhausted_id.get_slot());
+	}
+	EXPECT_EQ(ObjectDB::get_object_count(), before + 64);
+	EXPECT_TRUE(ObjectDB::validate());
+	for (Object *object : objects) {
+		memdelete(object);
+	}
+	EXPECT_EQ(ObjectDB::get_instance(exhausted_id), nullptr);
+	EXPECT_TRUE(ObjectDB::validate());
+}
+
+TEST(ObjectDBDeathTest, AFullTableIsFatal) {
+	EXPECT_EXIT(
+			{
+				ObjectDBInspector::pretend_full();
+				memnew(Object);
+			},
+			testing::KilledBySignal(SIGILL), "FATAL: Condition \"slot_count == \\(1 << 24\\)\" is true.");
+}
+
+TEST(ObjectDB, ConcurrentCreationAndLookup) {
+	// The class registers once, here, before the threads start.
+	memdelete(memnew(Object));
+	std::atomic<int> failures{ 0 };
+	std::vector<std::thread> threads;
+	for (int t = 0; t < 4; t++) {
+		threads.emplace_back([&failures]() {
+			for (int i = 0; i < 500; i++) {
+				Object *object = memnew(Object);
+				if (ObjectDB::get_instance(object->get_instance_id()) != object) {
+					failures++;
+				}
+				memdelete(object);
+			}
+		});
+	}
+	for (std::thread &thread : threads) {
+		thread.join();
+	}
+	EXPECT_EQ(failures.load(), 0);
+	EXPECT_TRUE(ObjectDB::validate());
+}
+
 TEST(ObjectDB, LookupRules) {
 	Object *object = memnew(Object);
 	ObjectID id = object->get_instance_id();
@@ -193,12 +306,13 @@ TEST(Object, InstanceBindingsAreFreedWithTheObject) {
 	int token = 0;
 	int binding = 0;
 	Object *object = memnew(Object);
-	object->set_instance_binding(&token, &binding, [](void *p_token, Object *p_object, void *p_binding) {
-		freed.push_back(p_token);
-		freed.push_back(p_binding);
-		// The object has already left the database.
-		EXPECT_EQ(ObjectDB::get_instance(p_object->get_instance_id()), nullptr);
-	},
+	object->set_instance_binding(
+			&token, &binding, [](void *p_token, Object *p_object, void *p_binding) {
+				freed.push_back(p_token);
+				freed.push_back(p_binding);
+				// The object has already left the database.
+				EXPECT_EQ(ObjectDB::get_instance(p_object->get_instance_id()), nullptr);
+			},
 			nullptr);
 	ReportCapture capture;
 	object->set_instance_binding(&token, &binding, nullptr, nullptr);
@@ -442,6 +556,57 @@ TEST(Object, MetadataChangesAnnounceThePropertyList) {
 	EXPECT_EQ(listener->received.size(), 2u);
 	memdelete(probe);
 	memdelete(listener);
+}
+
+TEST(Object, SetScriptAnnouncesOnlyChanges) {
+	Probe *object = memnew(Probe);
+	Probe *lists = memnew(Probe);
+	Probe *scripts = memnew(Probe);
+	std::vector<std::string> order;
+	lists->name = "property_list_changed";
+	scripts->name = "script_changed";
+	lists->log = &order;
+	scripts->log = &order;
+	object->connect("property_list_changed", Callable(lists, "on_hit"));
+	object->connect("script_changed", Callable(scripts, "on_hit"));
+
+	object->set_script(Variant());
+	EXPECT_TRUE(order.empty());
+	object->set_script("a script");
+	EXPECT_EQ(order, (std::vector<std::string>{ "property_list_changed", "script_changed" }));
+	object->set("script", "a script");
+	EXPECT_EQ(order.size(), 2u);
+	EXPECT_EQ(text(object->get("script")), "a script");
+	memdelete(object);
+	memdelete(lists);
+	memdelete(scripts);
+}
+
+TEST(Object, ScriptVariablesInThePropertyList) {
+	Object *object = memnew(Object);
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
+	script->properties["health"] = 10;
+	object->replace_script_instance(script);
+	struct Case {
+		bool reversed;
+		std::vector<std::string> expected;
+	};
+	const Case cases[] = {
+		{ true, { "Script Variables", "health", "script" } },
+		{ false, { "script", "Script Variables", "health" } },
+	};
+	for (const Case &c : cases) {
+		List<PropertyInfo> list;
+		object->get_property_list(&list, c.reversed);
+		std::vector<std::string> names;
+		for (const PropertyInfo &info : list) {
+			if (info.name != "Object") {
+				names.push_back(text(info.name));
+			}
+		}
+		EXPECT_EQ(names, c.expected) << c.reversed;
+	}
+	memdelete(object);
 }
 
 } // namespace

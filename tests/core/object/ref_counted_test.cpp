@@ -105,9 +105,27 @@ TEST(Ref, HandleOfADyingObjectStaysEmpty) {
 	memdelete(object);
 }
 
+TEST(Ref, SharingADyingObjectLeavesTheHandleEmpty) {
+	RefCounted *object = memnew(RefCounted);
+	Ref<RefCounted> holder(object);
+	// Another holder on another thread has just dropped the last reference.
+	ASSERT_TRUE(object->unreference());
+	Ref<RefCounted> copy = holder;
+	EXPECT_TRUE(copy.is_null());
+	Ref<RefCounted> assigned;
+	assigned = holder;
+	EXPECT_TRUE(assigned.is_null());
+	EXPECT_EQ(object->get_reference_count(), 0);
+	// The holder that saw the count reach 0 deletes the object; this one just forgets it.
+	holder.unref();
+	memdelete(object);
+}
+
 TEST(RefCounted, CountingRules) {
 	struct Step {
-		enum Op { INIT_REF, REFERENCE, UNREFERENCE } op;
+		enum Op { INIT_REF,
+			REFERENCE,
+			UNREFERENCE } op;
 		bool answer;
 		int count_after;
 		int script_incremented;
@@ -130,7 +148,8 @@ TEST(RefCounted, CountingRules) {
 	object->replace_script_instance(script);
 	int index = 0;
 	for (const Step &step : steps) {
-		bool answer = step.op == Step::INIT_REF ? object->init_ref() : step.op == Step::REFERENCE ? object->reference() : object->unreference();
+		bool answer = step.op == Step::INIT_REF ? object->init_ref() : step.op == Step::REFERENCE ? object->reference()
+																								  : object->unreference();
 		EXPECT_EQ(answer, step.answer) << index;
 		EXPECT_EQ(object->get_reference_count(), step.count_after) << index;
 		EXPECT_EQ(script->incremented, step.script_incremented) << index;
@@ -211,6 +230,42 @@ TEST(RefCounted, FreeFromAnyThreadDeletesOnce) {
 	EXPECT_EQ(ref->get_reference_count(), 1);
 	ref.unref();
 	EXPECT_FALSE(alive(id));
+}
+
+TEST(WeakRef, ResolvesWithoutKeepingAlive) {
+	Ref<RefCounted> target;
+	target.instantiate();
+	Ref<WeakRef> weak;
+	weak.instantiate();
+	EXPECT_EQ(weak->get_ref().get_type(), Variant::NIL);
+
+	weak->set_ref(target);
+	EXPECT_EQ(target->get_reference_count(), 1);
+	{
+		Variant resolved = weak->get_ref();
+		EXPECT_EQ(resolved.operator Object *(), target.ptr());
+		EXPECT_EQ(target->get_reference_count(), 2);
+	}
+	EXPECT_EQ(target->get_reference_count(), 1);
+	target.unref();
+	EXPECT_EQ(weak->get_ref().get_type(), Variant::NIL);
+
+	Object *plain = memnew(Object);
+	weak->set_obj(plain);
+	EXPECT_EQ(weak->get_ref().operator Object *(), plain);
+	memdelete(plain);
+	EXPECT_EQ(weak->get_ref().get_type(), Variant::NIL);
+}
+
+TEST(RefCounted, CountingMethodsAreCallableByName) {
+	Ref<WeakRef> weak;
+	weak.instantiate();
+	EXPECT_TRUE(weak->has_method("reference"));
+	EXPECT_TRUE(bool(weak->call("reference")));
+	EXPECT_EQ(weak->get_reference_count(), 2);
+	EXPECT_FALSE(bool(weak->call("unreference")));
+	EXPECT_EQ(weak->get_reference_count(), 1);
+	EXPECT_EQ(weak->call("get_ref").get_type(), Variant::NIL);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/object/message_queue.h"
 #include "core/object/object.h"
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 
 #include "tests/core/object/object_test_env.h"
 #include "tests/core/object/probe.h"
@@ -37,7 +39,7 @@ public:
 	}
 
 	FunctionCallable(Object *p_owner, std::function<void()> p_function)
-			: owner(p_owner->get_instance_id()), function(std::move(p_function)) {}
+		: owner(p_owner->get_instance_id()), function(std::move(p_function)) {}
 };
 
 class Signals : public testing::Test {
@@ -340,6 +342,59 @@ TEST_F(Signals, UserSignalErrors) {
 	List<MethodInfo> signals;
 	source->get_signal_list(&signals);
 	EXPECT_TRUE(signals.back()->get().name == "custom");
+}
+
+TEST_F(Signals, ScriptFacingEmit) {
+	source->connect("hit", Callable(a, "on_hit_with"));
+	Variant name = "hit";
+	Variant value = 4;
+	const Variant *args[] = { &name, &value };
+	Callable::CallError error;
+	EXPECT_EQ(source->_emit_signal(args, 2, error), OK);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	ASSERT_EQ(a->received.size(), 1u);
+	EXPECT_EQ(int64_t(a->received[0][0]), 4);
+
+	ReportCapture capture;
+	EXPECT_EQ(source->_emit_signal(nullptr, 0, error), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS);
+	const Variant *wrong[] = { &value };
+	EXPECT_EQ(source->_emit_signal(wrong, 1, error), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT);
+	EXPECT_EQ(error.argument, 0);
+	EXPECT_EQ(error.expected, int(Variant::STRING_NAME));
+	ASSERT_EQ(capture.count(), 2u);
+	EXPECT_EQ(capture.reports[0].error, "Condition \"p_argcount < 1\" is true. Returning: Error::ERR_INVALID_PARAMETER");
+	EXPECT_EQ(capture.reports[0].function, "_emit_signal");
+	EXPECT_EQ(capture.reports[1].error, "Condition \"p_args[0]->get_type() != Variant::STRING_NAME && p_args[0]->get_type() != Variant::STRING\" is true. Returning: Error::ERR_INVALID_PARAMETER");
+}
+
+TEST_F(Signals, ScriptFacingUserSignal) {
+	Dictionary named;
+	named["name"] = "amount";
+	named["type"] = int64_t(Variant::INT);
+	Array arguments;
+	arguments.push_back(named);
+	arguments.push_back(7); // Not a Dictionary: an unnamed nil argument.
+	source->_add_user_signal("paid", arguments);
+	ASSERT_TRUE(source->has_user_signal("paid"));
+	List<MethodInfo> signals;
+	source->get_signal_list(&signals);
+	const MethodInfo &paid = signals.back()->get();
+	ASSERT_EQ(paid.arguments.size(), 2);
+	EXPECT_TRUE(paid.arguments.front()->get().name == "amount");
+	EXPECT_EQ(paid.arguments.front()->get().type, Variant::INT);
+	EXPECT_EQ(paid.arguments.back()->get().type, Variant::NIL);
+
+	Dictionary bad;
+	bad["type"] = 99;
+	Array bad_arguments;
+	bad_arguments.push_back(bad);
+	ReportCapture capture;
+	source->_add_user_signal("broken", bad_arguments);
+	EXPECT_FALSE(source->has_user_signal("broken"));
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "Invalid type for argument 0 of user signal 'broken'.");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/object/object.h"
 #include "core/variant/array.h"
 #include "core/variant/callable_bind.h"
+#include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
 
 #include "test_utils.h"
@@ -86,6 +87,9 @@ TEST(Callable, Hello) {
 	EXPECT_EQ(recorder->last_method, "greet");
 	EXPECT_EQ(int(ret), 1);
 	EXPECT_EQ(String(c), "Recorder::greet");
+	ce.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
+	ce.argument = 2;
+	EXPECT_EQ(Variant::get_callable_error_text(c, args, 1, ce), "'Recorder::greet': Method expected 2 arguments, but called with 1.");
 	memdelete(recorder);
 }
 
@@ -126,7 +130,7 @@ TEST(Callable, NullAndStates) {
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL);
 	null.rpcp(1, nullptr, 0, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL);
-	Callable(uint64_t(1), StringName("m")).rpcp(1, nullptr, 0, ce);
+	Callable(ObjectID(uint64_t(1)), StringName("m")).rpcp(1, nullptr, 0, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_INVALID_METHOD);
 }
 
@@ -155,7 +159,7 @@ TEST(Callable, CustomCallablesAreSharedByCount) {
 
 TEST(Callable, ConstructionErrors) {
 	ReportCapture cap;
-	Callable no_name(uint64_t(1), StringName());
+	Callable no_name(ObjectID(uint64_t(1)), StringName());
 	EXPECT_TRUE(no_name.is_null());
 	Callable no_object(static_cast<const Object *>(nullptr), StringName("m"));
 	EXPECT_TRUE(no_object.is_null());
@@ -180,7 +184,7 @@ TEST(Callable, ConstructionErrors) {
 }
 
 TEST(Callable, RpcIdChecksItsPeer) {
-	Callable c(uint64_t(1), StringName("m"));
+	Callable c(ObjectID(uint64_t(1)), StringName("m"));
 	Callable::CallError ce;
 	c.rpc_id(nullptr, 0, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS);
@@ -293,6 +297,30 @@ TEST(Signal, Hello) {
 	memdelete(recorder);
 }
 
+TEST(Signal, ConnectsEmitsAndListsThroughItsObject) {
+	Recorder *source = memnew(Recorder);
+	Recorder *target = memnew(Recorder);
+	source->add_user_signal(MethodInfo("changed"));
+	Signal s(source, StringName("changed"));
+	Callable c(target, StringName("on_changed"));
+	EXPECT_EQ(s.connect(c), OK);
+	EXPECT_TRUE(s.is_connected(c));
+	Variant arg = 5;
+	const Variant *args[] = { &arg };
+	s.emit(args, 1);
+	EXPECT_EQ(target->last_method, "on_changed");
+	EXPECT_EQ(target->last_args, Vector<Variant>({ 5 }));
+	Array connections = s.get_connections();
+	ASSERT_EQ(connections.size(), 1);
+	Dictionary connection = connections[0];
+	EXPECT_TRUE(Variant(connection[Variant("signal")]) == Variant(s));
+	EXPECT_TRUE(Variant(connection[Variant("callable")]) == Variant(c));
+	s.disconnect(c);
+	EXPECT_FALSE(s.is_connected(c));
+	memdelete(target);
+	memdelete(source);
+}
+
 TEST(Signal, MissingObject) {
 	ReportCapture cap;
 	Signal s(static_cast<const Object *>(nullptr), StringName("x"));
@@ -311,7 +339,7 @@ TEST(Signal, MissingObject) {
 	gone.emit(nullptr, 0);
 	EXPECT_EQ(cap.count(), 0u);
 	EXPECT_TRUE(gone.get_connections().is_empty());
-	Callable target(uint64_t(1), StringName("m"));
+	Callable target(ObjectID(uint64_t(1)), StringName("m"));
 	EXPECT_EQ(gone.connect(target), ERR_UNCONFIGURED);
 	EXPECT_FALSE(gone.is_connected(target));
 	gone.disconnect(target);

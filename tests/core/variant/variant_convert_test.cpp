@@ -2,6 +2,7 @@
 
 #include "core/math/basis.h"
 #include "core/math/color.h"
+#include "core/math/plane.h"
 #include "core/math/quaternion.h"
 #include "core/math/rect2.h"
 #include "core/math/rect2i.h"
@@ -150,6 +151,22 @@ TEST(VariantConvert, PackedArraysFromArrays) {
 	Array from_packed = Variant(PackedFloat32Array({ 0.5f }));
 	ASSERT_EQ(from_packed.size(), 1);
 	EXPECT_EQ(from_packed[0].get_type(), Variant::FLOAT);
+}
+
+TEST(VariantConvert, VectorsThroughArrays) {
+	Variant rids = Vector<RID>({ RID::from_uint64(3), RID() });
+	ASSERT_EQ(rids.get_type(), Variant::ARRAY);
+	Vector<RID> back = rids;
+	ASSERT_EQ(back.size(), 2);
+	EXPECT_EQ(back[0].get_id(), 3u);
+	Array mixed;
+	mixed.push_back(Plane(0, 1, 0, 2));
+	mixed.push_back(1);
+	Vector<Plane> planes = Variant(mixed);
+	EXPECT_EQ(planes, Vector<Plane>({ Plane(0, 1, 0, 2), Plane() }));
+	Vector<Variant> values = Variant(PackedByteArray({ 7 }));
+	ASSERT_EQ(values.size(), 1);
+	EXPECT_EQ(values[0].get_type(), Variant::INT);
 }
 
 TEST(VariantConvert, StrictConvertibility) {

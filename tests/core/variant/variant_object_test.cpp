@@ -78,6 +78,7 @@ TEST(VariantObject, FreedObjectsAreNeverTouched) {
 	EXPECT_EQ(v.get_validated_object_with_check(was_freed), nullptr);
 	EXPECT_TRUE(was_freed);
 	EXPECT_EQ(v.get_validated_object(), nullptr);
+	EXPECT_EQ(static_cast<Object *>(v), nullptr);
 	EXPECT_FALSE(v.is_zero());
 	EXPECT_EQ(String(v), "[Freed Object]");
 	Variant ret = 9;

@@ -85,8 +85,8 @@ TEST(Variant, EveryTypeConstructsCopiesAndClears) {
 			Variant(NodePath("a/b:c")),
 			Variant(RID::from_uint64(5)),
 			Variant(static_cast<const Object *>(nullptr)),
-			Variant(Callable(uint64_t(0), StringName("m"))),
-			Variant(Signal(uint64_t(0), StringName("s"))),
+			Variant(Callable(ObjectID(uint64_t(0)), StringName("m"))),
+			Variant(Signal(ObjectID(uint64_t(0)), StringName("s"))),
 			Variant(dictionary),
 			Variant(array),
 			Variant(PackedByteArray({ 1, 2 })),
@@ -227,6 +227,32 @@ TEST(Variant, DuplicateGivesPackedArraysTheirOwnStorage) {
 	EXPECT_NE(PackedByteArray(d).ptr(), PackedByteArray(a).ptr());
 	Variant s = "shared";
 	EXPECT_EQ(String(s.duplicate()), "shared");
+}
+
+} // namespace
+
+namespace {
+
+// A value assigned from something its own payload owns must copy it before letting go.
+TEST(Variant, AssigningFromInsideItself) {
+	Dictionary d;
+	d[Variant("k")] = "inner";
+	Variant v = d;
+	d = Dictionary();
+	Variant *inner = Dictionary(v).get_value_ptr(Variant("k"));
+	v = *inner;
+	EXPECT_EQ(String(v), "inner");
+
+	Array a;
+	Array nested;
+	nested.push_back(1);
+	a.push_back(nested);
+	Variant w = a;
+	a = Array();
+	const Variant &first = Array(w)[0];
+	w = first;
+	EXPECT_EQ(w.get_type(), Variant::ARRAY);
+	EXPECT_EQ(Array(w).size(), 1);
 }
 
 } // namespace
