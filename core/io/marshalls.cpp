@@ -404,7 +404,7 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				return err;
 			}
 			ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
-			result = Signal(decode_uint64(buf), StringName(name));
+			result = Signal(ObjectID(decode_uint64(buf)), StringName(name));
 			used += 8;
 		} break;
 		case Variant::DICTIONARY: {
