@@ -22,8 +22,6 @@ const char *const JSON::tk_name[] = {
 };
 
 void JSON::_bind_methods() {
-	static_assert(sizeof(tk_name) / sizeof(tk_name[0]) == TOKEN_MAX, "one display name per token kind");
-
 	ClassDB::bind_method(D_METHOD("stringify", "data", "indent", "sort_keys", "full_precision"), &JSON::stringify, DEFVAL(""), DEFVAL(true), DEFVAL(false));
 	ClassDB::bind_method(D_METHOD("parse", "json_string"), &JSON::parse);
 	ClassDB::bind_method(D_METHOD("get_data"), &JSON::get_data);
@@ -345,6 +343,8 @@ Error JSON::_next_token(const char32_t *p_str, int &index, int p_len, TokenRecor
 }
 
 Error JSON::_read_value(Variant &value, TokenRecord &token, const char32_t *p_str, int &index, int p_len, int &line, int p_depth, String &r_err_str) {
+	static_assert(sizeof(tk_name) / sizeof(tk_name[0]) == TOKEN_MAX, "one display name per token kind");
+
 	if ((token.kind == TOKEN_OPEN_BRACE || token.kind == TOKEN_OPEN_BRACKET) && p_depth > MAX_NESTING) {
 		r_err_str = "Nesting deeper than " + String::num_int64(MAX_NESTING) + " levels";
 		return ERR_PARSE_ERROR;

@@ -567,6 +567,20 @@ TEST(MarshallsObjects, FullObjectsCarryStoredProperties) {
 	EXPECT_EQ(copy->get_value(), 1234);
 	EXPECT_EQ(encode(back, true), bytes);
 
+	// Objects inside containers follow the same switches.
+	const Array holder = array_of({ back });
+	const Bytes nested = encode(holder, true);
+	Variant nested_back;
+	ASSERT_EQ(decode(nested.data(), int(nested.size()), nested_back, nullptr, true), OK);
+	MarshallsProbe *nested_copy = Object::cast_to<MarshallsProbe>(Array(nested_back)[0].get_validated_object());
+	ASSERT_NE(nested_copy, nullptr);
+	EXPECT_EQ(nested_copy->get_value(), 1234);
+	memdelete(nested_copy);
+	{
+		ReportCapture capture;
+		EXPECT_EQ(decode(nested.data(), int(nested.size()), nested_back, nullptr, false), ERR_UNAUTHORIZED);
+	}
+
 	// Only properties with the storage flag are written.
 	const std::string text(bytes.begin(), bytes.end());
 	EXPECT_NE(text.find("value"), std::string::npos);
