@@ -140,6 +140,14 @@ Error ProjectSettings::_load_settings_text_or_binary(const String &p_text_path, 
 // ---------------------------------------------------------------------------------------------
 // Writing.
 
+// A file holds each setting's own value: were an active override read in place of its base, the
+// base would be saved with the override's value and its own would be lost.
+void ProjectSettings::_get_stored_value(const StringName &p_name, Variant &r_value) const {
+	MutexLock lock(settings_mutex);
+	const RBMap<StringName, SettingRecord>::Element *E = props.find(p_name);
+	r_value = E ? E->value.value : Variant();
+}
+
 // The old file stays until the new one is complete: a failed write, close or rename leaves it
 // as it was and removes the temporary.
 static Error _store_file_safely(const String &p_path, const uint8_t *p_data, uint64_t p_length) {
@@ -201,7 +209,7 @@ Error ProjectSettings::_save_settings_text(const String &p_file, const RBMap<Str
 			if (C) {
 				value = C->value;
 			} else {
-				_get(name, value);
+				_get_stored_value(name, value);
 			}
 			String value_text;
 			VariantWriter::write_variant_to_string(value, value_text);
@@ -275,7 +283,7 @@ Error ProjectSettings::_save_settings_binary(const String &p_file, const RBMap<S
 			if (C) {
 				value = C->value;
 			} else {
-				_get(name, value);
+				_get_stored_value(name, value);
 			}
 			_append_pascal_string(data, name);
 			err = _append_value(data, value, true);

@@ -203,6 +203,26 @@ TEST_F(SettingsTest, BinaryCustomFeaturesComeFirstSoOverridesLoad) {
 	EXPECT_EQ(int(settings->get_setting("a/b")), 2);
 }
 
+TEST_F(SettingsTest, SavingKeepsBaseAndOverrideApart) {
+	for (const char *file : { "project.ozmar", "project.binary" }) {
+		SCOPED_TRACE(file);
+		{
+			FeatureOS os;
+			os.features.push_back("pc");
+			restart();
+			settings->set_setting("a/b", 1);
+			settings->set_setting("a/b.pc", 2);
+			ASSERT_EQ(int(settings->get_setting("a/b")), 2);
+			ASSERT_EQ(settings->save_custom(spath(file)), OK);
+		}
+		restart();
+		const Error err = String(file).ends_with(".binary") ? settings->_load_settings_binary(spath(file)) : settings->_load_settings_text(spath(file));
+		ASSERT_EQ(err, OK);
+		EXPECT_EQ(int(settings->get_setting("a/b")), 1);
+		EXPECT_EQ(int(settings->get_setting("a/b.pc")), 2);
+	}
+}
+
 TEST_F(SettingsTest, SmallestBinaryFile) {
 	ASSERT_EQ(settings->save_custom(spath("project.binary")), OK);
 	std::string expected("ECFG\x01\0\0\0\x1b\0\0\0application/config/features", 39);
