@@ -18,9 +18,8 @@ Error ProjectSettings::_load_settings_text(const String &p_path) {
 	if (f.is_null()) {
 		return ERR_FILE_NOT_FOUND;
 	}
-	VariantParser::StreamString stream;
-	stream.text = f->get_as_utf8_string();
-	f.unref();
+	VariantParser::StreamFile stream;
+	stream.file = f;
 
 	String section;
 	int config_version = 0;
