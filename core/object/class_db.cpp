@@ -1,7 +1,5 @@
 #include "core/object/class_db.h"
 
-#include "core/templates/sort_array.h"
-
 #include <mutex>
 #include <shared_mutex>
 
@@ -25,6 +23,8 @@ static struct ClassDBExitCleanup {
 typedef std::shared_lock<std::shared_mutex> ReadLock;
 typedef std::unique_lock<std::shared_mutex> WriteLock;
 
+namespace {
+
 // The database owns every bind it is handed: one it refuses is destroyed on the way out.
 struct PendingBind {
 	MethodBind *bind;
@@ -41,6 +41,8 @@ struct PendingBind {
 		}
 	}
 };
+
+} // namespace
 
 /* Class records and registration */
 
@@ -101,6 +103,14 @@ ClassDB::ClassRecord *ClassDB::find_class_record(const StringName &p_class) {
 bool ClassDB::class_exists(const StringName &p_class) {
 	ReadLock lock(class_table_lock);
 	return classes.has(p_class);
+}
+
+void ClassDB::get_class_list(List<StringName> *p_classes) {
+	ReadLock lock(class_table_lock);
+	for (const auto &E : classes) {
+		p_classes->push_back(E.key);
+	}
+	p_classes->sort();
 }
 
 StringName ClassDB::_get_parent_class(const StringName &p_class) {
@@ -276,6 +286,12 @@ void ClassDB::set_method_flags(const StringName &p_class, const StringName &p_me
 void ClassDB::get_method_list(const StringName &p_class, List<MethodInfo> *p_methods, bool p_no_inheritance) {
 	ReadLock lock(class_table_lock);
 	for (ClassRecord *type = classes.value_pointer(p_class); type; type = type->parent_record) {
+		if (type->disabled) {
+			if (p_no_inheritance) {
+				break;
+			}
+			continue;
+		}
 		for (const MethodInfo &E : type->virtual_methods) {
 			p_methods->push_back(E);
 		}
@@ -289,6 +305,37 @@ void ClassDB::get_method_list(const StringName &p_class, List<MethodInfo> *p_met
 			break;
 		}
 	}
+}
+
+bool ClassDB::get_method_info(const StringName &p_class, const StringName &p_method, MethodInfo *r_info, bool p_no_inheritance) {
+	ReadLock lock(class_table_lock);
+	for (ClassRecord *type = classes.value_pointer(p_class); type; type = type->parent_record) {
+		MethodBind **method = type->method_map.value_pointer(p_method);
+		if (method && *method) {
+			if (r_info) {
+				*r_info = method_info_from_bind(*method);
+			}
+			return true;
+		}
+		const MethodInfo *virtual_method = type->virtual_method_map.value_pointer(p_method);
+		if (virtual_method) {
+			if (r_info) {
+				*r_info = *virtual_method;
+			}
+			return true;
+		}
+		if (p_no_inheritance) {
+			break;
+		}
+	}
+	return false;
+}
+
+void ClassDB::set_method_error_return_values(const StringName &p_class, const StringName &p_method, const Vector<Error> &p_values) {
+	WriteLock lock(class_table_lock);
+	ClassRecord *type = classes.value_pointer(p_class);
+	ERR_FAIL_COND(!type);
+	type->method_error_returns[p_method] = p_values;
 }
 
 /* Constants and enums */
@@ -349,6 +396,33 @@ bool ClassDB::has_enum(const StringName &p_class, const StringName &p_name, bool
 		}
 	}
 	return false;
+}
+
+void ClassDB::get_integer_constant_list(const StringName &p_class, List<String> *p_constants, bool p_no_inheritance) {
+	ReadLock lock(class_table_lock);
+	for (ClassRecord *type = classes.value_pointer(p_class); type; type = type->parent_record) {
+		for (const StringName &E : type->constant_order) {
+			p_constants->push_back(E);
+		}
+		if (p_no_inheritance) {
+			break;
+		}
+	}
+}
+
+void ClassDB::get_enum_constants(const StringName &p_class, const StringName &p_enum, List<StringName> *p_constants, bool p_no_inheritance) {
+	ReadLock lock(class_table_lock);
+	for (ClassRecord *type = classes.value_pointer(p_class); type; type = type->parent_record) {
+		const EnumRecord *record = type->enum_map.value_pointer(p_enum);
+		if (record) {
+			for (const StringName &E : record->constants) {
+				p_constants->push_back(E);
+			}
+		}
+		if (p_no_inheritance) {
+			break;
+		}
+	}
 }
 
 /* Signals */
@@ -725,11 +799,16 @@ static _FORCE_INLINE_ uint64_t sign_extended(int p_value) {
 	return uint64_t(int64_t(p_value));
 }
 
+namespace {
+
+// Alphabetical order of the names' texts.
 struct NameTextOrder {
 	_FORCE_INLINE_ bool operator()(const StringName &p_a, const StringName &p_b) const {
-		return String(p_a) < String(p_b);
+		return StringName::AlphCompare::compare(p_a, p_b);
 	}
 };
+
+} // namespace
 
 template <typename V>
 static Vector<StringName> sorted_keys(const HashMap<StringName, V> &p_map) {

@@ -7,8 +7,9 @@
 // native values, nothing checked).
 //
 // Invariant: once built, argument_types holds argument_count + 1 entries (entry 0 the result
-// type, nil for none) and never changes; default_arguments never holds more entries than
-// argument_count. After the class database has bound it, a bind is only read and called.
+// type, nil for none) and never changes; the defaults belong to the last arguments, so default k
+// of d is that of argument argument_count - d + k. After the class database has bound it, a bind
+// is only read and called.
 
 #include "core/object/property_info.h"
 #include "core/variant/binder_common.h"
@@ -319,8 +320,19 @@ public:
 		return VariantWrapper<R>::wrap((static_cast<T *>(p_object)->*method)(p_arguments, p_count, r_error));
 	}
 
+	// A Variant result keeps the description's return, "any type" when asked; any other result
+	// type is described by its type information.
 	MethodBindVarArgTR(Method p_method, const MethodInfo &p_info, bool p_return_nil_is_variant)
-		: MethodBindVarArgBase(p_info, true, p_return_nil_is_variant), method(p_method) {}
+		: MethodBindVarArgBase(_described(p_info), true, std::is_same<R, Variant>::value && p_return_nil_is_variant), method(p_method) {}
+
+private:
+	static MethodInfo _described(const MethodInfo &p_info) {
+		MethodInfo info = p_info;
+		if constexpr (!std::is_same<R, Variant>::value) {
+			info.return_val = GetTypeInfo<R>::get_class_info();
+		}
+		return info;
+	}
 };
 
 template <typename T>

@@ -526,7 +526,7 @@ Variant Object::callp(const StringName &p_method, const Variant **p_args, int p_
 		return Variant();
 	}
 
-	_call_lock();
+	const bool locked = _call_lock();
 	Variant ret;
 	bool answered = false;
 	if (script_instance) {
@@ -541,7 +541,9 @@ Variant Object::callp(const StringName &p_method, const Variant **p_args, int p_
 			r_error.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
 		}
 	}
-	_call_unlock();
+	if (locked) {
+		_call_unlock();
+	}
 	return ret;
 }
 
@@ -554,7 +556,7 @@ Variant Object::callp_const(const StringName &p_method, const Variant **p_args, 
 	}
 
 	Object *self = const_cast<Object *>(this);
-	self->_call_lock();
+	const bool locked = self->_call_lock();
 	Variant ret;
 	bool answered = false;
 	if (script_instance) {
@@ -580,7 +582,9 @@ Variant Object::callp_const(const StringName &p_method, const Variant **p_args, 
 			ret = method->call(self, p_args, p_argcount, r_error);
 		}
 	}
-	self->_call_unlock();
+	if (locked) {
+		self->_call_unlock();
+	}
 	return ret;
 }
 
@@ -609,9 +613,8 @@ bool Object::has_method(const StringName &p_method) const {
 	return ClassDB::get_method(get_class_name(), p_method) != nullptr;
 }
 
-// The class database's own listing of a class's methods is not built yet; only the script's
-// methods are listed.
 void Object::get_method_list(List<MethodInfo> *p_list) const {
+	ClassDB::get_method_list(get_class_name(), p_list);
 	if (script_instance) {
 		script_instance->get_method_list(p_list);
 	}
@@ -659,6 +662,19 @@ const Callable &base_comparator(const Callable &p_callable) {
 }
 
 } // namespace
+
+Object::ConnectionRecord::operator Variant() const {
+	Dictionary d;
+	d["signal"] = signal;
+	d["callable"] = callable;
+	d["flags"] = int64_t(flags);
+	Array bound;
+	for (int i = 0; i < binds.size(); i++) {
+		bound.push_back(binds[i]);
+	}
+	d["binds"] = bound;
+	return d;
+}
 
 int Object::SignalEntry::find_slot(const Callable &p_key) const {
 	int low = 0;
@@ -784,7 +800,7 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	const ObjectID self_id = get_instance_id();
 	const bool off_main_thread = std::this_thread::get_id() != main_thread;
 
-	_call_lock();
+	const bool locked = _call_lock();
 
 	Error err = OK;
 	Vector<const Variant *> bound_args;
@@ -843,7 +859,9 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		_disconnect(p_name, callable, false);
 	}
 
-	_call_unlock();
+	if (locked) {
+		_call_unlock();
+	}
 	return err;
 }
 

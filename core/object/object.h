@@ -186,6 +186,9 @@ public:
 		Callable callable; // As given to connect, bound arguments included.
 		uint32_t flags = 0;
 		Vector<Variant> binds; // Appended after the emitted arguments on every call.
+
+		// The Dictionary form scripts see: "signal", "callable", "flags", "binds" (an Array).
+		operator Variant() const;
 	};
 
 private:
@@ -243,7 +246,8 @@ private:
 	void postinitialize();
 	bool predelete();
 
-	// Conditional increment: only while the count is non-zero (a dying object is never re-locked).
+	// Conditional increment: only while the count is non-zero. Only a successful lock is undone,
+	// so the count never wraps.
 	bool _call_lock();
 	void _call_unlock() { call_lock_count.fetch_sub(1, std::memory_order_acq_rel); }
 

@@ -17,19 +17,6 @@ bool RefCounted::init_ref() {
 	return true;
 }
 
-bool RefCounted::reference() {
-	uint32_t count = refcount.load(std::memory_order_acquire);
-	do {
-		if (count == 0) {
-			return false;
-		}
-	} while (!refcount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel));
-	if (count == 1) {
-		notify_referenced();
-	}
-	return true;
-}
-
 void RefCounted::notify_referenced() {
 	if (get_script_instance()) {
 		get_script_instance()->refcount_incremented();
@@ -44,12 +31,8 @@ void RefCounted::notify_referenced() {
 	}
 }
 
-bool RefCounted::unreference() {
-	uint32_t remaining = refcount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-	bool die = remaining == 0;
-	if (remaining > 1) {
-		return die;
-	}
+bool RefCounted::_unreference_slow(uint32_t p_remaining) {
+	bool die = p_remaining == 0;
 	if (get_script_instance()) {
 		bool script_ret = get_script_instance()->refcount_decremented();
 		die = die && script_ret;
@@ -90,4 +73,33 @@ void WeakRef::set_obj(Object *p_object) {
 
 void WeakRef::set_ref(const Ref<RefCounted> &p_ref) {
 	ref = p_ref.is_valid() ? p_ref->get_instance_id() : ObjectID();
+}
+
+Variant weakref(const Variant &p_value, Callable::CallError &r_error) {
+	if (p_value.get_type() == Variant::NIL) {
+		r_error.error = Callable::CallError::CALL_OK;
+		return Variant(memnew(WeakRef));
+	}
+	if (p_value.get_type() != Variant::OBJECT) {
+		r_error.error = Callable::CallError::CALL_ERROR_INVALID_ARGUMENT;
+		r_error.argument = 0;
+		r_error.expected = Variant::OBJECT;
+		return Variant();
+	}
+	r_error.error = Callable::CallError::CALL_OK;
+	Ref<WeakRef> weak(memnew(WeakRef));
+	Object *object = p_value.get_validated_object();
+	if (ObjectID(p_value).is_ref_counted()) {
+		RefCounted *target = Object::cast_to<RefCounted>(object);
+		// A temporary reference proves the object is not being released; dropping it may free it.
+		if (target && target->reference()) {
+			weak->set_obj(target);
+			if (target->unreference()) {
+				memdelete(target);
+			}
+		}
+	} else if (object) {
+		weak->set_obj(object);
+	}
+	return Variant(weak.ptr());
 }
