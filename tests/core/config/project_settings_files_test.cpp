@@ -535,3 +535,10 @@ TEST_F(SettingsTest, SavePathReports) {
 	EXPECT_EQ(settings->save_custom(spath("my_override.cfg")), OK);
 	EXPECT_EQ(read_raw("my_override.cfg").substr(0, HEADER.size()), HEADER);
 }
+
+TEST_F(SettingsTest, ADirectoryIsNoSettingsFile) {
+	std::filesystem::create_directories(path("project.ozmar"));
+	std::filesystem::create_directories(path("project.binary"));
+	EXPECT_NE(settings->_load_settings_text(spath("project.ozmar")), OK);
+	EXPECT_NE(settings->_load_settings_binary(spath("project.binary")), OK);
+}
