@@ -319,8 +319,19 @@ public:
 		return VariantWrapper<R>::wrap((static_cast<T *>(p_object)->*method)(p_arguments, p_count, r_error));
 	}
 
+	// A Variant result keeps the description's return, "any type" when asked; any other result
+	// type is described by its type information.
 	MethodBindVarArgTR(Method p_method, const MethodInfo &p_info, bool p_return_nil_is_variant)
-		: MethodBindVarArgBase(p_info, true, p_return_nil_is_variant), method(p_method) {}
+		: MethodBindVarArgBase(_described(p_info), true, std::is_same<R, Variant>::value && p_return_nil_is_variant), method(p_method) {}
+
+private:
+	static MethodInfo _described(const MethodInfo &p_info) {
+		MethodInfo info = p_info;
+		if constexpr (!std::is_same<R, Variant>::value) {
+			info.return_val = GetTypeInfo<R>::get_class_info();
+		}
+		return info;
+	}
 };
 
 template <typename T>

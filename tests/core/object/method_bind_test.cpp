@@ -50,6 +50,10 @@ public:
 		r_error.error = Callable::CallError::CALL_OK;
 		return int64_t(p_count);
 	}
+	Error refuse_args(const Variant **p_args, int p_count, Callable::CallError &r_error) {
+		r_error.error = Callable::CallError::CALL_OK;
+		return p_count ? ERR_INVALID_PARAMETER : OK;
+	}
 };
 
 // Deletes binds made directly in a test; binds given to the class database belong to it.
@@ -353,6 +357,15 @@ TEST_F(MethodBindTest, VarArg) {
 
 	Callable::CallError ce;
 	EXPECT_EQ(int64_t(call(bind.get(), calc, { Variant(1), Variant(2), Variant(3) }, ce)), 3);
+
+	// Without "any type" the nil result is plain; an Error result is described as the enumeration.
+	BindPtr plain(memnew((MethodBindVarArgTR<MbCalc, Variant>)(&MbCalc::count_args, MethodInfo("count_args"), false)));
+	EXPECT_EQ(plain->describe_return().usage, 6u);
+	BindPtr refuse(memnew((MethodBindVarArgTR<MbCalc, Error>)(&MbCalc::refuse_args, MethodInfo("refuse_args"), true)));
+	EXPECT_EQ(refuse->get_argument_type(-1), Variant::INT);
+	EXPECT_EQ(refuse->describe_return().usage, 131078u);
+	EXPECT_EQ(text(refuse->describe_return().class_name), "Error");
+	EXPECT_EQ(int64_t(call(refuse.get(), calc, { Variant(1) }, ce)), int64_t(ERR_INVALID_PARAMETER));
 
 	ReportCapture capture;
 	int64_t untouched = 99;
