@@ -103,6 +103,14 @@ bool ClassDB::class_exists(const StringName &p_class) {
 	return classes.has(p_class);
 }
 
+void ClassDB::get_class_list(List<StringName> *p_classes) {
+	ReadLock lock(class_table_lock);
+	for (const auto &E : classes) {
+		p_classes->push_back(E.key);
+	}
+	p_classes->sort();
+}
+
 StringName ClassDB::_get_parent_class(const StringName &p_class) {
 	ClassRecord *ti = classes.value_pointer(p_class);
 	ERR_FAIL_COND_V_MSG(!ti, StringName(), "Cannot get class '" + String(p_class) + "'.");
@@ -276,6 +284,12 @@ void ClassDB::set_method_flags(const StringName &p_class, const StringName &p_me
 void ClassDB::get_method_list(const StringName &p_class, List<MethodInfo> *p_methods, bool p_no_inheritance) {
 	ReadLock lock(class_table_lock);
 	for (ClassRecord *type = classes.value_pointer(p_class); type; type = type->parent_record) {
+		if (type->disabled) {
+			if (p_no_inheritance) {
+				break;
+			}
+			continue;
+		}
 		for (const MethodInfo &E : type->virtual_methods) {
 			p_methods->push_back(E);
 		}
@@ -289,6 +303,37 @@ void ClassDB::get_method_list(const StringName &p_class, List<MethodInfo> *p_met
 			break;
 		}
 	}
+}
+
+bool ClassDB::get_method_info(const StringName &p_class, const StringName &p_method, MethodInfo *r_info, bool p_no_inheritance) {
+	ReadLock lock(class_table_lock);
+	for (ClassRecord *type = classes.value_pointer(p_class); type; type = type->parent_record) {
+		MethodBind **method = type->method_map.value_pointer(p_method);
+		if (method && *method) {
+			if (r_info) {
+				*r_info = method_info_from_bind(*method);
+			}
+			return true;
+		}
+		const MethodInfo *virtual_method = type->virtual_method_map.value_pointer(p_method);
+		if (virtual_method) {
+			if (r_info) {
+				*r_info = *virtual_method;
+			}
+			return true;
+		}
+		if (p_no_inheritance) {
+			break;
+		}
+	}
+	return false;
+}
+
+void ClassDB::set_method_error_return_values(const StringName &p_class, const StringName &p_method, const Vector<Error> &p_values) {
+	WriteLock lock(class_table_lock);
+	ClassRecord *type = classes.value_pointer(p_class);
+	ERR_FAIL_COND(!type);
+	type->method_error_returns[p_method] = p_values;
 }
 
 /* Constants and enums */
@@ -349,6 +394,33 @@ bool ClassDB::has_enum(const StringName &p_class, const StringName &p_name, bool
 		}
 	}
 	return false;
+}
+
+void ClassDB::get_integer_constant_list(const StringName &p_class, List<String> *p_constants, bool p_no_inheritance) {
+	ReadLock lock(class_table_lock);
+	for (ClassRecord *type = classes.value_pointer(p_class); type; type = type->parent_record) {
+		for (const StringName &E : type->constant_order) {
+			p_constants->push_back(E);
+		}
+		if (p_no_inheritance) {
+			break;
+		}
+	}
+}
+
+void ClassDB::get_enum_constants(const StringName &p_class, const StringName &p_enum, List<StringName> *p_constants, bool p_no_inheritance) {
+	ReadLock lock(class_table_lock);
+	for (ClassRecord *type = classes.value_pointer(p_class); type; type = type->parent_record) {
+		const EnumRecord *record = type->enum_map.value_pointer(p_enum);
+		if (record) {
+			for (const StringName &E : record->constants) {
+				p_constants->push_back(E);
+			}
+		}
+		if (p_no_inheritance) {
+			break;
+		}
+	}
 }
 
 /* Signals */

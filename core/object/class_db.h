@@ -160,6 +160,8 @@ public:
 	static ClassRecord *find_class_record(const StringName &p_class);
 
 	static bool class_exists(const StringName &p_class);
+	// Every registered class name, in name identity order.
+	static void get_class_list(List<StringName> *p_classes);
 	static StringName _get_parent_class(const StringName &p_class);
 	static bool is_parent_class_unlocked(const StringName &p_class, const StringName &p_inherits);
 	static bool is_parent_class(const StringName &p_class, const StringName &p_inherits);
@@ -218,12 +220,21 @@ public:
 	static bool has_method(const StringName &p_class, const StringName &p_method, bool p_no_inheritance = false);
 	static void set_method_flags(const StringName &p_class, const StringName &p_method, int p_flags);
 	// Per class, own first: its virtual methods, then its bound methods in binding order.
+	// Disabled classes add nothing.
 	static void get_method_list(const StringName &p_class, List<MethodInfo> *p_methods, bool p_no_inheritance = false);
+	// The description of a bound method of the class or an ancestor, else of a virtual one.
+	static bool get_method_info(const StringName &p_class, const StringName &p_method, MethodInfo *r_info, bool p_no_inheritance = false);
+	// The errors a method may return, for scripts' documentation; a later call replaces them.
+	static void set_method_error_return_values(const StringName &p_class, const StringName &p_method, const Vector<Error> &p_values);
 
 	// Constants and enums. An enum name "Class.Enum" is stored as "Enum".
 	static void bind_integer_constant(const StringName &p_class, const StringName &p_enum, const StringName &p_name, int64_t p_constant, bool p_is_bitfield = false);
 	static int64_t get_integer_constant(const StringName &p_class, const StringName &p_name, bool *p_success = nullptr);
 	static bool has_enum(const StringName &p_class, const StringName &p_name, bool p_no_inheritance = false);
+	// Constant names in binding order, own first.
+	static void get_integer_constant_list(const StringName &p_class, List<String> *p_constants, bool p_no_inheritance = false);
+	// The constants of enum p_enum in the class, then in each ancestor that has an enum of that name.
+	static void get_enum_constants(const StringName &p_class, const StringName &p_enum, List<StringName> *p_constants, bool p_no_inheritance = false);
 
 	// Signals; a signal may not be declared again below the class that declares it.
 	static void add_signal(const StringName &p_class, const MethodInfo &p_signal);

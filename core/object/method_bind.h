@@ -7,8 +7,9 @@
 // native values, nothing checked).
 //
 // Invariant: once built, argument_types holds argument_count + 1 entries (entry 0 the result
-// type, nil for none) and never changes; default_arguments never holds more entries than
-// argument_count. After the class database has bound it, a bind is only read and called.
+// type, nil for none) and never changes; the defaults belong to the last arguments, so default k
+// of d is that of argument argument_count - d + k. After the class database has bound it, a bind
+// is only read and called.
 
 #include "core/object/property_info.h"
 #include "core/variant/binder_common.h"

@@ -385,6 +385,26 @@ TEST_F(ClassDBTest, MethodLookups) {
 		names.push_back(text(info.name));
 	}
 	EXPECT_EQ(names, (std::vector<std::string>{ "set_rounded", "is_rounded", "get_four" }));
+
+	MethodInfo info;
+	EXPECT_TRUE(ClassDB::get_method_info("CdbSquare", "scale", &info));
+	EXPECT_EQ(info.default_arguments.size(), 2);
+	EXPECT_EQ(text(info.arguments.front()->get().name), "by");
+	EXPECT_FALSE(ClassDB::get_method_info("CdbSquare", "scale", &info, true));
+	EXPECT_FALSE(ClassDB::get_method_info("CdbSquare", "no_such_method", &info));
+
+	List<StringName> classes;
+	ClassDB::get_class_list(&classes);
+	EXPECT_NE(classes.find("CdbSquare"), nullptr);
+	EXPECT_EQ(classes.size(), int(ClassDB::classes.size()));
+
+	Vector<Error> errors;
+	errors.push_back(ERR_FILE_CANT_OPEN);
+	ClassDB::set_method_error_return_values("CdbShape", "scale", errors);
+	EXPECT_EQ(ClassDB::find_class_record("CdbShape")->method_error_returns["scale"].size(), 1);
+	ReportCapture capture;
+	ClassDB::set_method_error_return_values("CdbNowhere", "scale", errors);
+	expect_reports(capture, { { "set_method_error_return_values", "Condition \"!type\" is true.", "" } });
 }
 
 TEST_F(ClassDBTest, MethodFlags) {
@@ -478,6 +498,18 @@ TEST_F(ClassDBTest, Constants) {
 		order.push_back(text(name));
 	}
 	EXPECT_EQ(order, (std::vector<std::string>{ "LIMIT", "MODE_A", "MODE_B", "FLAG_X", "FLAG_Y" }));
+
+	List<String> listed;
+	ClassDB::get_integer_constant_list("CdbConst", &listed);
+	std::vector<std::string> listed_names;
+	for (const String &name : listed) {
+		listed_names.push_back(text(name));
+	}
+	EXPECT_EQ(listed_names, (std::vector<std::string>{ "LIMIT", "MODE_A", "MODE_B", "FLAG_X", "FLAG_Y", "LIMIT" }));
+	List<StringName> modes;
+	ClassDB::get_enum_constants("CdbConst", "Mode", &modes);
+	ASSERT_EQ(modes.size(), 2);
+	EXPECT_EQ(text(modes.back()->get()), "MODE_B");
 
 	ReportCapture capture;
 	ClassDB::bind_integer_constant("CdbConst", "", "LIMIT", 30);
