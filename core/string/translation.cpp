@@ -137,11 +137,11 @@ void Translation::_bind_methods() {
 	MethodInfo get_message_info("_get_message", PropertyInfo(Variant::STRING_NAME, "src_message"), PropertyInfo(Variant::STRING_NAME, "context"));
 	get_message_info.return_val = PropertyInfo(Variant::STRING_NAME, "");
 	get_message_info.flags = METHOD_FLAG_VIRTUAL | METHOD_FLAG_CONST;
-	ClassDB::add_virtual_method(get_class_static(), get_message_info);
+	ClassDB::add_virtual_method(get_class_static(), get_message_info, true, Vector<String>{ "src_message", "context" });
 	MethodInfo get_plural_info("_get_plural_message", PropertyInfo(Variant::STRING_NAME, "src_message"), PropertyInfo(Variant::STRING_NAME, "src_plural_message"), PropertyInfo(Variant::INT, "n"), PropertyInfo(Variant::STRING_NAME, "context"));
 	get_plural_info.return_val = PropertyInfo(Variant::STRING_NAME, "");
 	get_plural_info.flags = METHOD_FLAG_VIRTUAL | METHOD_FLAG_CONST;
-	ClassDB::add_virtual_method(get_class_static(), get_plural_info);
+	ClassDB::add_virtual_method(get_class_static(), get_plural_info, true, Vector<String>{ "src_message", "src_plural_message", "n", "context" });
 
 	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::DICTIONARY, "messages", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_INTERNAL), "_set_messages", "_get_messages");
 	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::STRING, "locale"), "set_locale", "get_locale");
