@@ -69,7 +69,7 @@ TEST(OptimizedTranslation, SmazDecoding) {
 		{ { 254, 0x41 }, 1, "A" },
 		{ { 255, 2, 'x', 'y', 'z' }, 3, "xyz" },
 		{ { 255, 2, 'x', 'y', 'z', 1 }, 4, "xyz" }, // "the" would not fit: decoding stops.
-		{ { 7, 0 }, 7, "and " }, // Room left over stays zero and ends the text.
+		{ { 7, 0 }, 7, "and " },					// Room left over stays zero and ends the text.
 		{ { 252 }, 3, "men" },
 		{ { 2, 2 }, 3, "ee" },
 		{ { 1, 2, 3 }, 3, "\x01\x02\x03" }, // Equal sizes: the bytes are the text.

@@ -35,10 +35,10 @@ TEST(Translation, PlainMessagesIgnoreContextsAndPlurals) {
 	EXPECT_EQ(t->get_message_count(), 0);
 
 	expect_reports(capture, {
-			{ "Translation class doesn't handle context. Using context in get_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles context, such as TranslationPO class", "", ERR_REPORT_WARNING },
-			{ "Translation class doesn't handle plural messages. Calling get_plural_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles plurals, such as TranslationPO class", "", ERR_REPORT_WARNING },
-			{ "Translation class doesn't handle context. Using context in erase_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles context, such as TranslationPO class", "", ERR_REPORT_WARNING },
-	});
+									{ "Translation class doesn't handle context. Using context in get_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles context, such as TranslationPO class", "", ERR_REPORT_WARNING },
+									{ "Translation class doesn't handle plural messages. Calling get_plural_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles plurals, such as TranslationPO class", "", ERR_REPORT_WARNING },
+									{ "Translation class doesn't handle context. Using context in erase_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles context, such as TranslationPO class", "", ERR_REPORT_WARNING },
+							});
 	EXPECT_EQ(capture.reports[0].function, "get_message");
 	EXPECT_EQ(capture.reports[0].file, "core/string/translation.cpp");
 }
@@ -57,10 +57,10 @@ TEST(Translation, PluralAddition) {
 
 	const char *warning = "Translation class doesn't handle plural messages. Calling add_plural_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles plurals, such as TranslationPO class";
 	expect_reports(capture, {
-			{ warning, "", ERR_REPORT_WARNING },
-			{ "Condition \"p_plural_xlated_texts.is_empty()\" is true.", "Parameter vector p_plural_xlated_texts passed in is empty.", ERR_REPORT_ERROR },
-			{ warning, "", ERR_REPORT_WARNING },
-	});
+									{ warning, "", ERR_REPORT_WARNING },
+									{ "Condition \"p_plural_xlated_texts.is_empty()\" is true.", "Parameter vector p_plural_xlated_texts passed in is empty.", ERR_REPORT_ERROR },
+									{ warning, "", ERR_REPORT_WARNING },
+							});
 }
 
 // The stored form reads back into an empty translation as the same messages in the same
@@ -258,11 +258,11 @@ TEST(TranslationPO, Errors) {
 	EXPECT_EQ(po->get_plural_message("c", "", -1), StringName());
 
 	expect_reports(capture, {
-			{ "Double translations for \"a\" under the same context \"\" for locale \"ru\".\nThere should only be one unique translation for a given string under the same context.", "", ERR_REPORT_WARNING },
-			{ "Condition \"p_plural_xlated_texts.size() != plural_forms\" is true.", "Trying to add plural texts that don't match the required number of plural forms for locale \"ru\"", ERR_REPORT_ERROR },
-			{ "Double translations for \"c\" under the same context \"\" for locale ru.\nThere should only be one unique translation for a given string under the same context.", "", ERR_REPORT_WARNING },
-			{ "Condition \"p_n < 0\" is true. Returning: StringName()", "N passed into translation to get a plural message should not be negative. For negative numbers, use singular translation please. Search \"gettext PO Plural Forms\" online for the documentation on translating negative numbers.", ERR_REPORT_ERROR },
-	});
+									{ "Double translations for \"a\" under the same context \"\" for locale \"ru\".\nThere should only be one unique translation for a given string under the same context.", "", ERR_REPORT_WARNING },
+									{ "Condition \"p_plural_xlated_texts.size() != plural_forms\" is true.", "Trying to add plural texts that don't match the required number of plural forms for locale \"ru\"", ERR_REPORT_ERROR },
+									{ "Double translations for \"c\" under the same context \"\" for locale ru.\nThere should only be one unique translation for a given string under the same context.", "", ERR_REPORT_WARNING },
+									{ "Condition \"p_n < 0\" is true. Returning: StringName()", "N passed into translation to get a plural message should not be negative. For negative numbers, use singular translation please. Search \"gettext PO Plural Forms\" online for the documentation on translating negative numbers.", ERR_REPORT_ERROR },
+							});
 	EXPECT_EQ(capture.reports[1].file, "core/string/translation_po.cpp");
 }
 
