@@ -4,6 +4,8 @@
 
 #include "translation_test_env.h"
 
+#include "core/object/fake_script_instance.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +43,32 @@ TEST(Translation, PlainMessagesIgnoreContextsAndPlurals) {
 							});
 	EXPECT_EQ(capture.reports[0].function, "get_message");
 	EXPECT_EQ(capture.reports[0].file, "core/string/translation.cpp");
+}
+
+// A script answers first: text becomes a name, other values the empty name; a script without
+// the method leaves the lookup to the class.
+TEST(Translation, ScriptOverrides) {
+	Ref<Translation> t;
+	t.instantiate();
+	t->add_message("a", "built-in");
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
+	t->replace_script_instance(script);
+	EXPECT_EQ(tr_u8(t->get_message("a")), "built-in");
+
+	std::vector<std::string> seen;
+	script->methods["_get_message"] = [&](const Variant **p_args, int p_argcount) -> Variant {
+		seen.push_back(std::to_string(p_argcount) + ":" + tr_u8(String(*p_args[0])) + "/" + tr_u8(String(*p_args[1])));
+		return String("scripted ") + String(*p_args[0]);
+	};
+	script->methods["_get_plural_message"] = [&](const Variant **p_args, int p_argcount) -> Variant {
+		seen.push_back(std::to_string(p_argcount) + ":" + tr_u8(String(*p_args[1])) + "/" + std::to_string(int(*p_args[2])));
+		return 42;
+	};
+	ReportCapture capture;
+	EXPECT_EQ(tr_u8(t->get_message("a", "ctx")), "scripted a");
+	EXPECT_EQ(t->get_plural_message("a", "as", 3), StringName());
+	EXPECT_EQ(capture.count(), 0u);
+	EXPECT_EQ(seen, (std::vector<std::string>{ "2:a/ctx", "4:as/3" }));
 }
 
 TEST(Translation, PluralAddition) {
