@@ -49,6 +49,9 @@ public:
 	typedef bool (*PackLoader)(const String &p_pack, bool p_replace_files, uint64_t p_offset);
 
 protected:
+	// Start-up sets the project data directory name once the project is read.
+	friend class Main;
+
 	struct SettingRecord {
 		int order = 0;
 		bool basic = false;
