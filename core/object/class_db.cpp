@@ -1,7 +1,5 @@
 #include "core/object/class_db.h"
 
-#include "core/templates/sort_array.h"
-
 #include <mutex>
 #include <shared_mutex>
 
@@ -25,6 +23,8 @@ static struct ClassDBExitCleanup {
 typedef std::shared_lock<std::shared_mutex> ReadLock;
 typedef std::unique_lock<std::shared_mutex> WriteLock;
 
+namespace {
+
 // The database owns every bind it is handed: one it refuses is destroyed on the way out.
 struct PendingBind {
 	MethodBind *bind;
@@ -41,6 +41,8 @@ struct PendingBind {
 		}
 	}
 };
+
+} // namespace
 
 /* Class records and registration */
 
@@ -797,11 +799,16 @@ static _FORCE_INLINE_ uint64_t sign_extended(int p_value) {
 	return uint64_t(int64_t(p_value));
 }
 
+namespace {
+
+// Alphabetical order of the names' texts.
 struct NameTextOrder {
 	_FORCE_INLINE_ bool operator()(const StringName &p_a, const StringName &p_b) const {
-		return String(p_a) < String(p_b);
+		return StringName::AlphCompare::compare(p_a, p_b);
 	}
 };
+
+} // namespace
 
 template <typename V>
 static Vector<StringName> sorted_keys(const HashMap<StringName, V> &p_map) {

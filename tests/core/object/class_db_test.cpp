@@ -108,6 +108,21 @@ public:
 };
 int CdbFactoryMade::made = 0;
 
+// Entered only when the first instance is made; the child binds nothing of its own.
+class CdbLazyParent : public Object {
+	QZCLASS(CdbLazyParent, Object);
+
+public:
+	void poke() {}
+
+protected:
+	static void _bind_methods() { ClassDB::bind_method(D_METHOD("poke"), &CdbLazyParent::poke); }
+};
+
+class CdbLazyChild : public CdbLazyParent {
+	QZCLASS(CdbLazyChild, CdbLazyParent);
+};
+
 // Never registered: its class name is unknown to the database.
 class CdbUnregistered : public Object {
 	QZCLASS(CdbUnregistered, Object);
@@ -230,6 +245,25 @@ TEST_F(ClassDBTest, RegistrationKinds) {
 	EXPECT_TRUE(ClassDB::is_class_exposed("CdbFactoryMade"));
 	EXPECT_FALSE(ClassDB::is_virtual("CdbFactoryMade"));
 	memdelete(object);
+}
+
+TEST_F(ClassDBTest, FirstInstanceEntersItsClassChain) {
+	EXPECT_FALSE(ClassDB::class_exists("CdbLazyChild"));
+	Object *object = memnew(CdbLazyChild);
+	const ClassDB::ClassRecord *child = ClassDB::find_class_record("CdbLazyChild");
+	const ClassDB::ClassRecord *parent = ClassDB::find_class_record("CdbLazyParent");
+	ASSERT_NE(child, nullptr);
+	ASSERT_NE(parent, nullptr);
+	EXPECT_EQ(child->parent_record, parent);
+	EXPECT_TRUE(child->method_map.is_empty());
+	EXPECT_TRUE(parent->method_map.has("poke"));
+	EXPECT_FALSE(child->exposed);
+	memdelete(object);
+
+	// A second instance enters nothing again.
+	ReportCapture capture;
+	memdelete(memnew(CdbLazyChild));
+	EXPECT_EQ(capture.count(), 0u);
 }
 
 TEST_F(ClassDBTest, FreshAndCopiedRecords) {
