@@ -44,6 +44,37 @@ AABB AABB::merge(const AABB &p_with) const {
 	return a;
 }
 
+bool AABB::intersects_ray(const Vector3 &p_from, const Vector3 &p_dir, Vector3 *r_clip) const {
+	if (unlikely(has_negative_size())) {
+		ERR_PRINT(AABB_NEGATIVE_SIZE_TEXT);
+	}
+	real_t near = -1e20;
+	real_t far = 1e20;
+	const Vector3 end = get_end();
+	for (int i = 0; i < 3; i++) {
+		if (p_dir[i] == 0) {
+			if (p_from[i] < position[i] || p_from[i] > end[i]) {
+				return false;
+			}
+			continue;
+		}
+		real_t t1 = (position[i] - p_from[i]) / p_dir[i];
+		real_t t2 = (end[i] - p_from[i]) / p_dir[i];
+		if (t1 > t2) {
+			SWAP(t1, t2);
+		}
+		near = MAX(near, t1);
+		far = MIN(far, t2);
+		if (near > far || far < 0) {
+			return false;
+		}
+	}
+	if (r_clip) {
+		*r_clip = near >= 0 ? p_from + p_dir * near : p_from;
+	}
+	return true;
+}
+
 bool AABB::intersects_segment(const Vector3 &p_from, const Vector3 &p_to, Vector3 *r_clip, Vector3 *r_normal) const {
 	if (unlikely(has_negative_size())) {
 		ERR_PRINT(AABB_NEGATIVE_SIZE_TEXT);

@@ -15,6 +15,10 @@ struct AABB {
 	_FORCE_INLINE_ void set_end(const Vector3 &p_end) { size = p_end - position; }
 	_FORCE_INLINE_ bool has_negative_size() const { return size.x < 0 || size.y < 0 || size.z < 0; }
 
+	// Slab test of the ray from p_from along p_dir (any length, zero included). r_clip gets the
+	// entry point, or p_from itself when the ray starts inside the box.
+	bool intersects_ray(const Vector3 &p_from, const Vector3 &p_dir, Vector3 *r_clip = nullptr) const;
+
 	// Boxes that only touch give a box of zero thickness; disjoint ones the all-zero box.
 	AABB intersection(const AABB &p_with) const;
 	// Grows to include p_point.

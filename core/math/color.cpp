@@ -229,6 +229,33 @@ Color Color::from_rgbe9995(uint32_t p_rgbe) {
 	return Color(r * m, g * m, b * m, 1.0f);
 }
 
+String Color::component_to_hex(float p_component) {
+	const float v = Math::round(p_component * 255.0f);
+	// Written so that NaN takes the first branch: every comparison with it is false.
+	const int c = !(v > 0) ? 0 : (v >= 255 ? 255 : (int)v);
+	static const char digits[] = "0123456789abcdef";
+	String text;
+	text += (char32_t)digits[c >> 4];
+	text += (char32_t)digits[c & 0xF];
+	return text;
+}
+
+String Color::to_html(bool p_with_alpha) const {
+	String text = component_to_hex(r) + component_to_hex(g) + component_to_hex(b);
+	if (p_with_alpha) {
+		text += component_to_hex(a);
+	}
+	return text;
+}
+
+Color Color::from_string(const String &p_string, const Color &p_default) {
+	if (html_is_valid(p_string)) {
+		return html(p_string);
+	}
+	const int idx = find_named_color(p_string);
+	return idx == -1 ? p_default : get_named_color(idx);
+}
+
 float Color::get_h() const {
 	const float min = MIN(r, MIN(g, b));
 	const float max = MAX(r, MAX(g, b));

@@ -27,6 +27,13 @@ struct Color {
 	// Shared-exponent HDR packing: 9-bit mantissas for r, g, b and a 5-bit exponent on top.
 	static Color from_rgbe9995(uint32_t p_rgbe);
 
+	// Two lower-case hexadecimal digits per channel (rounded, clamped to 0-255; NaN is 0), red
+	// first, alpha last when asked; no "#".
+	String to_html(bool p_with_alpha = true) const;
+	static String component_to_hex(float p_component);
+	// An HTML-style code or a colour name; p_default when the text is neither. Never reports.
+	static Color from_string(const String &p_string, const Color &p_default);
+
 	// Hue in [0, 1); 0 for a grey.
 	float get_h() const;
 	// Sets r, g and b; alpha is kept.

@@ -25,7 +25,7 @@ String real_text(double p_value) {
 	if (std::isfinite(p_value) && p_value >= -9223372036854775808.0 && p_value < 9223372036854775808.0 && double(int64_t(p_value)) == p_value) {
 		return String::num_int64(int64_t(p_value), 10, false);
 	}
-	if (p_value > 10) {
+	if (p_value > 10 && std::isfinite(p_value)) {
 		return String::num(p_value, 6 - int(std::floor(std::log10(p_value))));
 	}
 	return String::num(p_value, 6);

@@ -83,6 +83,9 @@ struct Vector2 {
 		: x(p_x), y(p_y) {}
 };
 
+// A position, where the name says what the vector means.
+typedef Vector2 Point2;
+
 _FORCE_INLINE_ Vector2 operator*(real_t p_s, const Vector2 &p_v) {
 	return p_v * p_s;
 }

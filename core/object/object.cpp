@@ -526,7 +526,7 @@ Variant Object::callp(const StringName &p_method, const Variant **p_args, int p_
 		return Variant();
 	}
 
-	_call_lock();
+	const bool locked = _call_lock();
 	Variant ret;
 	bool answered = false;
 	if (script_instance) {
@@ -541,7 +541,9 @@ Variant Object::callp(const StringName &p_method, const Variant **p_args, int p_
 			r_error.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
 		}
 	}
-	_call_unlock();
+	if (locked) {
+		_call_unlock();
+	}
 	return ret;
 }
 
@@ -554,7 +556,7 @@ Variant Object::callp_const(const StringName &p_method, const Variant **p_args, 
 	}
 
 	Object *self = const_cast<Object *>(this);
-	self->_call_lock();
+	const bool locked = self->_call_lock();
 	Variant ret;
 	bool answered = false;
 	if (script_instance) {
@@ -580,7 +582,9 @@ Variant Object::callp_const(const StringName &p_method, const Variant **p_args, 
 			ret = method->call(self, p_args, p_argcount, r_error);
 		}
 	}
-	self->_call_unlock();
+	if (locked) {
+		self->_call_unlock();
+	}
 	return ret;
 }
 
@@ -784,7 +788,7 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	const ObjectID self_id = get_instance_id();
 	const bool off_main_thread = std::this_thread::get_id() != main_thread;
 
-	_call_lock();
+	const bool locked = _call_lock();
 
 	Error err = OK;
 	Vector<const Variant *> bound_args;
@@ -843,7 +847,9 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		_disconnect(p_name, callable, false);
 	}
 
-	_call_unlock();
+	if (locked) {
+		_call_unlock();
+	}
 	return err;
 }
 

@@ -243,7 +243,8 @@ private:
 	void postinitialize();
 	bool predelete();
 
-	// Conditional increment: only while the count is non-zero (a dying object is never re-locked).
+	// Conditional increment: only while the count is non-zero. Only a successful lock is undone,
+	// so the count never wraps.
 	bool _call_lock();
 	void _call_unlock() { call_lock_count.fetch_sub(1, std::memory_order_acq_rel); }
 

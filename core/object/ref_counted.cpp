@@ -17,19 +17,6 @@ bool RefCounted::init_ref() {
 	return true;
 }
 
-bool RefCounted::reference() {
-	uint32_t count = refcount.load(std::memory_order_acquire);
-	do {
-		if (count == 0) {
-			return false;
-		}
-	} while (!refcount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel));
-	if (count == 1) {
-		notify_referenced();
-	}
-	return true;
-}
-
 void RefCounted::notify_referenced() {
 	if (get_script_instance()) {
 		get_script_instance()->refcount_incremented();
@@ -44,12 +31,8 @@ void RefCounted::notify_referenced() {
 	}
 }
 
-bool RefCounted::unreference() {
-	uint32_t remaining = refcount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-	bool die = remaining == 0;
-	if (remaining > 1) {
-		return die;
-	}
+bool RefCounted::_unreference_slow(uint32_t p_remaining) {
+	bool die = p_remaining == 0;
 	if (get_script_instance()) {
 		bool script_ret = get_script_instance()->refcount_decremented();
 		die = die && script_ret;

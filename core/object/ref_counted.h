@@ -22,6 +22,8 @@ class RefCounted : public Object {
 	std::atomic<uint32_t> init_refcount{ 1 };
 
 	void notify_referenced();
+	// The count fell to 1 or 0: tells the script instance and asks the bindings.
+	bool _unreference_slow(uint32_t p_remaining);
 
 protected:
 	static void _bind_methods();
@@ -31,9 +33,26 @@ public:
 	// Takes a reference on behalf of a first holder; false when the object is already dying.
 	bool init_ref();
 	// Takes one more reference; false (nothing changes) when the count is already 0.
-	bool reference();
+	_FORCE_INLINE_ bool reference() {
+		uint32_t count = refcount.load(std::memory_order_acquire);
+		do {
+			if (unlikely(count == 0)) {
+				return false;
+			}
+		} while (!refcount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel));
+		if (unlikely(count == 1)) {
+			notify_referenced();
+		}
+		return true;
+	}
 	// Drops one reference; true means the caller must now delete the object.
-	bool unreference();
+	_FORCE_INLINE_ bool unreference() {
+		uint32_t remaining = refcount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+		if (likely(remaining > 1)) {
+			return false;
+		}
+		return _unreference_slow(remaining);
+	}
 	int get_reference_count() const { return int(refcount.load(std::memory_order_acquire)); }
 
 	RefCounted();

@@ -322,15 +322,20 @@ static _FORCE_INLINE_ bool may_own_values(Variant::Type p_type) {
 	return p_type == Variant::ARRAY || p_type == Variant::DICTIONARY || p_type == Variant::OBJECT || p_type == Variant::CALLABLE;
 }
 
+void Variant::_copy_from_owned(const Variant &p_other) {
+	Variant source(p_other);
+	clear_internal();
+	type = NIL;
+	_zero();
+	copy_from(source);
+}
+
 void Variant::copy_from(const Variant &p_other) {
 	if (this == &p_other) {
 		return;
 	}
 	if (may_own_values(type)) {
-		Variant source(p_other);
-		clear_internal();
-		type = NIL;
-		copy_from(source);
+		_copy_from_owned(p_other);
 		return;
 	}
 	if (type > FLOAT && needs_deinit[type]) {
@@ -403,8 +408,7 @@ Variant &Variant::operator=(const Variant &p_other) {
 		return *this;
 	}
 	if (may_own_values(type)) {
-		Variant source(p_other);
-		copy_from(source);
+		_copy_from_owned(p_other);
 		return *this;
 	}
 	switch (type) {

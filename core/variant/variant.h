@@ -146,6 +146,8 @@ private:
 	static const bool needs_deinit[VARIANT_MAX];
 
 	void clear_internal();
+	// Copies p_other, which this payload may own, before releasing the payload.
+	void _copy_from_owned(const Variant &p_other);
 	void _object_init(Object *p_object);
 	void _object_copy(const Variant &p_other);
 	void _object_release();

@@ -65,6 +65,37 @@ TEST(AABB, IntersectsSegment) {
 	}
 }
 
+TEST(AABB, IntersectsRay) {
+	const struct {
+		Vector3 from, dir;
+		bool hit;
+		Vector3 clip;
+	} cases[] = {
+		{ Vector3(-2, 0.5f, 0.5f), Vector3(1, 0, 0), true, Vector3(0, 0.5f, 0.5f) },
+		{ Vector3(3, 3, 3), Vector3(-1, -1, -1), true, Vector3(1, 1, 1) },
+		// Starting inside hits; the clip point is the start.
+		{ Vector3(0.5f, 0.5f, 0.5f), Vector3(0, 1, 0), true, Vector3(0.5f, 0.5f, 0.5f) },
+		// Parallel to a slab: outside it misses, on its boundary counts as inside.
+		{ Vector3(-2, 1.5f, 0.5f), Vector3(1, 0, 0), false, Vector3() },
+		{ Vector3(-2, 1, 0.5f), Vector3(1, 0, 0), true, Vector3(0, 1, 0.5f) },
+		// The box behind the ray.
+		{ Vector3(3, 0.5f, 0.5f), Vector3(1, 0, 0), false, Vector3() },
+		// A zero direction hits exactly when the start lies in the box.
+		{ Vector3(0.2f, 0.3f, 0.4f), Vector3(), true, Vector3(0.2f, 0.3f, 0.4f) },
+		{ Vector3(2, 0.3f, 0.4f), Vector3(), false, Vector3() },
+	};
+	for (const auto &c : cases) {
+		Vector3 clip(9, 9, 9);
+		ASSERT_EQ(UNIT.intersects_ray(c.from, c.dir, &clip), c.hit) << c.from.x << " " << c.dir.x;
+		EXPECT_EQ(UNIT.intersects_ray(c.from, c.dir), c.hit);
+		if (c.hit) {
+			EXPECT_V3_NEAR(clip, c.clip, 1e-6);
+		} else {
+			EXPECT_EQ(clip, Vector3(9, 9, 9));
+		}
+	}
+}
+
 TEST(AABB, NegativeSizeReportsAndGoesOn) {
 	const AABB negative(Vector3(1, 1, 1), Vector3(-1, 1, 1));
 	{
@@ -82,6 +113,11 @@ TEST(AABB, NegativeSizeReportsAndGoesOn) {
 		ReportCapture cap;
 		negative.intersects_segment(Vector3(), Vector3(1, 1, 1));
 		expect_one_report(cap, "intersects_segment", "core/math/aabb.cpp", NEGATIVE_AABB, "");
+	}
+	{
+		ReportCapture cap;
+		EXPECT_TRUE(negative.intersects_ray(Vector3(0.5f, 1.5f, 1.5f), Vector3(1, 0, 0)));
+		expect_one_report(cap, "intersects_ray", "core/math/aabb.cpp", NEGATIVE_AABB, "");
 	}
 	{
 		ReportCapture cap;

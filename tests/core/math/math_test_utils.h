@@ -3,6 +3,7 @@
 // Helpers shared by the math tests: approximate comparisons that print both values, and a check
 // of one captured report.
 
+#include "core/string/ustring.h"
 #include "test_utils.h"
 
 #include <gtest/gtest.h>
@@ -38,3 +39,6 @@ inline void expect_one_report(const ReportCapture &p_cap, const char *p_function
 		EXPECT_NEAR((m_a).z, (m_b).z, m_eps); \
 		EXPECT_NEAR((m_a).w, (m_b).w, m_eps); \
 	} while (0)
+
+// Texts compare and print as UTF-8, so a failure shows both.
+#define EXPECT_TEXT(m_string, m_expected) EXPECT_EQ(std::string((m_string).utf8().get_data()), std::string(m_expected))

@@ -64,6 +64,9 @@ TEST(VariantStringify, EveryKindOfValue) {
 		{ Variant(Rect2i(1, 2, 3, 4)), "[P: (1, 2), S: (3, 4)]" },
 		{ Variant(Vector3(12.345f, -123.456f, 1234567.875f)), "(12.345, -123.456001, 1234568)" },
 		{ Variant(Vector3i(-3, 0, 7)), "(-3, 0, 7)" },
+		{ Variant(Vector2(1e20f, -0.0f)), "(100000002004087734272, 0)" },
+		{ Variant(Vector2(INFINITY, -INFINITY)), "(inf, -inf)" },
+		{ Variant(Vector2(NAN, 0.0000001f)), "(nan, 0)" },
 		{ Variant(Transform2D()), "[X: (1, 0), Y: (0, 1), O: (0, 0)]" },
 		{ Variant(Plane(0, 1, 0, 5)), "[N: (0, 1, 0), D: 5]" },
 		{ Variant(Quaternion()), "(0, 0, 0, 1)" },
@@ -119,6 +122,14 @@ TEST(VariantStringify, NestingStopsAtTheLimit) {
 	EXPECT_TRUE(Variant(self).stringify().contains("[...]"));
 	EXPECT_EQ(cap.count(), 1u);
 	self.clear();
+
+	Dictionary looped;
+	looped[Variant("me")] = looped;
+	cap.clear();
+	EXPECT_TRUE(Variant(looped).stringify().contains("{...}"));
+	ASSERT_EQ(cap.count(), 1u);
+	EXPECT_EQ(cap.reports[0].error, "Condition \"p_recursion_count > MAX_RECURSION\" is true. Returning: \"{...}\"");
+	looped.clear();
 }
 
 struct CallErrorCase {

@@ -1,0 +1,345 @@
+#include "core/variant/variant_parser.h"
+
+#include "core/math/aabb.h"
+#include "core/math/basis.h"
+#include "core/math/color.h"
+#include "core/math/plane.h"
+#include "core/math/quaternion.h"
+#include "core/math/rect2.h"
+#include "core/math/rect2i.h"
+#include "core/math/transform_2d.h"
+#include "core/math/transform_3d.h"
+#include "core/math/vector2.h"
+#include "core/math/vector2i.h"
+#include "core/math/vector3.h"
+#include "core/math/vector3i.h"
+#include "core/object/class_db.h"
+#include "core/object/ref_counted.h"
+#include "core/string/node_path.h"
+#include "core/string/string_name.h"
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
+
+#include "test_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string str(const String &p_text) {
+	return p_text.utf8().get_data();
+}
+
+std::string written(const Variant &p_value) {
+	String out = "not emptied";
+	VariantWriter::write_variant_to_string(p_value, out);
+	return str(out);
+}
+
+Variant read_back(const String &p_text, bool p_allow_objects = false) {
+	VariantParser::StreamString s;
+	s.text = p_text;
+	Variant v;
+	String err;
+	int line = 1;
+	EXPECT_EQ(VariantParser::parse(&s, v, err, line, p_allow_objects), OK) << str(p_text) << ": " << str(err);
+	return v;
+}
+
+uint64_t bits_of(double p_value) {
+	uint64_t bits;
+	memcpy(&bits, &p_value, sizeof(bits));
+	return bits;
+}
+
+uint32_t bits_of(float p_value) {
+	uint32_t bits;
+	memcpy(&bits, &p_value, sizeof(bits));
+	return bits;
+}
+
+template <typename T>
+Vector<T> vec(std::initializer_list<T> p_items) {
+	Vector<T> v;
+	for (const T &item : p_items) {
+		v.push_back(item);
+	}
+	return v;
+}
+
+Array arr(std::initializer_list<Variant> p_items) {
+	Array a;
+	for (const Variant &item : p_items) {
+		a.push_back(item);
+	}
+	return a;
+}
+
+} // namespace
+
+TEST(VariantWriter, Hello) {
+	// One value of every type that has a text form reads back equal.
+	Dictionary dict;
+	dict["b"] = 1;
+	dict[2] = arr({ 1.5, "x" });
+	const Variant values[] = {
+		Variant(),
+		true,
+		int64_t(-42),
+		0.25,
+		"text with \"quotes\"\nand a line",
+		Vector2(1, 0.5),
+		Vector2i(3, -4),
+		Rect2(1, 2, 3, 4),
+		Rect2i(1, 2, 3, 4),
+		Vector3(0.1f, 2, 3),
+		Vector3i(1, 2, 3),
+		Transform2D(1, 2, 3, 4, 5, 6),
+		Plane(1, 2, 3, 4),
+		Quaternion(0.5f, 0.5f, 0.5f, 0.5f),
+		AABB(Vector3(1, 2, 3), Vector3(4, 5, 6)),
+		Basis(1, 2, 3, 4, 5, 6, 7, 8, 9),
+		Transform3D(Basis(1, 2, 3, 4, 5, 6, 7, 8, 9), Vector3(10, 11, 12)),
+		Color(1, 0.5f, 0.25f, 1),
+		StringName("a name\t'?"),
+		NodePath("a/b:c"),
+		dict,
+		arr({ 1, "two", arr({ 3 }) }),
+		vec<uint8_t>({ 0, 255 }),
+		vec<int32_t>({ INT32_MIN, INT32_MAX }),
+		vec<int64_t>({ INT64_MIN, INT64_MAX }),
+		vec<float>({ 0.1f, -1e-30f }),
+		vec<double>({ 0.1, 1e300 }),
+		vec<String>({ "a", "b\"\\" }),
+		vec<Vector2>({ Vector2(1, 2), Vector2(3, 4) }),
+		vec<Vector3>({ Vector3(1, 2, 3) }),
+		vec<Color>({ Color(1, 0, 0, 1) }),
+	};
+	for (const Variant &v : values) {
+		String out;
+		VariantWriter::write_variant_to_string(v, out);
+		const Variant back = read_back(out);
+		EXPECT_EQ(back.get_type(), v.get_type()) << str(out);
+		EXPECT_TRUE(back == v) << str(out);
+	}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output, byte for byte.
+
+TEST(VariantWriter, WritesScalars) {
+	const struct {
+		Variant value;
+		const char *text;
+	} cases[] = {
+		{ Variant(), "null" },
+		{ true, "true" },
+		{ false, "false" },
+		{ int64_t(-5), "-5" },
+		{ INT64_MIN, "-9223372036854775808" },
+		{ 1.0, "1.0" },
+		{ 0.5, "0.5" },
+		{ 0.1, "0.1" },
+		{ 1234567.0, "1234567.0" },
+		{ 1e20, "1e+20" },
+		{ 1e-7, "1e-07" },
+		{ 1.2345678901234568e+20, "1.2345678901234568e+20" },
+		{ 0.1 + 0.2, "0.30000000000000004" },
+		{ -0.0, "0.0" },
+		{ INFINITY, "inf" },
+		{ -INFINITY, "inf_neg" },
+		{ NAN, "nan" },
+		{ "a\nb\"c\\\t", "\"a\nb\\\"c\\\\\t\"" },
+		{ StringName("a\nb\a\v'?\"\\"), "&\"a\\nb\\u0007\\u000b\\'\\?\\\"\\\\\"" },
+		{ NodePath("a/b:c"), "NodePath(\"a/b:c\")" },
+		{ RID::from_uint64(5), "" },
+		{ Callable(), "" },
+		{ Signal(), "" },
+		{ static_cast<Object *>(nullptr), "null" },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(written(c.value), c.text);
+	}
+}
+
+TEST(VariantWriter, WritesMathTypes) {
+	const struct {
+		Variant value;
+		const char *text;
+	} cases[] = {
+		{ Vector2(1, 0.5), "Vector2(1, 0.5)" },
+		{ Vector2(0.1f, -0.0f), "Vector2(0.1, 0)" },
+		{ Vector2(INFINITY, -INFINITY), "Vector2(inf, inf_neg)" },
+		{ Vector2i(1, -2), "Vector2i(1, -2)" },
+		{ Rect2(1, 2, 3, 4.5), "Rect2(1, 2, 3, 4.5)" },
+		{ Rect2i(1, 2, 3, 4), "Rect2i(1, 2, 3, 4)" },
+		{ Vector3(1, 2, 16777216), "Vector3(1, 2, 16777216)" },
+		{ Vector3i(1, 2, 3), "Vector3i(1, 2, 3)" },
+		{ Transform2D(1, 2, 3, 4, 5, 6), "Transform2D(1, 2, 3, 4, 5, 6)" },
+		{ Plane(1, 2, 3, 4), "Plane(1, 2, 3, 4)" },
+		{ Quaternion(1, 2, 3, 4), "Quaternion(1, 2, 3, 4)" },
+		{ AABB(Vector3(1, 2, 3), Vector3(4, 5, 6)), "AABB(1, 2, 3, 4, 5, 6)" },
+		{ Basis(1, 2, 3, 4, 5, 6, 7, 8, 9), "Basis(1, 2, 3, 4, 5, 6, 7, 8, 9)" },
+		{ Transform3D(Basis(1, 2, 3, 4, 5, 6, 7, 8, 9), Vector3(10, 11, 12)), "Transform3D(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12)" },
+		{ Color(1, 0, 0, 1), "Color(1, 0, 0, 1)" },
+		{ Color(1e30f, 3e-38f, 1.5e-45f, 1), "Color(1e+30, 3e-38, 1e-45, 1)" },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(written(c.value), c.text);
+	}
+}
+
+TEST(VariantWriter, WritesContainers) {
+	Dictionary sorted;
+	sorted["b"] = 1;
+	sorted["a"] = arr({});
+	Dictionary by_type;
+	by_type[1.5] = "f";
+	by_type[2] = "i";
+	Dictionary nested;
+	nested[arr({ 1 })] = Dictionary();
+
+	const struct {
+		Variant value;
+		const char *text;
+	} cases[] = {
+		{ Array(), "[]" },
+		{ arr({ 1, "a", arr({ 2.5 }) }), "[1, \"a\", [2.5]]" },
+		{ arr({ 1, Callable(), 2 }), "[1, , 2]" },
+		{ Dictionary(), "{}" },
+		{ sorted, "{\n\"a\": [],\n\"b\": 1\n}" },
+		{ by_type, "{\n2: \"i\",\n1.5: \"f\"\n}" },
+		{ nested, "{\n[1]: {}\n}" },
+		{ PackedByteArray(), "PackedByteArray()" },
+		{ vec<uint8_t>({ 0, 128, 255 }), "PackedByteArray(0, 128, 255)" },
+		{ vec<int32_t>({ -1, 2 }), "PackedInt32Array(-1, 2)" },
+		{ vec<int64_t>({ INT64_MAX }), "PackedInt64Array(9223372036854775807)" },
+		{ vec<float>({ 1, 0.1f }), "PackedFloat32Array(1, 0.1)" },
+		{ vec<double>({ 1, 0.1, 1.2345678901234568e+20 }), "PackedFloat64Array(1, 0.1, 1.2345678901234568e+20)" },
+		{ vec<String>({ "a", "b\n\"" }), "PackedStringArray(\"a\", \"b\\n\\\"\")" },
+		{ PackedStringArray(), "PackedStringArray()" },
+		{ vec<Vector2>({ Vector2(1, 2), Vector2(3, 4) }), "PackedVector2Array(1, 2, 3, 4)" },
+		{ vec<Vector3>({ Vector3(1, 2, 3) }), "PackedVector3Array(1, 2, 3)" },
+		{ vec<Color>({ Color(1, 0, 0, 1), Color(0, 0, 0, 0) }), "PackedColorArray(1, 0, 0, 1, 0, 0, 0, 0)" },
+		{ PackedColorArray(), "PackedColorArray()" },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(written(c.value), c.text);
+	}
+}
+
+TEST(VariantWriter, AppendsWithoutEmptying) {
+	String out = "x = ";
+	VariantWriter::write(arr({ 1 }), out, nullptr, nullptr);
+	EXPECT_EQ(str(out), "x = [1]");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read-back of real numbers.
+
+TEST(VariantWriter, RandomDoublesReadBackBitForBit) {
+	std::mt19937_64 rng(20261217);
+	Vector<double> all;
+	for (int i = 0; i < 10000; i++) {
+		double d;
+		uint64_t bits = rng();
+		memcpy(&d, &bits, sizeof(d));
+		if (std::isnan(d) || d == 0) {
+			continue;
+		}
+		all.push_back(d);
+		const String text = [&] {
+			String out;
+			VariantWriter::write_variant_to_string(d, out);
+			return out;
+		}();
+		const Variant back = read_back(text);
+		ASSERT_EQ(back.get_type(), Variant::FLOAT) << str(text);
+		ASSERT_EQ(bits_of(double(back)), bits_of(d)) << str(text);
+	}
+	// The same values inside a packed array, where no ".0" marks an integral value.
+	const PackedFloat64Array back = read_back(String(written(all).c_str()));
+	ASSERT_EQ(back.size(), all.size());
+	for (int i = 0; i < all.size(); i++) {
+		ASSERT_EQ(bits_of(back[i]), bits_of(all[i])) << i;
+	}
+}
+
+TEST(VariantWriter, RandomFloatsReadBackBitForBit) {
+	std::mt19937 rng(1217);
+	Vector<float> all;
+	while (all.size() < 10000) {
+		float f;
+		uint32_t bits = rng();
+		memcpy(&f, &bits, sizeof(f));
+		if (!std::isnan(f) && f != 0) {
+			all.push_back(f);
+		}
+	}
+	const PackedFloat32Array back = read_back(String(written(all).c_str()));
+	ASSERT_EQ(back.size(), all.size());
+	for (int i = 0; i < all.size(); i++) {
+		ASSERT_EQ(bits_of(back[i]), bits_of(all[i])) << i;
+	}
+}
+
+TEST(VariantWriter, RealText) {
+	EXPECT_EQ(str(VariantWriter::real_text(-0.0)), "0");
+	EXPECT_EQ(str(VariantWriter::real_text(1.0)), "1");
+	EXPECT_EQ(str(VariantWriter::real_text(1234567.0)), "1234567");
+	EXPECT_EQ(str(VariantWriter::real_text(0.1f)), "0.1");
+	EXPECT_EQ(str(VariantWriter::real_text(double(0.1f))), "0.10000000149011612");
+	EXPECT_EQ(str(VariantWriter::real_text(-INFINITY)), "inf_neg");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nesting.
+
+TEST(VariantWriter, NestingBeyondLimitWrittenEmpty) {
+	Array inner;
+	inner.push_back(1);
+	Array outer = inner;
+	for (int i = 0; i < 101; i++) {
+		Array level;
+		level.push_back(outer);
+		outer = level;
+	}
+	// outer is level 0; inner, at level 101, is written empty.
+	ReportCapture reports;
+	EXPECT_EQ(written(outer), std::string(101, '[') + "[]" + std::string(101, ']'));
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.reports[0].error, "Max recursion reached");
+	EXPECT_EQ(reports.reports[0].function, "write");
+	EXPECT_EQ(reports.reports[0].file, "core/variant/variant_parser.cpp");
+
+	reports.clear();
+	EXPECT_EQ(written(outer[0]), std::string(100, '[') + "[1]" + std::string(100, ']'));
+	EXPECT_EQ(reports.count(), 0u);
+}
+
+TEST(VariantWriter, SelfHoldingContainersEnd) {
+	ReportCapture reports;
+	Array a;
+	a.push_back(a);
+	EXPECT_EQ(written(a), std::string(101, '[') + "[]" + std::string(101, ']'));
+	a.clear();
+
+	Dictionary d;
+	d[1] = d;
+	std::string expected;
+	for (int i = 0; i < 101; i++) {
+		expected += "{\n1: ";
+	}
+	expected += "{}";
+	for (int i = 0; i < 101; i++) {
+		expected += "\n}";
+	}
+	EXPECT_EQ(written(d), expected);
+	d.clear();
+	EXPECT_EQ(reports.count(), 2u);
+}
