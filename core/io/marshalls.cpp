@@ -109,16 +109,18 @@ static void _skip_nested(const uint8_t *&buf, int &len, int p_used) {
 	len -= step;
 }
 
-// Reads a packed array of plain little-endian words; the count has been checked.
+// Reads a packed array of plain little-endian words; the count has been checked against the
+// data, so the allocation is no larger than what was received.
 template <typename T, typename F>
-static Vector<T> _decode_packed(const uint8_t *p_buf, int p_count, int p_size, F p_read) {
+static Error _decode_packed(const uint8_t *p_buf, int p_count, int p_size, F p_read, Variant &r_result) {
 	Vector<T> array;
-	array.resize(p_count);
+	ERR_FAIL_COND_V(array.resize(p_count) != OK, ERR_OUT_OF_MEMORY);
 	T *w = array.ptrw();
 	for (int i = 0; i < p_count; i++) {
 		w[i] = p_read(p_buf + i * p_size);
 	}
-	return array;
+	r_result = array;
+	return OK;
 }
 
 // Owns an object the decoder made until the value holding it is handed out; an object whose
@@ -128,7 +130,6 @@ class DecodedObject {
 	Variant value;
 
 public:
-	Object *get() const { return object; }
 	Variant release() {
 		object = nullptr;
 		return value;
@@ -404,7 +405,7 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				return err;
 			}
 			ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
-			result = Signal(decode_uint64(buf), StringName(name));
+			result = Signal(ObjectID(decode_uint64(buf)), StringName(name));
 			used += 8;
 		} break;
 		case Variant::DICTIONARY: {
@@ -460,7 +461,7 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 
 			PackedByteArray data;
 			if (count) {
-				data.resize(count);
+				ERR_FAIL_COND_V(data.resize(count) != OK, ERR_OUT_OF_MEMORY);
 				memcpy(data.ptrw(), buf, size_t(count));
 			}
 			result = data;
@@ -475,7 +476,11 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			ERR_FAIL_MUL_OF(count, 4, ERR_INVALID_DATA);
 			ERR_FAIL_COND_V(count < 0 || count * 4 > len, ERR_INVALID_DATA);
 
-			result = _decode_packed<int32_t>(buf, count, 4, [](const uint8_t *p) { return int32_t(decode_uint32(p)); });
+			const auto read = [](const uint8_t *p) { return int32_t(decode_uint32(p)); };
+			Error err = _decode_packed<int32_t>(buf, count, 4, read, result);
+			if (err) {
+				return err;
+			}
 			used += 4 + count * 4;
 		} break;
 		case Variant::PACKED_INT64_ARRAY: {
@@ -486,7 +491,11 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			ERR_FAIL_MUL_OF(count, 8, ERR_INVALID_DATA);
 			ERR_FAIL_COND_V(count < 0 || count * 8 > len, ERR_INVALID_DATA);
 
-			result = _decode_packed<int64_t>(buf, count, 8, [](const uint8_t *p) { return int64_t(decode_uint64(p)); });
+			const auto read = [](const uint8_t *p) { return int64_t(decode_uint64(p)); };
+			Error err = _decode_packed<int64_t>(buf, count, 8, read, result);
+			if (err) {
+				return err;
+			}
 			used += 4 + count * 8;
 		} break;
 		case Variant::PACKED_FLOAT32_ARRAY: {
@@ -497,7 +506,10 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			ERR_FAIL_MUL_OF(count, 4, ERR_INVALID_DATA);
 			ERR_FAIL_COND_V(count < 0 || count * 4 > len, ERR_INVALID_DATA);
 
-			result = _decode_packed<float>(buf, count, 4, decode_float);
+			Error err = _decode_packed<float>(buf, count, 4, decode_float, result);
+			if (err) {
+				return err;
+			}
 			used += 4 + count * 4;
 		} break;
 		case Variant::PACKED_FLOAT64_ARRAY: {
@@ -508,7 +520,10 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			ERR_FAIL_MUL_OF(count, 8, ERR_INVALID_DATA);
 			ERR_FAIL_COND_V(count < 0 || count * 8 > len, ERR_INVALID_DATA);
 
-			result = _decode_packed<double>(buf, count, 8, decode_double);
+			Error err = _decode_packed<double>(buf, count, 8, decode_double, result);
+			if (err) {
+				return err;
+			}
 			used += 4 + count * 8;
 		} break;
 		case Variant::PACKED_STRING_ARRAY: {
@@ -543,11 +558,15 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				ERR_FAIL_COND_V(count < 0 || count * sizeof(float) * 2 > (size_t)len, ERR_INVALID_DATA);
 			}
 			const int size = (wide ? 8 : 4) * 2;
-			result = _decode_packed<Vector2>(buf, count, size, [wide](const uint8_t *p) {
+			const auto read = [wide](const uint8_t *p) {
 				real_t c[2];
 				_decode_reals(p, wide, 2, c);
 				return Vector2(c[0], c[1]);
-			});
+			};
+			Error err = _decode_packed<Vector2>(buf, count, size, read, result);
+			if (err) {
+				return err;
+			}
 			used += 4 + count * size;
 		} break;
 		case Variant::PACKED_VECTOR3_ARRAY: {
@@ -563,11 +582,15 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				ERR_FAIL_COND_V(count < 0 || count * sizeof(float) * 3 > (size_t)len, ERR_INVALID_DATA);
 			}
 			const int size = (wide ? 8 : 4) * 3;
-			result = _decode_packed<Vector3>(buf, count, size, [wide](const uint8_t *p) {
+			const auto read = [wide](const uint8_t *p) {
 				real_t c[3];
 				_decode_reals(p, wide, 3, c);
 				return Vector3(c[0], c[1], c[2]);
-			});
+			};
+			Error err = _decode_packed<Vector3>(buf, count, size, read, result);
+			if (err) {
+				return err;
+			}
 			used += 4 + count * size;
 		} break;
 		case Variant::PACKED_COLOR_ARRAY: {
@@ -578,9 +601,13 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			ERR_FAIL_MUL_OF(count, 4 * 4, ERR_INVALID_DATA);
 			ERR_FAIL_COND_V(count < 0 || count * 4 * 4 > len, ERR_INVALID_DATA);
 
-			result = _decode_packed<Color>(buf, count, 16, [](const uint8_t *p) {
+			const auto read = [](const uint8_t *p) {
 				return Color(decode_float(p), decode_float(p + 4), decode_float(p + 8), decode_float(p + 12));
-			});
+			};
+			Error err = _decode_packed<Color>(buf, count, 16, read, result);
+			if (err) {
+				return err;
+			}
 			used += 4 + count * 4 * 4;
 		} break;
 		default: {

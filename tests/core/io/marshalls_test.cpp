@@ -152,7 +152,7 @@ std::vector<Variant> sample_values() {
 		NodePath(),
 		::RID::from_uint64(0x0102030405060708),
 		Callable(),
-		Signal(uint64_t(77), StringName("pressed")),
+		Signal(ObjectID(uint64_t(77)), StringName("pressed")),
 		d,
 		Dictionary(),
 		array_of({ 1, "two", array_of({ 3.0, Variant() }) }),
@@ -235,7 +235,7 @@ TEST(Marshalls, ByteExactEncodings) {
 		{ NodePath("/a:b"), "13000000 01000080 01000000 01000000 01000000 61000000 01000000 62000000" },
 		{ ::RID::from_uint64(0x0102030405060708), "14000000 08070605 04030201" },
 		{ Callable(), "16000000" },
-		{ Signal(uint64_t(5), StringName("s")), "17000000 01000000 73000000 05000000 00000000" },
+		{ Signal(ObjectID(uint64_t(5)), StringName("s")), "17000000 01000000 73000000 05000000 00000000" },
 		{ array_of({ 1 }), "19000000 01000000 02000000 01000000" },
 		{ vector_of<uint8_t>({ 1, 2, 3, 4, 5 }), "1a000000 05000000 01020304 05000000" },
 		{ vector_of<int32_t>({ -2 }), "1b000000 01000000 feffffff" },
@@ -566,6 +566,20 @@ TEST(MarshallsObjects, FullObjectsCarryStoredProperties) {
 	ASSERT_NE(copy, nullptr);
 	EXPECT_EQ(copy->get_value(), 1234);
 	EXPECT_EQ(encode(back, true), bytes);
+
+	// Objects inside containers follow the same switches.
+	const Array holder = array_of({ back });
+	const Bytes nested = encode(holder, true);
+	Variant nested_back;
+	ASSERT_EQ(decode(nested.data(), int(nested.size()), nested_back, nullptr, true), OK);
+	MarshallsProbe *nested_copy = Object::cast_to<MarshallsProbe>(Array(nested_back)[0].get_validated_object());
+	ASSERT_NE(nested_copy, nullptr);
+	EXPECT_EQ(nested_copy->get_value(), 1234);
+	memdelete(nested_copy);
+	{
+		ReportCapture capture;
+		EXPECT_EQ(decode(nested.data(), int(nested.size()), nested_back, nullptr, false), ERR_UNAUTHORIZED);
+	}
 
 	// Only properties with the storage flag are written.
 	const std::string text(bytes.begin(), bytes.end());
