@@ -1,6 +1,8 @@
 #include "core/object/script_language.h"
 
 #include "core/config/project_settings.h"
+#include "core/debugger/engine_debugger.h"
+#include "core/debugger/script_debugger.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
@@ -107,6 +109,62 @@ StringName ScriptServer::get_global_class_native_base(const String &p_class) {
 
 void ScriptServer::global_classes_clear() {
 	global_classes.clear();
+}
+
+void Script::_notification(int p_what) {
+	if (p_what == NOTIFICATION_POSTINITIALIZE && EngineDebugger::get_singleton() && EngineDebugger::get_script_debugger()) {
+		EngineDebugger::get_script_debugger()->set_break_language(get_language());
+	}
+}
+
+Array Script::_get_script_property_list() {
+	List<PropertyInfo> list;
+	get_script_property_list(&list);
+	return property_list_to_array(list);
+}
+
+Array Script::_get_script_method_list() {
+	Array ret;
+	List<MethodInfo> list;
+	get_script_method_list(&list);
+	for (const MethodInfo &method : list) {
+		ret.push_back(Dictionary(method));
+	}
+	return ret;
+}
+
+Array Script::_get_script_signal_list() {
+	Array ret;
+	List<MethodInfo> list;
+	get_script_signal_list(&list);
+	for (const MethodInfo &signal : list) {
+		ret.push_back(Dictionary(signal));
+	}
+	return ret;
+}
+
+Variant Script::_get_property_default_value(const StringName &p_property) {
+	Variant ret;
+	get_property_default_value(p_property, ret);
+	return ret;
+}
+
+Dictionary Script::_get_script_constant_map() {
+	Dictionary ret;
+	HashMap<StringName, Variant> constants;
+	get_constants(&constants);
+	for (const HashMapEntry<StringName, Variant> &constant : constants) {
+		ret[constant.key] = constant.value;
+	}
+	return ret;
+}
+
+void Script::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("get_script_property_list"), &Script::_get_script_property_list);
+	ClassDB::bind_method(D_METHOD("get_script_method_list"), &Script::_get_script_method_list);
+	ClassDB::bind_method(D_METHOD("get_script_signal_list"), &Script::_get_script_signal_list);
+	ClassDB::bind_method(D_METHOD("get_script_constant_map"), &Script::_get_script_constant_map);
+	ClassDB::bind_method(D_METHOD("get_property_default_value", "property"), &Script::_get_property_default_value);
 }
 
 Variant ScriptInstance::call_const(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {

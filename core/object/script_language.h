@@ -2,7 +2,8 @@
 
 // The scripting layer as the core sees it: the registry of script languages and of the project's
 // global script classes (ScriptServer), the language interface every scripting language
-// implements (ScriptLanguage), and the per-object state of an attached script (ScriptInstance).
+// implements (ScriptLanguage), the script resource (Script) and the per-object state of an
+// attached script (ScriptInstance).
 //
 // Invariants of ScriptServer: the first `_language_count` entries of `_languages` are the
 // registered languages, 0 <= `_language_count` <= MAX_LANGUAGES; a global class never names
@@ -10,6 +11,7 @@
 // (loops built by re-registering a class are still possible, and every walk over base chains is
 // bounded so that it ends on them).
 
+#include "core/io/resource.h"
 #include "core/object/class_db.h"
 #include "core/object/object.h"
 #include "core/templates/hash_map.h"
@@ -89,6 +91,36 @@ public:
 	virtual void frame() = 0;
 
 	virtual ~ScriptLanguage() {}
+};
+
+// A script: the resource a language compiles and attaches to objects. These are the operations
+// the core asks of every script; a language answers them for its own scripts.
+class Script : public Resource {
+	QZCLASS(Script, Resource);
+
+protected:
+	static void _bind_methods();
+	// Points the script debugger, when one runs, at this script's language.
+	void _notification(int p_what);
+
+	// The script-facing forms of the listings and queries below, as values a script can hold.
+	Array _get_script_property_list();
+	Array _get_script_method_list();
+	Array _get_script_signal_list();
+	// Nil when the script has no default for the property.
+	Variant _get_property_default_value(const StringName &p_property);
+	Dictionary _get_script_constant_map();
+
+public:
+	virtual ScriptLanguage *get_language() const = 0;
+	// Each listing appends to what the list already holds.
+	virtual void get_script_signal_list(List<MethodInfo> *r_signals) const = 0;
+	// False, r_value untouched, when the script has no default for the property.
+	virtual bool get_property_default_value(const StringName &p_property, Variant &r_value) const = 0;
+	virtual void get_script_method_list(List<MethodInfo> *p_list) const = 0;
+	virtual void get_script_property_list(List<PropertyInfo> *p_list) const = 0;
+	// Adds the script's constants to the map; a name already there takes the script's value.
+	virtual void get_constants(HashMap<StringName, Variant> *p_constants) = 0;
 };
 
 // The per-object state of an attached script, as the object model asks it. Script languages
