@@ -75,11 +75,7 @@ void Resource::notify_change_to_owners() {
 		Object *obj = ObjectDB::get_instance(id);
 		ERR_CONTINUE_MSG(!obj, "Object was deleted, while still owning a resource.");
 		// A resource already on its way out goes as a null object.
-		Ref<Resource> self;
-		if (reference()) {
-			self = Ref<Resource>(this);
-			unreference();
-		}
+		Ref<Resource> self(this);
 		Variant arg = self.is_valid() ? Variant(self.ptr()) : Variant(static_cast<Object *>(nullptr));
 		const Variant *args[1] = { &arg };
 		Callable::CallError error;
@@ -124,8 +120,8 @@ void Resource::_bind_methods() {
 	ClassDB::add_virtual_method(get_class_static(), get_rid_info);
 }
 
-Resource::Resource() :
-		remapped_list(this) {}
+Resource::Resource()
+	: remapped_list(this) {}
 
 Resource::~Resource() {
 	if (!path_cache.is_empty()) {

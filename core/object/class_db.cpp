@@ -592,8 +592,6 @@ void ClassDB::add_property(const StringName &p_class, const PropertyInfo &p_pinf
 // Hands a listed copy to the object's property validation. Object's chain of validators
 // (_validate_class_property) is protected and Object does not yet let the database reach it, so
 // for now every property is listed as the root class would leave it: unchanged.
-static void validate_listed_property(const Object *p_validator, PropertyInfo &r_property) {
-}
 
 void ClassDB::get_property_list(const StringName &p_class, List<PropertyInfo> *p_list, bool p_no_inheritance, const Object *p_validator) {
 	ReadLock lock(class_table_lock);
@@ -601,7 +599,7 @@ void ClassDB::get_property_list(const StringName &p_class, List<PropertyInfo> *p
 		for (const PropertyInfo &pi : check->property_list) {
 			if (p_validator) {
 				PropertyInfo info = pi;
-				validate_listed_property(p_validator, info);
+				p_validator->_validate_class_property(info);
 				p_list->push_back(info);
 			} else {
 				p_list->push_back(pi);

@@ -218,6 +218,7 @@ private:
 
 	friend class RefCounted;
 	friend class ObjectDB;
+	friend class ClassDB;
 	friend bool predelete_handler(Object *);
 	friend void postinitialize_handler(Object *);
 

@@ -152,10 +152,11 @@ static void set_sample_values(ProjectSettings *p_settings) {
 	p_settings->set_setting(" spaced/key", 2);
 	p_settings->set_setting("/leading", 3);
 	p_settings->set_setting("toplevel", 4);
+	p_settings->set_setting(String::from_utf8("\xc3\xbcnicode/k\xc3\xa9y"), String::from_utf8("v\xc3\xa4lue"));
 	p_settings->set_setting("application/config/name", "Round Trip");
 }
 
-static const char *const sample_names[] = { "values/int", "values/real", "values/big_real", "values/text", "values/color", "values/array", "values/dict", "values/my key=x", "config_version_in/config_version", "we]ird/key", " spaced/key", "/leading", "toplevel", "application/config/name" };
+static const char *const sample_names[] = { "values/int", "values/real", "values/big_real", "values/text", "values/color", "values/array", "values/dict", "values/my key=x", "config_version_in/config_version", "we]ird/key", " spaced/key", "/leading", "toplevel", "\xc3\xbcnicode/k\xc3\xa9y", "application/config/name" };
 
 TEST_F(SettingsTest, TextAndBinaryRoundTrip) {
 	for (const char *file : { "project.ozmar", "project.binary" }) {
@@ -164,7 +165,7 @@ TEST_F(SettingsTest, TextAndBinaryRoundTrip) {
 		set_sample_values(settings);
 		HashMap<String, Variant> saved;
 		for (const char *name : sample_names) {
-			saved[name] = settings->get_setting(name);
+			saved[String::from_utf8(name)] = settings->get_setting(String::from_utf8(name));
 		}
 		Vector<String> features;
 		features.push_back("back\\slash");
@@ -175,8 +176,9 @@ TEST_F(SettingsTest, TextAndBinaryRoundTrip) {
 		ASSERT_EQ(err, OK);
 		for (const char *name : sample_names) {
 			SCOPED_TRACE(name);
-			ASSERT_TRUE(settings->has_setting(name));
-			EXPECT_TRUE(settings->get_setting(name).hash_compare(saved[name]));
+			const String setting = String::from_utf8(name);
+			ASSERT_TRUE(settings->has_setting(setting));
+			EXPECT_TRUE(settings->get_setting(setting).hash_compare(saved[setting]));
 		}
 		EXPECT_EQ(capture.count(), 0u);
 	}
@@ -201,6 +203,26 @@ TEST_F(SettingsTest, BinaryCustomFeaturesComeFirstSoOverridesLoad) {
 	restart();
 	ASSERT_EQ(settings->_load_settings_binary(spath("project.binary")), OK);
 	EXPECT_EQ(int(settings->get_setting("a/b")), 2);
+}
+
+TEST_F(SettingsTest, SavingKeepsBaseAndOverrideApart) {
+	for (const char *file : { "project.ozmar", "project.binary" }) {
+		SCOPED_TRACE(file);
+		{
+			FeatureOS os;
+			os.features.push_back("pc");
+			restart();
+			settings->set_setting("a/b", 1);
+			settings->set_setting("a/b.pc", 2);
+			ASSERT_EQ(int(settings->get_setting("a/b")), 2);
+			ASSERT_EQ(settings->save_custom(spath(file)), OK);
+		}
+		restart();
+		const Error err = String(file).ends_with(".binary") ? settings->_load_settings_binary(spath(file)) : settings->_load_settings_text(spath(file));
+		ASSERT_EQ(err, OK);
+		EXPECT_EQ(int(settings->get_setting("a/b")), 1);
+		EXPECT_EQ(int(settings->get_setting("a/b.pc")), 2);
+	}
 }
 
 TEST_F(SettingsTest, SmallestBinaryFile) {
@@ -512,4 +534,11 @@ TEST_F(SettingsTest, SavePathReports) {
 	// Any name ending in "override.cfg" is a text file.
 	EXPECT_EQ(settings->save_custom(spath("my_override.cfg")), OK);
 	EXPECT_EQ(read_raw("my_override.cfg").substr(0, HEADER.size()), HEADER);
+}
+
+TEST_F(SettingsTest, ADirectoryIsNoSettingsFile) {
+	std::filesystem::create_directories(path("project.ozmar"));
+	std::filesystem::create_directories(path("project.binary"));
+	EXPECT_NE(settings->_load_settings_text(spath("project.ozmar")), OK);
+	EXPECT_NE(settings->_load_settings_binary(spath("project.binary")), OK);
 }

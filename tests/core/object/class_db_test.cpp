@@ -80,6 +80,18 @@ protected:
 	}
 };
 
+// Marks its "rounded" property checked when listed for an instance.
+class CdbValidated : public CdbSquare {
+	QZCLASS(CdbValidated, CdbSquare);
+
+protected:
+	void _validate_property(PropertyInfo &p_property) const {
+		if (p_property.name == StringName("rounded")) {
+			p_property.usage |= PROPERTY_USAGE_CHECKED;
+		}
+	}
+};
+
 class CdbAbstract : public Object {
 	QZCLASS(CdbAbstract, Object);
 };
@@ -745,6 +757,16 @@ TEST_F(ClassDBTest, PropertyListAndMarkers) {
 	List<PropertyInfo> square;
 	ClassDB::get_property_list("CdbSquare", &square);
 	EXPECT_EQ(names_of(square), (std::vector<std::string>{ "rounded", "sides", "sides", "label", "secret", "slot_a", "slot_b" }));
+
+	// Listed for an instance, each property passes the instance's validation chain.
+	ClassDB::register_class<CdbValidated>();
+	CdbValidated *validator = memnew(CdbValidated);
+	List<PropertyInfo> validated;
+	ClassDB::get_property_list("CdbSquare", &validated, true, validator);
+	ASSERT_FALSE(validated.is_empty());
+	EXPECT_EQ(text(validated.front()->get().name), "rounded");
+	EXPECT_TRUE(validated.front()->get().usage & PROPERTY_USAGE_CHECKED);
+	memdelete(validator);
 
 	ReportCapture capture;
 	ClassDB::add_property_group("CdbNowhere", "g", "");
