@@ -313,6 +313,9 @@ bool OS_Unix::set_environment(const String &p_var, const String &p_value) const 
 // ---------------------------------------------------------------------------------------------
 // Processes.
 
+// The largest id a pid_t holds; larger ids would be cut to another process.
+static constexpr int64_t MAX_PROCESS_ID = INT32_MAX;
+
 namespace {
 
 // The program and its arguments as the child's argument vector, built before forking: between
@@ -327,7 +330,8 @@ struct ArgumentVector {
 			storage.push_back(arg.utf8());
 		}
 		for (uint32_t i = 0; i < storage.size(); i++) {
-			argv.push_back(storage[i].ptrw());
+			// An empty text has no buffer; its argument is still there, as "".
+			argv.push_back(storage[i].length() ? storage[i].ptrw() : const_cast<char *>(""));
 		}
 		argv.push_back(nullptr);
 	}
@@ -494,7 +498,7 @@ Error OS_Unix::kill(const int64_t &p_pid) {
 	// 0 and negative ids name process groups or every process; larger ids than pid_t holds
 	// would be cut to another process.
 	ERR_FAIL_COND_V(p_pid <= 0, ERR_INVALID_PARAMETER);
-	ERR_FAIL_COND_V(p_pid > INT32_MAX, ERR_INVALID_PARAMETER);
+	ERR_FAIL_COND_V(p_pid > MAX_PROCESS_ID, ERR_INVALID_PARAMETER);
 	if (::kill(pid_t(p_pid), SIGKILL) != 0) {
 		return ERR_INVALID_PARAMETER;
 	}
@@ -511,7 +515,7 @@ int OS_Unix::get_process_id() const {
 
 bool OS_Unix::is_process_running(const int64_t &p_pid) const {
 	// waitpid of 0 or a negative id would wait for (and reap) other children.
-	if (p_pid <= 0 || p_pid > INT32_MAX) {
+	if (p_pid <= 0 || p_pid > MAX_PROCESS_ID) {
 		return false;
 	}
 	int status = 0;
