@@ -134,7 +134,7 @@ static String datetime_text(const String &p_date, int64_t p_hour, int64_t p_minu
 
 // A piece of ISO 8601 text as an integer, cut to 32 bits as the fields are.
 static int64_t piece_to_int(const String &p_piece) {
-	return int64_t(int32_t(uint32_t(uint64_t(p_piece.to_int()))));
+	return int64_t(int32_t(uint32_t(uint64_t(String::to_int(p_piece.get_data(), p_piece.length())))));
 }
 
 // ---------------------------------------------------------------------------------------------
