@@ -318,12 +318,12 @@ void UndoRedo::clear_history(bool p_increase_version) {
 	}
 }
 
-int UndoRedo::get_history_count() {
+int UndoRedo::get_history_count() const {
 	ERR_FAIL_COND_V(action_level > 0, -1);
 	return actions.size();
 }
 
-int UndoRedo::get_current_action() {
+int UndoRedo::get_current_action() const {
 	ERR_FAIL_COND_V(action_level > 0, -1);
 	return current_action;
 }
@@ -336,7 +336,7 @@ String UndoRedo::get_current_action_name() const {
 	return actions[current_action].name;
 }
 
-String UndoRedo::get_action_name(int p_id) {
+String UndoRedo::get_action_name(int p_id) const {
 	ERR_FAIL_INDEX_V(p_id, actions.size(), "");
 	return actions[p_id].name;
 }

@@ -110,7 +110,7 @@ protected:
 public:
 	// Opens an action, or merges into the last one when p_mode allows and the last action has the
 	// same name and was opened or merged into less than 800 ms ago. Nested calls only count.
-	void create_action(const String &p_name = "", MergeMode p_mode = MERGE_DISABLE);
+	void create_action(const String &p_name, MergeMode p_mode = MERGE_DISABLE);
 	// Closes one level; the outermost commit records the action, applying its do list when
 	// p_execute is true.
 	void commit_action(bool p_execute = true);
@@ -149,10 +149,10 @@ public:
 	void end_force_keep_in_merge_ends();
 
 	// History queries. The first three refuse (reported) while an action is open.
-	int get_history_count();
-	int get_current_action();
+	int get_history_count() const;
+	int get_current_action() const;
 	String get_current_action_name() const;
-	String get_action_name(int p_id);
+	String get_action_name(int p_id) const;
 	bool has_undo() const { return current_action >= 0; }
 	bool has_redo() const { return (current_action + 1) < actions.size(); }
 	// Identifies a history state: undoing and redoing back to a state gives its number again.

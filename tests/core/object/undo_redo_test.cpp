@@ -387,6 +387,21 @@ TEST_F(UndoRedoTest, HooksSeeEveryAppliedOperation) {
 	EXPECT_EQ(seen.lines, (Journal{ "method record/1", "method missing/0", "property value=3", "commit Edit" }));
 }
 
+// Scripts reach the history by name, with the registered defaults.
+TEST_F(UndoRedoTest, ScriptFacingUse) {
+	ur->call("create_action", "Scripted");
+	ur->call("add_do_method", target, "record", "do");
+	ur->call("add_undo_property", target, "value", 9);
+	ur->call("commit_action");
+	EXPECT_EQ(ur->call("get_current_action_name"), Variant("Scripted"));
+	EXPECT_EQ(ur->call("undo"), Variant(true));
+	EXPECT_EQ(target->value, 9);
+	EXPECT_EQ(ur->call("get_version"), Variant(1));
+	ur->call("clear_history");
+	EXPECT_EQ(ur->call("get_history_count"), Variant(0));
+	EXPECT_EQ(journal, (Journal{ "do", "value=9" }));
+}
+
 TEST_F(UndoRedoTest, ScriptFacingMethodBinding) {
 	struct Case {
 		std::vector<Variant> args;
