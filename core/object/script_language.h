@@ -142,10 +142,6 @@ public:
 	virtual Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) = 0;
 	// By default the same call as callp.
 	virtual Variant call_const(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
-	// The entry Object::callp_const uses.
-	Variant callp_const(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
-		return call_const(p_method, p_args, p_argcount, r_error);
-	}
 	virtual void notification(int p_notification) = 0;
 	// Sets r_valid to whether the script gives the object a text form.
 	virtual String to_string(bool *r_valid) {

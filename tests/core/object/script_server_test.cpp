@@ -3,6 +3,7 @@
 #include "core/debugger/engine_debugger.h"
 #include "core/debugger/script_debugger.h"
 #include "core/object/script_language.h"
+#include "core/os/thread.h"
 #include "core/object/script_language_extension.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
@@ -101,6 +102,14 @@ TEST_F(ScriptServerTest, LanguagesAreWalkedInTableOrder) {
 	ScriptServer::thread_exit();
 	ScriptServer::finish_languages();
 	EXPECT_EQ(told, (Names{ "A:init", "B:init", "C:init", "A:thread_enter", "B:thread_enter", "C:thread_enter", "A:thread_exit", "B:thread_exit", "C:thread_exit", "A:finish", "B:finish", "C:finish" }));
+}
+
+TEST_F(ScriptServerTest, EngineThreadsEnterAndExitEveryLanguage) {
+	ScriptServer::register_language(make_language("A"));
+	Thread thread;
+	thread.start([](void *) { told.push_back("work"); }, nullptr);
+	thread.wait_to_finish();
+	EXPECT_EQ(told, (Names{ "A:thread_enter", "work", "A:thread_exit" }));
 }
 
 TEST_F(ScriptServerTest, UnregisteringMovesTheLastLanguageIntoTheGap) {
