@@ -613,9 +613,8 @@ bool Object::has_method(const StringName &p_method) const {
 	return ClassDB::get_method(get_class_name(), p_method) != nullptr;
 }
 
-// The class database's own listing of a class's methods is not built yet; only the script's
-// methods are listed.
 void Object::get_method_list(List<MethodInfo> *p_list) const {
+	ClassDB::get_method_list(get_class_name(), p_list);
 	if (script_instance) {
 		script_instance->get_method_list(p_list);
 	}
@@ -663,6 +662,19 @@ const Callable &base_comparator(const Callable &p_callable) {
 }
 
 } // namespace
+
+Object::ConnectionRecord::operator Variant() const {
+	Dictionary d;
+	d["signal"] = signal;
+	d["callable"] = callable;
+	d["flags"] = int64_t(flags);
+	Array bound;
+	for (int i = 0; i < binds.size(); i++) {
+		bound.push_back(binds[i]);
+	}
+	d["binds"] = bound;
+	return d;
+}
 
 int Object::SignalEntry::find_slot(const Callable &p_key) const {
 	int low = 0;

@@ -1,5 +1,6 @@
 #include "core/variant/variant_parser.h"
 
+#include "core/io/file_access.h"
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/color.h"
@@ -39,7 +40,19 @@ char32_t VariantParser::StreamString::read_char() {
 		position++;
 		return 0;
 	}
-	return text[position++];
+	return text.get_data()[position++];
+}
+
+VariantParser::StreamFile::StreamFile() {}
+
+VariantParser::StreamFile::~StreamFile() {}
+
+char32_t VariantParser::StreamFile::read_char() {
+	return file->get_8();
+}
+
+bool VariantParser::StreamFile::is_at_end() const {
+	return file->eof_reached();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -832,7 +845,7 @@ Error VariantParser::_parse_identifier(Token &p_token, Variant &r_value, Stream 
 		if (id == "Object") {
 			return _parse_object(p_token, r_value, p_stream, r_line, r_err_str, p_resolver, p_depth);
 		}
-		return _parse_resource(id, r_value, p_stream, r_line, r_err_str, p_resolver);
+		return _parse_resource(p_stream, r_line, r_err_str);
 	}
 
 	for (const PackedFormName &p : packed_form_names) {
@@ -1017,10 +1030,9 @@ Error VariantParser::_parse_object(Token &p_token, Variant &r_value, Stream *p_s
 	}
 }
 
-Error VariantParser::_parse_resource(const String &p_form, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver) {
-	(void)p_form;
-	(void)r_value;
-	(void)p_resolver;
+// Resource references name a path. Loading one needs the resource classes, which the resolver's
+// callbacks and the loader come with; without them no path loads.
+Error VariantParser::_parse_resource(Stream *p_stream, int &r_line, String &r_err_str) {
 	Token token;
 	get_token(p_stream, token, r_line, r_err_str);
 	if (token.kind != TOKEN_PARENTHESIS_OPEN) {

@@ -17,11 +17,11 @@
 #include "core/error_reporting/error_list.h"
 #include "core/string/ustring.h"
 #include "core/templates/hash_map.h"
+#include "core/templates/ref.h"
 #include "core/variant/variant.h"
 
+class FileAccess;
 class Resource;
-template <typename T>
-class Ref;
 
 class VariantParser {
 public:
@@ -46,6 +46,18 @@ public:
 		char32_t read_char() override;
 		bool is_utf8() const override { return false; }
 		bool is_at_end() const override { return position > text.length(); }
+	};
+
+	// Reads the bytes of an open file; the file's end flag marks the end.
+	struct StreamFile : public Stream {
+		Ref<FileAccess> file;
+
+		char32_t read_char() override;
+		bool is_utf8() const override { return true; }
+		bool is_at_end() const override;
+
+		StreamFile();
+		~StreamFile() override;
 	};
 
 	enum TokenKind {
@@ -116,7 +128,7 @@ private:
 	static Error _parse_dictionary(Dictionary &r_dict, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, bool p_allow_objects, int p_depth);
 	static Error _parse_identifier(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, bool p_allow_objects, int p_depth);
 	static Error _parse_object(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, int p_depth);
-	static Error _parse_resource(const String &p_form, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver);
+	static Error _parse_resource(Stream *p_stream, int &r_line, String &r_err_str);
 	static Error _parse_string_list(Vector<String> &r_list, Stream *p_stream, int &r_line, String &r_err_str);
 };
 
@@ -125,8 +137,8 @@ public:
 	// Gives the text to write in place of a resource; an empty text lets the writer choose.
 	typedef String (*EncodeResourceFunc)(void *p_userdata, const Ref<Resource> &p_resource);
 
-	// Appends the text of p_variant to r_string. Containers and objects nested deeper than 100
-	// levels are written empty, with a report.
+	// Appends the text of p_variant to r_string. Containers nested deeper than 100 levels are
+	// written empty and objects as null, with a report; a freed object is written as null.
 	static void write(const Variant &p_variant, String &r_string, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count = 0);
 	// Empties r_string, then writes p_variant into it.
 	static void write_variant_to_string(const Variant &p_variant, String &r_string, EncodeResourceFunc p_encode_resource = nullptr, void *p_encode_userdata = nullptr);

@@ -16,6 +16,17 @@ TEST_F(SettingsTest, Hello) {
 	EXPECT_EQ(int(settings->property_get_revert("game/speed")), 3);
 }
 
+TEST_F(SettingsTest, ScriptsReachTheStoreByMethodName) {
+	settings->call("set_setting", "script/value", 4);
+	EXPECT_TRUE(bool(settings->call("has_setting", "script/value")));
+	EXPECT_EQ(int(settings->call("get_setting", "script/value")), 4);
+	EXPECT_GE(int(settings->call("get_order", "script/value")), ProjectSettings::PROJECT_ORDER_BASE);
+	// Default arguments fill the rest.
+	EXPECT_FALSE(bool(settings->call("load_resource_pack", "game.pck")));
+	EXPECT_EQ(int(settings->call("save_custom", spath("project.ozmar"))), int(OK));
+	EXPECT_TRUE(exists_raw("project.ozmar"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The core defaults.
 

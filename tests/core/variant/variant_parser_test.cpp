@@ -1,5 +1,6 @@
 #include "core/variant/variant_parser.h"
 
+#include "core/io/file_access_memory.h"
 #include "core/math/color.h"
 #include "core/math/vector2.h"
 #include "core/string/string_name.h"
@@ -7,6 +8,7 @@
 #include "core/variant/dictionary.h"
 
 #include "test_utils.h"
+#include "text_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -386,4 +388,114 @@ TEST(VariantParser, SimpleTagFromUtf8Stream) {
 	String err;
 	ASSERT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, true), OK);
 	EXPECT_EQ(str(tag.name), "café");
+}
+
+TEST(VariantParser, FileStreamReadsEntries) {
+	std::string text = "; settings\n[caf\xc3\xa9]\nname = \"\xc3\xa9t\xc3\xa9\"\nsize = Vector2i(1, 2)";
+	Ref<FileAccessMemory> file;
+	file.instantiate();
+	ASSERT_EQ(file->open_buffer(reinterpret_cast<uint8_t *>(text.data()), text.size()), OK);
+	VariantParser::StreamFile s;
+	s.file = file;
+
+	VariantParser::Tag tag;
+	String key;
+	Variant value;
+	int line = 1;
+	String err;
+	ASSERT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, true), OK);
+	EXPECT_EQ(str(tag.name), "café");
+	ASSERT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, true), OK);
+	EXPECT_EQ(str(key), "name");
+	EXPECT_EQ(str(value), "été");
+	ASSERT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, true), OK);
+	EXPECT_EQ(written(value), "Vector2i(1, 2)");
+	EXPECT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, true), ERR_FILE_EOF);
+	EXPECT_EQ(line, 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and resources, where the caller allows them.
+
+class VariantParserObjects : public testing::Test {
+protected:
+	static void SetUpTestSuite() { TextProbeClasses::ensure_registered(); }
+};
+
+TEST_F(VariantParserObjects, ObjectForm) {
+	Parsed p = parse_text("Object(TextProbe,)", true);
+	ASSERT_EQ(p.error, OK) << p.message;
+	TextProbe *probe = Object::cast_to<TextProbe>(p.value.get_validated_object());
+	ASSERT_NE(probe, nullptr);
+	EXPECT_EQ(probe->number, 0);
+	EXPECT_EQ(probe->get_reference_count(), 1);
+
+	p = parse_text("Object(TextProbe,\"number\":5,\"other\":[1, Object(TextProbe,\"number\":6)],)", true);
+	ASSERT_EQ(p.error, OK) << p.message;
+	probe = Object::cast_to<TextProbe>(p.value.get_validated_object());
+	ASSERT_NE(probe, nullptr);
+	EXPECT_EQ(probe->number, 5);
+	const Array other = probe->other;
+	ASSERT_EQ(other.size(), 2);
+	const TextProbe *inner = Object::cast_to<TextProbe>(other[1].get_validated_object());
+	ASSERT_NE(inner, nullptr);
+	EXPECT_EQ(inner->number, 6);
+
+	p = parse_text("Object(PlainTextProbe,\"number\":7)", true);
+	ASSERT_EQ(p.error, OK) << p.message;
+	PlainTextProbe *plain = Object::cast_to<PlainTextProbe>(p.value.get_validated_object());
+	ASSERT_NE(plain, nullptr);
+	EXPECT_EQ(plain->number, 7);
+	memdelete(plain);
+	EXPECT_EQ(PlainTextProbe::live, 0);
+}
+
+struct ObjectErrorCase {
+	const char *text;
+	Error error;
+	const char *message;
+};
+
+class VariantParserObjectErrors : public testing::TestWithParam<ObjectErrorCase> {
+protected:
+	static void SetUpTestSuite() { TextProbeClasses::ensure_registered(); }
+};
+
+TEST_P(VariantParserObjectErrors, FailsAndReleasesTheObject) {
+	ReportCapture reports;
+	const Parsed p = parse_text(GetParam().text, true);
+	EXPECT_EQ(p.error, GetParam().error) << GetParam().text;
+	EXPECT_EQ(p.message, GetParam().message) << GetParam().text;
+	EXPECT_EQ(PlainTextProbe::live, 0) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VariantParserObjectErrors, testing::Values(ObjectErrorCase{ "Object TextProbe", ERR_PARSE_ERROR, "Expected '('" }, ObjectErrorCase{ "Object(1)", ERR_PARSE_ERROR, "Expected identifier with type of object" }, ObjectErrorCase{ "Object(NoSuchClass,)", ERR_PARSE_ERROR, "Can't instantiate Object() of type: NoSuchClass" }, ObjectErrorCase{ "Object(PlainTextProbe)", ERR_PARSE_ERROR, "Expected ',' after object type" }, ObjectErrorCase{ "Object(PlainTextProbe,1)", ERR_PARSE_ERROR, "Expected property name as string" }, ObjectErrorCase{ "Object(PlainTextProbe,\"a\" 1)", ERR_PARSE_ERROR, "Expected ':'" }, ObjectErrorCase{ "Object(PlainTextProbe,\"a\":1 \"b\":2)", ERR_PARSE_ERROR, "Expected ',' or ')'" }, ObjectErrorCase{ "Object(PlainTextProbe,\"a\":}", ERR_PARSE_ERROR, "Expected value, got '}'." }, ObjectErrorCase{ "Object(PlainTextProbe,\"a\":1", ERR_FILE_CORRUPT, "Unexpected End of File while parsing Object()" }, ObjectErrorCase{ "Object(TextProbe,\"a\":1", ERR_FILE_CORRUPT, "Unexpected End of File while parsing Object()" }, ObjectErrorCase{ "Object(PlainTextProbe,\"number\":\"open", ERR_PARSE_ERROR, "Unterminated String" }, ObjectErrorCase{ "Resource 1", ERR_PARSE_ERROR, "Expected '('" }, ObjectErrorCase{ "Resource(1)", ERR_PARSE_ERROR, "Expected string as argument for Resource()." }, ObjectErrorCase{ "Resource(\"res://a.tres\")", ERR_PARSE_ERROR, "Can't load resource at path: 'res://a.tres'." }, ObjectErrorCase{ "ExtResource(\"res://b.tres\")", ERR_PARSE_ERROR, "Can't load resource at path: 'res://b.tres'." }, ObjectErrorCase{ "SubResource(\"1\")", ERR_PARSE_ERROR, "Can't load resource at path: '1'." }));
+
+TEST_F(VariantParserObjects, NestingThroughObjectsRefused) {
+	std::string text;
+	for (int i = 0; i <= VariantParser::MAX_NESTING_DEPTH; i++) {
+		text += "Object(PlainTextProbe,\"number\":";
+	}
+	const Parsed p = parse_text(text.c_str(), true);
+	EXPECT_EQ(p.error, ERR_PARSE_ERROR);
+	EXPECT_EQ(p.message, "Max recursion reached: values nested deeper than 1024 levels");
+	EXPECT_EQ(PlainTextProbe::live, 0);
+}
+
+TEST_F(VariantParserObjects, TagFieldsAndAssignmentsTakeObjectsWhenAllowed) {
+	VariantParser::StreamString s = stream_of("[node value=Object(TextProbe,\"number\":2)]\nv = Object(TextProbe,)\n");
+	VariantParser::Tag tag;
+	String key;
+	Variant value;
+	int line = 1;
+	String err;
+	ASSERT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, false, true), OK) << str(err);
+	ASSERT_NE(Object::cast_to<TextProbe>(tag.fields["value"].get_validated_object()), nullptr);
+	ASSERT_EQ(VariantParser::parse_tag_or_assign(&s, line, err, tag, key, value, nullptr, false, true), OK) << str(err);
+	EXPECT_EQ(str(key), "v");
+	EXPECT_NE(Object::cast_to<TextProbe>(value.get_validated_object()), nullptr);
+
+	VariantParser::StreamString refused = stream_of("v = Object(TextProbe,)");
+	EXPECT_EQ(VariantParser::parse_tag_or_assign(&refused, line, err, tag, key, value, nullptr, true), ERR_PARSE_ERROR);
+	EXPECT_EQ(str(err), "Can't use Object() here: objects and resources are not allowed in this text");
 }

@@ -21,6 +21,7 @@
 #include "core/variant/dictionary.h"
 
 #include "test_utils.h"
+#include "text_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -342,4 +343,57 @@ TEST(VariantWriter, SelfHoldingContainersEnd) {
 	EXPECT_EQ(written(d), expected);
 	d.clear();
 	EXPECT_EQ(reports.count(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects.
+
+class VariantWriterObjects : public testing::Test {
+protected:
+	static void SetUpTestSuite() { TextProbeClasses::ensure_registered(); }
+};
+
+TEST_F(VariantWriterObjects, ObjectFormWithStoredProperties) {
+	Ref<TextProbe> probe;
+	probe.instantiate();
+	probe->number = 5;
+	probe->other = arr({ 1, "a" });
+	const std::string text = written(Variant(probe.ptr()));
+	EXPECT_EQ(text, "Object(TextProbe,\"number\":5,\"other\":[1, \"a\"],\"script\":null)\n");
+
+	const Variant back = read_back(String::from_utf8(text.c_str()), true);
+	const TextProbe *copy = Object::cast_to<TextProbe>(back.get_validated_object());
+	ASSERT_NE(copy, nullptr);
+	EXPECT_NE(copy, probe.ptr());
+	EXPECT_EQ(copy->number, 5);
+	EXPECT_TRUE(copy->other == probe->other);
+}
+
+TEST_F(VariantWriterObjects, FreedObjectIsNull) {
+	PlainTextProbe *plain = memnew(PlainTextProbe);
+	const Variant v(plain);
+	EXPECT_EQ(written(v), "Object(PlainTextProbe,\"number\":0,\"script\":null)\n");
+	memdelete(plain);
+	EXPECT_EQ(written(v), "null");
+	EXPECT_EQ(written(arr({ v })), "[null]");
+}
+
+TEST_F(VariantWriterObjects, ObjectHoldingItselfEnds) {
+	Ref<TextProbe> probe;
+	probe.instantiate();
+	probe->other = Variant(probe.ptr());
+	ReportCapture reports;
+	const std::string text = written(Variant(probe.ptr()));
+	probe->other = Variant();
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.reports[0].error, "Max recursion reached");
+	std::string expected;
+	for (int i = 0; i <= 100; i++) {
+		expected += "Object(TextProbe,\"number\":0,\"other\":";
+	}
+	expected += "null";
+	for (int i = 0; i <= 100; i++) {
+		expected += ",\"script\":null)\n";
+	}
+	EXPECT_EQ(text, expected);
 }
