@@ -191,6 +191,28 @@ TEST_F(OsUnixTest, SystemFacts) {
 	EXPECT_EQ(os.get_stdin_line(false).length(), 0);
 }
 
+TEST_F(OsUnixTest, StandardInputLineByLine) {
+	int fds[2];
+	ASSERT_EQ(pipe(fds), 0);
+	const std::string input = "line one\ncaf\xc3\xa9\n" + std::string(1500, 'x');
+	ASSERT_EQ(write(fds[1], input.data(), input.size()), ssize_t(input.size()));
+	close(fds[1]);
+	const int saved_stdin = dup(STDIN_FILENO);
+	dup2(fds[0], STDIN_FILENO);
+	close(fds[0]);
+	clearerr(stdin);
+
+	EXPECT_EQ(to_std(os.get_stdin_line()), "line one\n");
+	EXPECT_EQ(os.get_stdin_line().length(), 6);	   // Bytes, one code point each.
+	EXPECT_EQ(os.get_stdin_line().length(), 1023); // A long line comes in pieces.
+	EXPECT_EQ(os.get_stdin_line().length(), 1500 - 1023);
+	EXPECT_EQ(os.get_stdin_line().length(), 0); // End of input.
+
+	dup2(saved_stdin, STDIN_FILENO);
+	close(saved_stdin);
+	clearerr(stdin);
+}
+
 TEST_F(OsUnixTest, UserDataDirectoryFollowsTheProjectName) {
 	class DataOS : public OS_Unix {
 	public:
