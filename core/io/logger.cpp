@@ -80,6 +80,21 @@ RotatedFileLogger::RotatedFileLogger(const String &p_base_path, int p_max_files)
 
 RotatedFileLogger::~RotatedFileLogger() {}
 
+// What rotation puts between the log's name and its extension, such as "2026-12-16T14.05.09".
+// Other files that merely begin with the log's name (another program's log) are never pruned.
+static bool _is_time_stamp(const String &p_text) {
+	if (p_text.is_empty()) {
+		return false;
+	}
+	for (int i = 0; i < p_text.length(); i++) {
+		const char32_t c = p_text[i];
+		if (!((c >= '0' && c <= '9') || c == '-' || c == 'T' || c == '.')) {
+			return false;
+		}
+	}
+	return true;
+}
+
 void RotatedFileLogger::prune_backups() {
 	const int max_backups = max_files - 1; // The log file itself is one of the files kept.
 	const String basename = base_path.get_file().get_basename();
@@ -96,7 +111,7 @@ void RotatedFileLogger::prune_backups() {
 	const String own_name = base_path.get_file();
 	da->list_dir_begin();
 	for (String f = da->get_next(); !f.is_empty(); f = da->get_next()) {
-		if (!da->current_is_dir() && f.begins_with(basename) && f.get_extension() == extension && f != own_name) {
+		if (!da->current_is_dir() && f.begins_with(basename) && f.get_extension() == extension && f != own_name && _is_time_stamp(f.get_basename().substr(basename.length()))) {
 			backups.push_back(f);
 		}
 	}

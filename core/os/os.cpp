@@ -4,6 +4,7 @@
 #include "core/config/project_settings.h"
 #include "core/io/dir_access.h"
 #include "core/io/logger.h"
+#include "core/io/resource.h"
 #include "core/os/memory.h"
 #include "core/string/ustring.h"
 
@@ -217,4 +218,12 @@ uint64_t OS::get_static_memory_usage() const {
 
 uint64_t OS::get_static_memory_peak_usage() const {
 	return Memory::get_static_peak_usage();
+}
+
+void OS::dump_resources_to_file(const char *p_file) {
+	LoadedResourceCache::dump(p_file, false);
+}
+
+void OS::print_resources_in_use(bool p_short) {
+	LoadedResourceCache::dump(nullptr, p_short);
 }

@@ -195,6 +195,10 @@ public:
 	virtual uint64_t get_static_memory_usage() const;
 	virtual uint64_t get_static_memory_peak_usage() const;
 	virtual uint64_t get_free_static_memory() const { return UINT64_MAX; }
+	// The loaded-resource cache's listing: counts per class and one line per resource.
+	virtual void dump_resources_to_file(const char *p_file);
+	// The cache's listing without a file; p_short leaves out the lines per resource.
+	virtual void print_resources_in_use(bool p_short = false);
 
 	// Debugging.
 	virtual void initialize_debugging() {}

@@ -57,11 +57,13 @@ static void _call_print_handlers(const String &p_string, bool p_error, bool p_ri
 }
 
 // Through the OS layer (its loggers) once it exists; straight to the stream before that.
-static void _os_print(FILE *p_stream, const String &p_string) {
+static void _os_print(FILE *p_stream, const String &p_string, bool p_rich = false) {
 	CharString utf8 = p_string.utf8();
 	if (OS *os = OS::get_singleton()) {
 		if (p_stream == stderr) {
 			os->printerr("%s\n", utf8.get_data());
+		} else if (p_rich) {
+			os->print_rich("%s\n", utf8.get_data());
 		} else {
 			os->print("%s\n", utf8.get_data());
 		}
@@ -197,7 +199,7 @@ void print_rich(const String &p_string) {
 	if (!_print_line_enabled) {
 		return;
 	}
-	_os_print(stdout, _rich_to_terminal(p_string));
+	_os_print(stdout, _rich_to_terminal(p_string), true);
 	_call_print_handlers(p_string, false, true);
 }
 

@@ -222,6 +222,7 @@ TEST_F(LoggerTest, RotationKeepsTheNewestBackups) {
 	}
 	write_raw("ozmar2026-12-11T10.00.00.txt", "other extension");
 	write_raw("notes.log", "other prefix");
+	write_raw("ozmar-notes.log", "another log beginning with the same name");
 	write_raw("ozmar.log", "previous run");
 
 	{
@@ -239,6 +240,7 @@ TEST_F(LoggerTest, RotationKeepsTheNewestBackups) {
 	EXPECT_FALSE(exists_raw("ozmar2026-12-12T10.00.00.log"));
 	EXPECT_TRUE(exists_raw("ozmar2026-12-11T10.00.00.txt"));
 	EXPECT_TRUE(exists_raw("notes.log"));
+	EXPECT_TRUE(exists_raw("ozmar-notes.log"));
 }
 
 TEST_F(LoggerTest, RotationOfAPathWithoutExtension) {

@@ -252,6 +252,18 @@ TEST(OS, EnsureUserDataDirCreatesMissingParents) {
 	std::filesystem::remove_all(pattern);
 }
 
+TEST(OS, ResourceListingGoesToAFile) {
+	FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_FILESYSTEM);
+	std::string pattern = (std::filesystem::temp_directory_path() / "ozmar_os_XXXXXX").string();
+	ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+	OS os;
+	os.dump_resources_to_file((pattern + "/resources.txt").c_str());
+	EXPECT_TRUE(std::filesystem::exists(pattern + "/resources.txt"));
+	EXPECT_EQ(std::filesystem::file_size(pattern + "/resources.txt"), 0u); // No resource is loaded.
+	os.print_resources_in_use(true);
+	std::filesystem::remove_all(pattern);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reports.
 

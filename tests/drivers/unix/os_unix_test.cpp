@@ -1,5 +1,6 @@
 #include "core/config/project_settings.h"
 #include "core/os/mutex.h"
+#include "core/os/thread.h"
 #include "drivers/unix/os_unix.h"
 
 #include "tests/drivers/unix/os_unix_test_env.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -189,6 +191,46 @@ TEST_F(OsUnixTest, SystemFacts) {
 	const std::string exe = to_std(os.get_executable_path());
 	EXPECT_EQ(exe, std::filesystem::canonical("/proc/self/exe").string());
 	EXPECT_EQ(os.get_stdin_line(false).length(), 0);
+}
+
+TEST_F(OsUnixTest, ThreadsAreNamedThroughTheSystem) {
+	Error short_name = ERR_BUG, long_name = ERR_BUG;
+	char name[16] = {};
+	std::thread t([&]() {
+		short_name = Thread::set_name("ozmar worker");
+		pthread_getname_np(pthread_self(), name, sizeof(name));
+		long_name = Thread::set_name("a name longer than fifteen bytes");
+	});
+	t.join();
+	EXPECT_EQ(short_name, OK);
+	EXPECT_STREQ(name, "ozmar worker");
+	EXPECT_EQ(long_name, ERR_INVALID_PARAMETER); // The kernel's limit.
+}
+
+TEST_F(OsUnixTest, DebugBreakStopsTheProcess) {
+	EXPECT_DEATH(os.debug_break(), "");
+}
+
+TEST_F(OsUnixTest, StandardInputLineByLine) {
+	int fds[2];
+	ASSERT_EQ(pipe(fds), 0);
+	const std::string input = "line one\ncaf\xc3\xa9\n" + std::string(1500, 'x');
+	ASSERT_EQ(write(fds[1], input.data(), input.size()), ssize_t(input.size()));
+	close(fds[1]);
+	const int saved_stdin = dup(STDIN_FILENO);
+	dup2(fds[0], STDIN_FILENO);
+	close(fds[0]);
+	clearerr(stdin);
+
+	EXPECT_EQ(to_std(os.get_stdin_line()), "line one\n");
+	EXPECT_EQ(os.get_stdin_line().length(), 6);	   // Bytes, one code point each.
+	EXPECT_EQ(os.get_stdin_line().length(), 1023); // A long line comes in pieces.
+	EXPECT_EQ(os.get_stdin_line().length(), 1500 - 1023);
+	EXPECT_EQ(os.get_stdin_line().length(), 0); // End of input.
+
+	dup2(saved_stdin, STDIN_FILENO);
+	close(saved_stdin);
+	clearerr(stdin);
 }
 
 TEST_F(OsUnixTest, UserDataDirectoryFollowsTheProjectName) {
