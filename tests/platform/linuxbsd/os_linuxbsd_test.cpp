@@ -1,7 +1,4 @@
-// The Linux layer builds into the platform library, which only the program links; its one
-// source file is compiled into this binary so the services can be tested beside the POSIX ones
-// they stand on.
-#include "platform/linuxbsd/os_linuxbsd.cpp"
+#include "platform/linuxbsd/os_linuxbsd.h"
 
 #include "tests/drivers/unix/os_unix_test_env.h"
 #include "tests/test_utils.h"
