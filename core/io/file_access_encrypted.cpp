@@ -92,7 +92,6 @@ Error FileAccessEncrypted::_close() {
 	if (file.is_null()) {
 		return OK;
 	}
-	Error err = OK;
 
 	if (writing) {
 		const uint64_t len = padded_length(uint64_t(data.size()));
@@ -133,11 +132,10 @@ Error FileAccessEncrypted::_close() {
 		file->store_buffer(compressed.ptr(), len);
 		data.clear();
 		memset(iv, 0, 16);
-		err = file->close();
 	}
 
 	file.unref();
-	return err;
+	return OK;
 }
 
 Error FileAccessEncrypted::close() {

@@ -71,8 +71,8 @@ public:
 
 	virtual bool file_exists(const String &p_name) override;
 
-	// Writes the container when open for writing; reports ERR_FILE_CANT_WRITE when that or the
-	// underlying file's close failed.
+	// Writes the container when open for writing and lets the underlying file go; the caller
+	// that opened the underlying file closes it (a pack writer keeps writing after the block).
 	virtual Error close() override;
 
 	FileAccessEncrypted() {}
