@@ -3,6 +3,13 @@
 #include <climits>
 #include <cstring>
 
+namespace {
+
+// The coders take the compressed size as an int.
+constexpr uint32_t MAX_COMPRESSED_BLOCK = uint32_t(INT_MAX);
+
+} // namespace
+
 void FileAccessCompressed::set_format(const String &p_magic, Compression::Mode p_mode) {
 	magic = p_magic.ascii().get_data();
 	if (magic.length() > 4) {
@@ -64,7 +71,7 @@ Error FileAccessCompressed::open_after_magic(Ref<FileAccess> p_file) {
 		ReadBlock rb;
 		rb.csize = f->get_32();
 		rb.offset = offset;
-		ERR_FAIL_COND_V(rb.csize > file_length - offset || rb.csize > uint32_t(INT_MAX), ERR_FILE_CORRUPT);
+		ERR_FAIL_COND_V(rb.csize > file_length - offset || rb.csize > MAX_COMPRESSED_BLOCK, ERR_FILE_CORRUPT);
 		block_table.write[int(i)] = rb;
 		offset += rb.csize;
 		max_bs = MAX(max_bs, rb.csize);
