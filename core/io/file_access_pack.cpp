@@ -11,6 +11,8 @@
 #endif
 static_assert(sizeof(OZMAR_PACK_ENCRYPTION_KEY) == 65, "the pack key is 64 hexadecimal digits");
 
+static_assert(PackedData::PACK_FORMAT_VERSION == 2 && PackedData::VERSION_MAJOR == 4 && PackedData::VERSION_MINOR == 0, "the version checks below spell the numbers out");
+
 PackedData *PackedData::singleton = nullptr;
 
 // ---------------------------------------------------------------------------------------------
@@ -160,17 +162,9 @@ struct PackEntry {
 	uint32_t flags = 0;
 };
 
-// Looks for the header at p_offset, or (at offset 0) at the pack appended to the file's end. On
-// success the file stands just after the magic and r_pack_start holds where the pack begins.
-bool find_pack_header(Ref<FileAccess> p_file, uint64_t p_offset, uint64_t &r_pack_start) {
-	p_file->seek(p_offset);
-	if (p_file->get_32() == PackedData::PACK_HEADER_MAGIC) {
-		r_pack_start = p_offset;
-		return true;
-	}
-	ERR_FAIL_COND_V_MSG(p_offset != 0, false, "Loading self-contained executable with offset not supported.");
-
-	// A pack appended to an executable: [pack of N bytes][N as 64 bits]["QZPC"].
+// A pack appended to an executable: [pack of N bytes][N as 64 bits]["QZPC"]. On success the
+// file stands just after the pack's magic and r_pack_start holds where the pack begins.
+bool find_appended_pack(Ref<FileAccess> p_file, uint64_t &r_pack_start) {
 	const uint64_t end = p_file->get_length();
 	if (end < 12) {
 		return false;
@@ -202,9 +196,15 @@ bool PackedSourcePCK::try_open_pack(const String &p_path, bool p_replace_files, 
 		return false;
 	}
 
-	uint64_t pck_start_pos = 0;
-	if (!find_pack_header(f, p_offset, pck_start_pos)) {
-		return false;
+	uint64_t pck_start_pos = p_offset;
+	f->seek(p_offset);
+	if (f->get_32() != PackedData::PACK_HEADER_MAGIC) {
+		if (p_offset != 0) {
+			ERR_FAIL_V_MSG(false, "Loading self-contained executable with offset not supported.");
+		}
+		if (!find_appended_pack(f, pck_start_pos)) {
+			return false;
+		}
 	}
 
 	const uint32_t version = f->get_32();
@@ -212,7 +212,7 @@ bool PackedSourcePCK::try_open_pack(const String &p_path, bool p_replace_files, 
 	const uint32_t ver_minor = f->get_32();
 	f->get_32(); // The patch version does not matter.
 
-	ERR_FAIL_COND_V_MSG(version != PackedData::PACK_FORMAT_VERSION, false, "Pack version unsupported: " + itos(version) + ".");
+	ERR_FAIL_COND_V_MSG(version != 2, false, "Pack version unsupported: " + itos(version) + ".");
 	ERR_FAIL_COND_V_MSG(ver_major > 4 || (ver_major == 4 && ver_minor > 0), false, "Pack created with a newer version of the engine: " + itos(ver_major) + "." + itos(ver_minor) + ".");
 
 	const uint32_t pack_flags = f->get_32();
