@@ -40,7 +40,9 @@ const Vector<uint8_t> &PackedData::get_pack_key() {
 			uint8_t v = 0;
 			for (int j = 0; j < 2; j++) {
 				const char c = hex[2 * i + j];
-				const uint8_t nibble = (c >= '0' && c <= '9') ? uint8_t(c - '0') : (c >= 'a' && c <= 'f') ? uint8_t(c - 'a' + 10) : (c >= 'A' && c <= 'F') ? uint8_t(c - 'A' + 10) : 0;
+				const uint8_t nibble = (c >= '0' && c <= '9') ? uint8_t(c - '0') : (c >= 'a' && c <= 'f') ? uint8_t(c - 'a' + 10)
+																		   : (c >= 'A' && c <= 'F')		  ? uint8_t(c - 'A' + 10)
+																										  : 0;
 				v = uint8_t(v << 4) | nibble;
 			}
 			bytes.write[i] = v;
@@ -276,8 +278,8 @@ Ref<FileAccess> PackedSourcePCK::get_file(const String &p_path, PackedData::Pack
 // ---------------------------------------------------------------------------------------------
 // One packed file.
 
-FileAccessPack::FileAccessPack(const String &p_path, const PackedData::PackedFile &p_file) :
-		pf(p_file) {
+FileAccessPack::FileAccessPack(const String &p_path, const PackedData::PackedFile &p_file)
+	: pf(p_file) {
 	f = FileAccess::open(pf.pack, FileAccess::READ);
 	ERR_FAIL_COND_MSG(f.is_null(), "Can't open pack-referenced file '" + String(pf.pack) + "'.");
 

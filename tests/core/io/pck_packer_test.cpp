@@ -115,8 +115,8 @@ TEST_F(PCKPackerTest, PathFieldsArePaddedToFourBytes) {
 	source("s.bin", 1);
 	Ref<PCKPacker> packer = memnew(PCKPacker);
 	ASSERT_EQ(packer->pck_start(spath("p.pck"), 1), OK);
-	ASSERT_EQ(packer->add_file("res://ab", spath("s.bin")), OK);   // 8 bytes
-	ASSERT_EQ(packer->add_file("res://abc", spath("s.bin")), OK);  // 9 bytes
+	ASSERT_EQ(packer->add_file("res://ab", spath("s.bin")), OK);				   // 8 bytes
+	ASSERT_EQ(packer->add_file("res://abc", spath("s.bin")), OK);				   // 9 bytes
 	ASSERT_EQ(packer->add_file(String::from_utf8("res://é"), spath("s.bin")), OK); // 8 bytes of UTF-8
 	ASSERT_EQ(packer->flush(), OK);
 	const std::string raw = read_raw("p.pck");
@@ -243,6 +243,31 @@ TEST_F(PCKPackerTest, SourceThatShrankBeforeFlushFails) {
 	ReportCapture capture;
 	EXPECT_EQ(packer->flush(), ERR_FILE_CORRUPT);
 	EXPECT_EQ(capture.reports.back().message, "Source file '" + path("s.bin") + "' is shorter than when it was added.");
+}
+
+TEST_F(PCKPackerTest, ScriptsReachTheMethodsByName) {
+	ClassDB::register_class<PCKPacker>();
+	for (const char *m : { "pck_start", "add_file", "flush" }) {
+		EXPECT_TRUE(ClassDB::has_method("PCKPacker", m, true)) << m;
+	}
+	source("a.txt", 3);
+	Ref<PCKPacker> packer = memnew(PCKPacker);
+	EXPECT_EQ(packer->call("pck_start", spath("s.pck")), Variant(int64_t(OK)));
+	EXPECT_EQ(packer->call("add_file", "res://a.txt", spath("a.txt")), Variant(int64_t(OK)));
+	EXPECT_EQ(packer->call("flush"), Variant(int64_t(OK)));
+	ASSERT_TRUE(packed->add_pack(spath("s.pck"), true, 0));
+	EXPECT_TRUE(FileAccess::exists("res://a.txt"));
+
+	// The key's default shows as empty: the build's key never appears in reflection.
+	MethodBind *bind = ClassDB::get_method("PCKPacker", "pck_start");
+	ASSERT_NE(bind, nullptr);
+	ASSERT_EQ(bind->get_default_argument_count(), 3);
+	for (int i = 0; i < bind->get_default_arguments().size(); i++) {
+		const Variant &def = bind->get_default_arguments()[i];
+		if (def.get_type() == Variant::STRING) {
+			EXPECT_EQ(def, Variant(String()));
+		}
+	}
 }
 
 } // namespace
