@@ -1,6 +1,7 @@
 #include "core/io/file_access_pack.h"
 
 #include "core/io/file_access_encrypted.h"
+#include "core/os/os.h"
 #include "core/string/print_string.h"
 #include "core/templates/hashfuncs.h"
 
@@ -164,6 +165,24 @@ struct PackEntry {
 	uint32_t flags = 0;
 };
 
+// A pack in the executable's "pck" section, whose start may lie up to 7 bytes before the magic
+// (the linker aligns the section, the writer of the section may not).
+bool find_section_pack(Ref<FileAccess> p_file, uint64_t &r_pack_start) {
+	const uint64_t pck_off = OS::get_singleton() ? OS::get_singleton()->get_embedded_pck_offset() : 0;
+	if (pck_off == 0) {
+		return false;
+	}
+	for (uint64_t i = 0; i < 8; i++) {
+		p_file->seek(pck_off + i);
+		if (p_file->get_32() == PackedData::PACK_HEADER_MAGIC) {
+			print_verbose("PCK header found in executable pck section, loading from offset 0x" + String::num_uint64(pck_off + i, 16));
+			r_pack_start = pck_off + i;
+			return true;
+		}
+	}
+	return false;
+}
+
 // A pack appended to an executable: [pack of N bytes][N as 64 bits]["QZPC"]. On success the
 // file stands just after the pack's magic and r_pack_start holds where the pack begins.
 bool find_appended_pack(Ref<FileAccess> p_file, uint64_t &r_pack_start) {
@@ -204,7 +223,7 @@ bool PackedSourcePCK::try_open_pack(const String &p_path, bool p_replace_files, 
 		if (p_offset != 0) {
 			ERR_FAIL_V_MSG(false, "Loading self-contained executable with offset not supported.");
 		}
-		if (!find_appended_pack(f, pck_start_pos)) {
+		if (!find_section_pack(f, pck_start_pos) && !find_appended_pack(f, pck_start_pos)) {
 			return false;
 		}
 	}

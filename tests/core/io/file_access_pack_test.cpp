@@ -1,6 +1,7 @@
 #include "core/io/file_access_pack.h"
 
 #include "core/io/pack_test_env.h"
+#include "core/os/os.h"
 #include "test_utils.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,28 @@ TEST_F(FileAccessPackTest, AppendedPacksAndOffsets) {
 	write_raw("bad.x86_64", bad);
 	EXPECT_FALSE(packed->add_pack(spath("bad.x86_64"), true, 0));
 	EXPECT_EQ(capture.count(), 0u);
+}
+
+// An executable whose "pck" section starts where this OS says.
+class SectionOS : public OS {
+public:
+	uint64_t section = 0;
+	uint64_t get_embedded_pck_offset() const override { return section; }
+};
+
+TEST_F(FileAccessPackTest, PacksInTheExecutablesSection) {
+	// The section may start up to 7 bytes before the magic; 8 is too far.
+	for (uint64_t slack : { 0, 3, 7, 8 }) {
+		SCOPED_TRACE(slack);
+		SectionOS os;
+		os.section = 64;
+		write_raw("exe", std::string(64 + slack, 'E') + pack_of({ { "res://in_section.txt", "section" } }) + "trailing code");
+		PackedData *fresh = memnew(PackedData);
+		fresh->add_pack_source(memnew(PackedSourcePCK));
+		EXPECT_EQ(fresh->add_pack(spath("exe"), true, 0), slack < 8);
+		EXPECT_EQ(fresh->has_path("res://in_section.txt"), slack < 8);
+		memdelete(fresh);
+	}
 }
 
 TEST_F(FileAccessPackTest, DamagedDirectoriesRegisterNothing) {
