@@ -90,6 +90,17 @@ bool PackedData::add_pack(const String &p_path, bool p_replace_files, uint64_t p
 	return false;
 }
 
+bool PackedData::mount_project_pack(const String &p_path, bool p_replace_files, uint64_t p_offset) {
+	if (!singleton || singleton->disabled) {
+		return false;
+	}
+	if (!singleton->add_pack(p_path, p_replace_files, p_offset)) {
+		return false;
+	}
+	DirAccess::make_default<DirAccessPack>(DirAccess::ACCESS_RESOURCES);
+	return true;
+}
+
 void PackedData::add_path(const String &p_pkg_path, const String &p_path, uint64_t p_ofs, uint64_t p_size, const uint8_t *p_md5, PackSource *p_src, bool p_replace_files, bool p_encrypted) {
 	const PathMD5 pmd5(p_path.md5_buffer());
 	const bool exists = files.has(pmd5);

@@ -172,6 +172,21 @@ TEST_F(FileAccessPackTest, DirectoryTreeListsAndWalks) {
 	EXPECT_EQ(FileAccess::set_unix_permissions("res://a", 0755), ERR_UNAVAILABLE);
 }
 
+TEST_F(FileAccessPackTest, ProjectPacksServeResDirectories) {
+	write_raw("game.pck", pack_of({ { "res://levels/one.txt", "1" } }));
+	packed->set_disabled(true);
+	EXPECT_FALSE(PackedData::mount_project_pack(spath("game.pck"), true, 0));
+	EXPECT_FALSE(packed->has_path("res://levels/one.txt"));
+
+	packed->set_disabled(false);
+	ASSERT_TRUE(PackedData::mount_project_pack(spath("game.pck"), true, 0));
+	Ref<DirAccess> da = DirAccess::open("res://levels");
+	DirAccess::make_default<DirAccessUnix>(DirAccess::ACCESS_RESOURCES);
+	ASSERT_TRUE(da.is_valid());
+	EXPECT_EQ(da->get_storage_type(), "PCK");
+	EXPECT_EQ(listing(da), std::vector<std::string>({ "one.txt" }));
+}
+
 TEST_F(FileAccessPackTest, VersionChecks) {
 	struct Case {
 		uint32_t version;
