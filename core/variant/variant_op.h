@@ -25,33 +25,6 @@
 
 #include <utility>
 
-// Truncation toward zero without undefined behaviour: NaN gives 0, values beyond the range
-// saturate.
-_FORCE_INLINE_ int64_t double_to_int64_saturated(double p_v) {
-	if (p_v != p_v) {
-		return 0;
-	}
-	if (p_v >= 9223372036854775808.0) {
-		return INT64_MAX;
-	}
-	if (p_v <= -9223372036854775808.0) {
-		return INT64_MIN;
-	}
-	return int64_t(p_v);
-}
-_FORCE_INLINE_ int32_t double_to_int32_saturated(double p_v) {
-	if (p_v != p_v) {
-		return 0;
-	}
-	if (p_v >= 2147483647.0) {
-		return INT32_MAX;
-	}
-	if (p_v <= -2147483648.0) {
-		return INT32_MIN;
-	}
-	return int32_t(p_v);
-}
-
 // The nil operand: nothing to read.
 struct NilOperand {};
 

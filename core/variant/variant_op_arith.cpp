@@ -153,12 +153,19 @@ Rect2 transform2d_xform_inv_rect(const Transform2D &p_t, const Rect2 &p_rect) {
 	return r;
 }
 
-Vector3 quaternion_xform(const Quaternion &p_q, const Vector3 &p_v) {
-	ERR_FAIL_COND_V_MSG(!p_q.is_normalized(), p_v, "The quaternion must be normalized.");
-	const Vector3 u(p_q.x, p_q.y, p_q.z);
-	const Vector3 uv = u.cross(p_v);
-	return p_v + ((uv * p_q.w) + u.cross(uv)) * 2.0f;
-}
+// The rotation of a vector by a quaternion, which must be normalized: otherwise reported, and
+// the vector comes back unchanged.
+struct QuaternionRotation {
+	const Quaternion &q;
+
+	bool is_normalized() const { return q.is_normalized(); }
+	Vector3 xform(const Vector3 &v) const {
+		ERR_FAIL_COND_V_MSG(!is_normalized(), v, "The quaternion must be normalized.");
+		const Vector3 u(q.x, q.y, q.z);
+		const Vector3 uv = u.cross(v);
+		return v + ((uv * q.w) + u.cross(uv)) * 2.0f;
+	}
+};
 
 template <typename E, typename F>
 Vector<E> map_points(const Vector<E> &p_points, F p_map) {
@@ -285,8 +292,9 @@ struct Multiply : OperatorNeverFails {
 		return map_points(a, [&b](const Vector2 &p) { return transform2d_xform_inv(b, p); });
 	}
 
-	static Vector3 calc(const Quaternion &a, const Vector3 &b) { return quaternion_xform(a, b); }
-	static Vector3 calc(const Vector3 &a, const Quaternion &b) { return quaternion_xform(b.inverse(), a); }
+	static Vector3 calc(const Quaternion &a, const Vector3 &b) { return QuaternionRotation{ a }.xform(b); }
+	static Vector3 calc(const Vector3 &a, const Quaternion &b) { const Quaternion inverse = b.inverse();
+		return QuaternionRotation{ inverse }.xform(a); }
 	static Vector3 calc(const Basis &a, const Vector3 &b) { return a.xform(b); }
 	static Vector3 calc(const Vector3 &a, const Basis &b) { return b.xform_inv(a); }
 	static Basis calc(const Basis &a, const Basis &b) { return a * b; }
