@@ -583,6 +583,12 @@ void Variant::construct(Type p_type, Variant &r_base, const Variant **p_args, in
 	r_error.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
 }
 
+void construct_by_index(Variant::Type p_type, int p_constructor, Variant &r_base, const Variant **p_args, Callable::CallError &r_error) {
+	ERR_FAIL_UNSIGNED_INDEX(p_type, Variant::VARIANT_MAX);
+	ERR_FAIL_INDEX(p_constructor, (int)construct_data[p_type].size());
+	construct_data[p_type][p_constructor].construct(r_base, p_args, r_error);
+}
+
 int Variant::get_constructor_count(Type p_type) {
 	ERR_FAIL_UNSIGNED_INDEX_V(p_type, Variant::VARIANT_MAX, -1);
 	return int(construct_data[p_type].size());

@@ -149,6 +149,9 @@ struct TemplateConstructor {
 	static Variant::Type get_base_type() { return ConstructResult<T>::TYPE; }
 };
 
+// Runs the general form of one constructor chosen by index (the caller has matched the count).
+void construct_by_index(Variant::Type p_type, int p_constructor, Variant &r_base, const Variant **p_args, Callable::CallError &r_error);
+
 // Appends a record to its type's list. Called only by the registration list.
 void add_constructor_record(Variant::Type p_type, const ConstructorRecord &p_record);
 
