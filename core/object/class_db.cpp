@@ -1,7 +1,5 @@
 #include "core/object/class_db.h"
 
-#include "core/templates/sort_array.h"
-
 #include <mutex>
 #include <shared_mutex>
 
@@ -25,6 +23,8 @@ static struct ClassDBExitCleanup {
 typedef std::shared_lock<std::shared_mutex> ReadLock;
 typedef std::unique_lock<std::shared_mutex> WriteLock;
 
+namespace {
+
 // The database owns every bind it is handed: one it refuses is destroyed on the way out.
 struct PendingBind {
 	MethodBind *bind;
@@ -41,6 +41,8 @@ struct PendingBind {
 		}
 	}
 };
+
+} // namespace
 
 /* Class records and registration */
 
@@ -590,8 +592,6 @@ void ClassDB::add_property(const StringName &p_class, const PropertyInfo &p_pinf
 // Hands a listed copy to the object's property validation. Object's chain of validators
 // (_validate_class_property) is protected and Object does not yet let the database reach it, so
 // for now every property is listed as the root class would leave it: unchanged.
-static void validate_listed_property(const Object *p_validator, PropertyInfo &r_property) {
-}
 
 void ClassDB::get_property_list(const StringName &p_class, List<PropertyInfo> *p_list, bool p_no_inheritance, const Object *p_validator) {
 	ReadLock lock(class_table_lock);
@@ -599,7 +599,7 @@ void ClassDB::get_property_list(const StringName &p_class, List<PropertyInfo> *p
 		for (const PropertyInfo &pi : check->property_list) {
 			if (p_validator) {
 				PropertyInfo info = pi;
-				validate_listed_property(p_validator, info);
+				p_validator->_validate_class_property(info);
 				p_list->push_back(info);
 			} else {
 				p_list->push_back(pi);
@@ -797,11 +797,16 @@ static _FORCE_INLINE_ uint64_t sign_extended(int p_value) {
 	return uint64_t(int64_t(p_value));
 }
 
+namespace {
+
+// Alphabetical order of the names' texts.
 struct NameTextOrder {
 	_FORCE_INLINE_ bool operator()(const StringName &p_a, const StringName &p_b) const {
-		return String(p_a) < String(p_b);
+		return StringName::AlphCompare::compare(p_a, p_b);
 	}
 };
+
+} // namespace
 
 template <typename V>
 static Vector<StringName> sorted_keys(const HashMap<StringName, V> &p_map) {

@@ -29,7 +29,7 @@
 
 class ClassDB {
 public:
-	enum APIType {
+	enum APIType : uint32_t {
 		API_CORE,
 		API_EDITOR,
 		API_EXTENSION,

@@ -1,5 +1,7 @@
 #include "core/object/object.h"
 
+#include "core/string/translation_server.h"
+
 #include "core/object/class_db.h"
 #include "core/object/message_queue.h"
 #include "core/object/script_language.h"
@@ -613,20 +615,27 @@ bool Object::has_method(const StringName &p_method) const {
 	return ClassDB::get_method(get_class_name(), p_method) != nullptr;
 }
 
-// The class database's own listing of a class's methods is not built yet; only the script's
-// methods are listed.
 void Object::get_method_list(List<MethodInfo> *p_list) const {
+	ClassDB::get_method_list(get_class_name(), p_list);
 	if (script_instance) {
 		script_instance->get_method_list(p_list);
 	}
 }
 
-String Object::tr(const StringName &p_message, const StringName &) const {
-	return p_message;
+String Object::tr(const StringName &p_message, const StringName &p_context) const {
+	TranslationServer *ts = TranslationServer::get_singleton();
+	if (!can_translate || !ts) {
+		return p_message;
+	}
+	return ts->translate(p_message, p_context);
 }
 
-String Object::tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n, const StringName &) const {
-	return p_n == 1 ? String(p_message) : String(p_message_plural);
+String Object::tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n, const StringName &p_context) const {
+	TranslationServer *ts = TranslationServer::get_singleton();
+	if (!can_translate || !ts) {
+		return p_n == 1 ? String(p_message) : String(p_message_plural);
+	}
+	return ts->translate_plural(p_message, p_message_plural, p_n, p_context);
 }
 
 void Object::set_script(const Variant &p_script) {
@@ -663,6 +672,19 @@ const Callable &base_comparator(const Callable &p_callable) {
 }
 
 } // namespace
+
+Object::ConnectionRecord::operator Variant() const {
+	Dictionary d;
+	d["signal"] = signal;
+	d["callable"] = callable;
+	d["flags"] = int64_t(flags);
+	Array bound;
+	for (int i = 0; i < binds.size(); i++) {
+		bound.push_back(binds[i]);
+	}
+	d["binds"] = bound;
+	return d;
+}
 
 int Object::SignalEntry::find_slot(const Callable &p_key) const {
 	int low = 0;

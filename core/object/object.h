@@ -186,6 +186,9 @@ public:
 		Callable callable; // As given to connect, bound arguments included.
 		uint32_t flags = 0;
 		Vector<Variant> binds; // Appended after the emitted arguments on every call.
+
+		// The Dictionary form scripts see: "signal", "callable", "flags", "binds" (an Array).
+		operator Variant() const;
 	};
 
 private:
@@ -215,6 +218,7 @@ private:
 
 	friend class RefCounted;
 	friend class ObjectDB;
+	friend class ClassDB;
 	friend bool predelete_handler(Object *);
 	friend void postinitialize_handler(Object *);
 

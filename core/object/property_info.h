@@ -18,7 +18,7 @@ class Dictionary;
 class MethodBind;
 
 // Editing hints; scripts see the same numbers as global constants, so the order is fixed.
-enum PropertyHint {
+enum PropertyHint : int32_t {
 	PROPERTY_HINT_NONE,
 	PROPERTY_HINT_RANGE,
 	PROPERTY_HINT_ENUM,

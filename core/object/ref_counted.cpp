@@ -74,3 +74,32 @@ void WeakRef::set_obj(Object *p_object) {
 void WeakRef::set_ref(const Ref<RefCounted> &p_ref) {
 	ref = p_ref.is_valid() ? p_ref->get_instance_id() : ObjectID();
 }
+
+Variant weakref(const Variant &p_value, Callable::CallError &r_error) {
+	if (p_value.get_type() == Variant::NIL) {
+		r_error.error = Callable::CallError::CALL_OK;
+		return Variant(memnew(WeakRef));
+	}
+	if (p_value.get_type() != Variant::OBJECT) {
+		r_error.error = Callable::CallError::CALL_ERROR_INVALID_ARGUMENT;
+		r_error.argument = 0;
+		r_error.expected = Variant::OBJECT;
+		return Variant();
+	}
+	r_error.error = Callable::CallError::CALL_OK;
+	Ref<WeakRef> weak(memnew(WeakRef));
+	Object *object = p_value.get_validated_object();
+	if (ObjectID(p_value).is_ref_counted()) {
+		RefCounted *target = Object::cast_to<RefCounted>(object);
+		// A temporary reference proves the object is not being released; dropping it may free it.
+		if (target && target->reference()) {
+			weak->set_obj(target);
+			if (target->unreference()) {
+				memdelete(target);
+			}
+		}
+	} else if (object) {
+		weak->set_obj(object);
+	}
+	return Variant(weak.ptr());
+}

@@ -5,9 +5,10 @@
 // deletes the object. A new object starts with one floating reference that belongs to nobody
 // until the first init_ref() hands it to its first holder.
 //
-// The script instance and the extension hear of the count crossing between one and two holders
-// and of its fall to zero; instance bindings hear of the rise to two and are asked for consent
-// at zero. Moves above two tell nobody.
+// The script instance hears of the count crossing between one and two holders and of its fall to
+// zero, when it may refuse the deletion; instance bindings hear of the rise to two and are asked
+// for consent at zero. Moves above two tell nobody. Counting is lock-free; the binding lock is
+// taken only when the object has bindings and the count crosses those thresholds.
 
 #include "core/object/class_db.h"
 #include "core/object/object.h"
@@ -76,3 +77,7 @@ public:
 
 	WeakRef() {}
 };
+
+// The global weakref utility: a new WeakRef to the object a value holds (one that records nothing
+// for nil); any other value is an invalid argument (expected Object) and gives nil.
+Variant weakref(const Variant &p_value, Callable::CallError &r_error);

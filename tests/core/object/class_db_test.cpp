@@ -80,6 +80,18 @@ protected:
 	}
 };
 
+// Marks its "rounded" property checked when listed for an instance.
+class CdbValidated : public CdbSquare {
+	QZCLASS(CdbValidated, CdbSquare);
+
+protected:
+	void _validate_property(PropertyInfo &p_property) const {
+		if (p_property.name == StringName("rounded")) {
+			p_property.usage |= PROPERTY_USAGE_CHECKED;
+		}
+	}
+};
+
 class CdbAbstract : public Object {
 	QZCLASS(CdbAbstract, Object);
 };
@@ -107,6 +119,21 @@ public:
 	}
 };
 int CdbFactoryMade::made = 0;
+
+// Entered only when the first instance is made; the child binds nothing of its own.
+class CdbLazyParent : public Object {
+	QZCLASS(CdbLazyParent, Object);
+
+public:
+	void poke() {}
+
+protected:
+	static void _bind_methods() { ClassDB::bind_method(D_METHOD("poke"), &CdbLazyParent::poke); }
+};
+
+class CdbLazyChild : public CdbLazyParent {
+	QZCLASS(CdbLazyChild, CdbLazyParent);
+};
 
 // Never registered: its class name is unknown to the database.
 class CdbUnregistered : public Object {
@@ -230,6 +257,25 @@ TEST_F(ClassDBTest, RegistrationKinds) {
 	EXPECT_TRUE(ClassDB::is_class_exposed("CdbFactoryMade"));
 	EXPECT_FALSE(ClassDB::is_virtual("CdbFactoryMade"));
 	memdelete(object);
+}
+
+TEST_F(ClassDBTest, FirstInstanceEntersItsClassChain) {
+	EXPECT_FALSE(ClassDB::class_exists("CdbLazyChild"));
+	Object *object = memnew(CdbLazyChild);
+	const ClassDB::ClassRecord *child = ClassDB::find_class_record("CdbLazyChild");
+	const ClassDB::ClassRecord *parent = ClassDB::find_class_record("CdbLazyParent");
+	ASSERT_NE(child, nullptr);
+	ASSERT_NE(parent, nullptr);
+	EXPECT_EQ(child->parent_record, parent);
+	EXPECT_TRUE(child->method_map.is_empty());
+	EXPECT_TRUE(parent->method_map.has("poke"));
+	EXPECT_FALSE(child->exposed);
+	memdelete(object);
+
+	// A second instance enters nothing again.
+	ReportCapture capture;
+	memdelete(memnew(CdbLazyChild));
+	EXPECT_EQ(capture.count(), 0u);
 }
 
 TEST_F(ClassDBTest, FreshAndCopiedRecords) {
@@ -711,6 +757,16 @@ TEST_F(ClassDBTest, PropertyListAndMarkers) {
 	List<PropertyInfo> square;
 	ClassDB::get_property_list("CdbSquare", &square);
 	EXPECT_EQ(names_of(square), (std::vector<std::string>{ "rounded", "sides", "sides", "label", "secret", "slot_a", "slot_b" }));
+
+	// Listed for an instance, each property passes the instance's validation chain.
+	ClassDB::register_class<CdbValidated>();
+	CdbValidated *validator = memnew(CdbValidated);
+	List<PropertyInfo> validated;
+	ClassDB::get_property_list("CdbSquare", &validated, true, validator);
+	ASSERT_FALSE(validated.is_empty());
+	EXPECT_EQ(text(validated.front()->get().name), "rounded");
+	EXPECT_TRUE(validated.front()->get().usage & PROPERTY_USAGE_CHECKED);
+	memdelete(validator);
 
 	ReportCapture capture;
 	ClassDB::add_property_group("CdbNowhere", "g", "");

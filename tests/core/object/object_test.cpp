@@ -458,6 +458,14 @@ TEST(Object, CallsByName) {
 	EXPECT_EQ(probe->value, 0);
 	EXPECT_EQ(int64_t(probe->callp_const("twice", args, 1, error)), 42);
 
+	List<MethodInfo> methods;
+	probe->get_method_list(&methods);
+	bool listed = false;
+	for (const MethodInfo &method : methods) {
+		listed = listed || method.name == "twice";
+	}
+	EXPECT_TRUE(listed);
+
 	EXPECT_TRUE(probe->has_method("free"));
 	EXPECT_TRUE(probe->has_method("twice"));
 	EXPECT_FALSE(probe->has_method("nothing"));

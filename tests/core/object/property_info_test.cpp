@@ -150,11 +150,13 @@ TEST(PropertyInfo, FromDictionary) {
 	d["type"] = int64_t(Variant::FLOAT);
 	d["name"] = int64_t(12);
 	d["usage"] = int64_t(4);
+	d["hint"] = int64_t(1000);
 	d["extra"] = true;
 	PropertyInfo info = PropertyInfo::from_dictionary(d);
 	EXPECT_EQ(info.type, Variant::FLOAT);
 	EXPECT_EQ(text(info.name), "12");
 	EXPECT_EQ(info.usage, 4u);
+	EXPECT_EQ(int(info.hint), 1000);
 }
 
 TEST(MethodInfo, DictionaryRoundTrip) {

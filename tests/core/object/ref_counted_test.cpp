@@ -268,4 +268,35 @@ TEST(RefCounted, CountingMethodsAreCallableByName) {
 	EXPECT_EQ(weak->call("get_ref").get_type(), Variant::NIL);
 }
 
+TEST(WeakRef, WeakrefUtility) {
+	Callable::CallError error;
+	Variant empty = weakref(Variant(), error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	WeakRef *empty_ref = Object::cast_to<WeakRef>(empty.operator Object *());
+	ASSERT_NE(empty_ref, nullptr);
+	EXPECT_EQ(empty_ref->get_ref().get_type(), Variant::NIL);
+	EXPECT_EQ(empty_ref->get_reference_count(), 1);
+
+	EXPECT_EQ(weakref(42, error).get_type(), Variant::NIL);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT);
+	EXPECT_EQ(error.argument, 0);
+	EXPECT_EQ(error.expected, int(Variant::OBJECT));
+
+	Ref<RefCounted> target;
+	target.instantiate();
+	Variant weak = weakref(Variant(target.ptr()), error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	EXPECT_EQ(target->get_reference_count(), 1);
+	WeakRef *weak_ref = Object::cast_to<WeakRef>(weak.operator Object *());
+	ASSERT_NE(weak_ref, nullptr);
+	EXPECT_EQ(weak_ref->get_ref().operator Object *(), target.ptr());
+	target.unref();
+	EXPECT_EQ(weak_ref->get_ref().get_type(), Variant::NIL);
+
+	Object *plain = memnew(Object);
+	Variant plain_weak = weakref(Variant(plain), error);
+	EXPECT_EQ(Object::cast_to<WeakRef>(plain_weak.operator Object *())->get_ref().operator Object *(), plain);
+	memdelete(plain);
+}
+
 } // namespace

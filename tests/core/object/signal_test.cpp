@@ -96,6 +96,30 @@ TEST_F(Signals, ArgumentsThenBinds) {
 	EXPECT_EQ(text(a->received[0][1]), "bound");
 }
 
+TEST_F(Signals, ConnectionRecordsAsDictionaries) {
+	Vector<Variant> binds;
+	binds.push_back(1);
+	binds.push_back("two");
+	source->connect("hit", Callable(a, "on_hit_with_two"), binds, Object::CONNECT_PERSIST);
+	List<Object::ConnectionRecord> list;
+	a->get_incoming_connections(&list);
+	ASSERT_EQ(list.size(), 1);
+	Dictionary d = Variant(list.front()->get());
+	Array keys = d.keys();
+	ASSERT_EQ(keys.size(), 4);
+	const char *expected_keys[] = { "signal", "callable", "flags", "binds" };
+	for (int i = 0; i < 4; i++) {
+		EXPECT_EQ(text(keys[i]), expected_keys[i]);
+	}
+	EXPECT_TRUE(::Signal(d["signal"]) == ::Signal(source, "hit"));
+	EXPECT_TRUE(Callable(d["callable"]) == Callable(a, "on_hit_with_two"));
+	EXPECT_EQ(int64_t(d["flags"]), int64_t(Object::CONNECT_PERSIST));
+	Array bound = d["binds"];
+	ASSERT_EQ(bound.size(), 2);
+	EXPECT_EQ(int64_t(bound[0]), 1);
+	EXPECT_EQ(text(bound[1]), "two");
+}
+
 TEST_F(Signals, ConnectionsRunInCallableOrder) {
 	// b has the larger id but is connected first.
 	ASSERT_LT(a->get_instance_id(), b->get_instance_id());
