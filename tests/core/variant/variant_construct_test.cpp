@@ -416,3 +416,26 @@ TEST_F(ConstructTest, Booleanize) {
 }
 
 } // namespace
+
+namespace {
+
+// A typed array takes untyped elements through the constructors of its element type.
+TEST_F(ConstructTest, TypedArraysConvertTheirElements) {
+	Array source;
+	source.push_back(1.75);
+	source.push_back(true);
+	Array ints(Array(), Variant::INT, StringName(), Variant());
+	EXPECT_TRUE(ints._assign(source));
+	ASSERT_EQ(ints.size(), 2);
+	EXPECT_EQ(ints[0].get_type(), Variant::INT);
+	EXPECT_EQ(int64_t(ints[0]), 1);
+	EXPECT_EQ(int64_t(ints[1]), 1);
+
+	Array vectors(Array(), Variant::VECTOR2, StringName(), Variant());
+	Array integer_vectors;
+	integer_vectors.push_back(Vector2i(3, 4));
+	EXPECT_TRUE(vectors._assign(integer_vectors));
+	EXPECT_EQ(Vector2(vectors[0]), Vector2(3, 4));
+}
+
+} // namespace

@@ -587,3 +587,54 @@ TEST_F(OperatorTest, ResultMayBeAnOperand) {
 }
 
 } // namespace
+
+namespace {
+
+Array make_array(std::initializer_list<Variant> p_values) {
+	Array a;
+	for (const Variant &v : p_values) {
+		a.push_back(v);
+	}
+	return a;
+}
+
+// Array ordering goes through the operator table: values it cannot compare are never less.
+TEST_F(OperatorTest, ArraySortSearchAndExtremes) {
+	Array strings = make_array({ "b", "a", "c" });
+	strings.sort();
+	EXPECT_TRUE(strings.recursive_equal(make_array({ "a", "b", "c" }), 0));
+	Array numbers = make_array({ 3, 1.5, 2 });
+	numbers.sort();
+	EXPECT_TRUE(numbers.recursive_equal(make_array({ 1.5, 2, 3 }), 0));
+
+	const Array sorted = make_array({ 1, 2, 2, 3 });
+	EXPECT_EQ(sorted.bsearch(2, true), 1);
+	EXPECT_EQ(sorted.bsearch(2, false), 3);
+	EXPECT_EQ(sorted.bsearch(9), 4);
+	EXPECT_EQ(Array().bsearch(1), 0);
+	EXPECT_EQ(sorted.bsearch("x", true), 0);
+	EXPECT_EQ(sorted.bsearch("x", false), 4);
+
+	EXPECT_EQ(int64_t(make_array({ 3, 1, 2 }).min()), 1);
+	EXPECT_EQ(int64_t(make_array({ 3, 1, 2 }).max()), 3);
+	EXPECT_EQ(Array().min().get_type(), Variant::NIL);
+	EXPECT_EQ(make_array({ 1, "a" }).max().get_type(), Variant::NIL);
+	const Variant first = make_array({ 1, 1.0 }).max();
+	EXPECT_EQ(first.get_type(), Variant::INT);
+
+	ReportCapture capture;
+	Array typed(Array(), Variant::INT, StringName(), Variant());
+	EXPECT_EQ(typed.bsearch("text"), -1);
+	ASSERT_GE(capture.count(), 1u);
+	EXPECT_EQ(capture.reports.back().error, "Condition \"!_p->typed.validate(p_value, \"binary search\")\" is true. Returning: -1");
+
+	capture.clear();
+	Array read_only = make_array({ 2, 1 });
+	read_only.make_read_only();
+	read_only.sort();
+	EXPECT_EQ(int64_t(read_only[0]), 2);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "Array is in read-only state.");
+}
+
+} // namespace
