@@ -80,6 +80,26 @@ struct OperatorResult<bool> {
 	static _FORCE_INLINE_ void ptr(void *r_ret, bool p_value) { *static_cast<uint8_t *>(r_ret) = p_value ? 1 : 0; }
 };
 
+// Integer vector results are also written into a result of another type (it is retyped first):
+// compiled code may reuse one result slot for the quotients of integer vectors.
+template <typename V>
+struct OperatorResultRetyped {
+	static constexpr Variant::Type TYPE = VariantAccess<V>::TYPE;
+	static _FORCE_INLINE_ void generic(Variant &r_ret, const V &p_value) { r_ret = Variant(p_value); }
+	static _FORCE_INLINE_ void validated(Variant *r_ret, const V &p_value) {
+		if (r_ret->get_type() != TYPE) {
+			*r_ret = Variant(p_value);
+			return;
+		}
+		*VariantAccess<V>::get(r_ret) = p_value;
+	}
+	static _FORCE_INLINE_ void ptr(void *r_ret, const V &p_value) { *static_cast<V *>(r_ret) = p_value; }
+};
+template <>
+struct OperatorResult<Vector2i> : OperatorResultRetyped<Vector2i> {};
+template <>
+struct OperatorResult<Vector3i> : OperatorResultRetyped<Vector3i> {};
+
 // Calculations that never refuse their operands inherit this; the others add check overloads
 // that return the refusal message (and pull this one in with `using`).
 struct OperatorNeverFails {

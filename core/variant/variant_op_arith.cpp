@@ -319,8 +319,9 @@ struct Multiply : OperatorNeverFails {
 // and the result is zero.
 struct Divide {
 	static const char *check(int64_t, int64_t b) { return b == 0 ? DIVISION_BY_ZERO : nullptr; }
-	static const char *check(const Vector2i &, int64_t b) { return b == 0 ? DIVISION_BY_ZERO : nullptr; }
-	static const char *check(const Vector3i &, int64_t b) { return b == 0 ? DIVISION_BY_ZERO : nullptr; }
+	// The integer vectors divide by the int's low 32 bits: that is the divisor tested.
+	static const char *check(const Vector2i &, int64_t b) { return low32(b) == 0 ? DIVISION_BY_ZERO : nullptr; }
+	static const char *check(const Vector3i &, int64_t b) { return low32(b) == 0 ? DIVISION_BY_ZERO : nullptr; }
 	static const char *check(const Vector2i &, double b) { return b == 0.0 ? DIVISION_BY_ZERO : nullptr; }
 	static const char *check(const Vector3i &, double b) { return b == 0.0 ? DIVISION_BY_ZERO : nullptr; }
 	static const char *check(const Vector2i &, const Vector2i &b) { return (b.x == 0 || b.y == 0) ? DIVISION_BY_ZERO : nullptr; }
@@ -362,8 +363,8 @@ struct Divide {
 
 struct Module {
 	static const char *check(int64_t, int64_t b) { return b == 0 ? MODULE_BY_ZERO : nullptr; }
-	static const char *check(const Vector2i &, int64_t b) { return b == 0 ? MODULE_BY_ZERO : nullptr; }
-	static const char *check(const Vector3i &, int64_t b) { return b == 0 ? MODULE_BY_ZERO : nullptr; }
+	static const char *check(const Vector2i &, int64_t b) { return low32(b) == 0 ? MODULE_BY_ZERO : nullptr; }
+	static const char *check(const Vector3i &, int64_t b) { return low32(b) == 0 ? MODULE_BY_ZERO : nullptr; }
 	static const char *check(const Vector2i &, const Vector2i &b) { return (b.x == 0 || b.y == 0) ? MODULE_BY_ZERO : nullptr; }
 	static const char *check(const Vector3i &, const Vector3i &b) { return (b.x == 0 || b.y == 0 || b.z == 0) ? MODULE_BY_ZERO : nullptr; }
 

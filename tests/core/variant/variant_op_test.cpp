@@ -200,6 +200,8 @@ TEST_F(OperatorTest, VectorsAndMathTypes) {
 			{ "Vector2i / 0.5", Variant::OP_DIVIDE, Vector2i(1, 1), 0.5, Vector2(2, 2) },
 			{ "Vector3i % 0", Variant::OP_MODULE, Vector3i(1, 1, 1), 0, "Module by zero error", false },
 			{ "Vector3i % Vector3i", Variant::OP_MODULE, Vector3i(7, -7, 8), Vector3i(2, 2, 3), Vector3i(1, -1, 2) },
+			{ "Vector2i / 2^32", Variant::OP_DIVIDE, Vector2i(1, 1), int64_t(1) << 32, "Division by zero error", false },
+			{ "Vector3i % 2^32", Variant::OP_MODULE, Vector3i(1, 1, 1), int64_t(1) << 32, "Module by zero error", false },
 			{ "Vector2 / 0", Variant::OP_DIVIDE, Vector2(1, 1), 0, Vector2(INF, INF) },
 			{ "2 * Vector2i", Variant::OP_MULTIPLY, 2, Vector2i(3, -4), Vector2i(6, -8) },
 			{ "Vector2i * low 32 bits", Variant::OP_MULTIPLY, Vector2i(3, 1), int64_t(0x100000002), Vector2i(6, 2) },
@@ -214,6 +216,15 @@ TEST_F(OperatorTest, VectorsAndMathTypes) {
 			{ "Basis * Vector3 uses rows", Variant::OP_MULTIPLY, Basis(Vector3(1, 2, 3), Vector3(4, 5, 6), Vector3(7, 8, 9)), Vector3(1, 0, 0), Vector3(1, 4, 7) },
 			{ "Vector3 * Basis uses columns", Variant::OP_MULTIPLY, Vector3(1, 0, 0), Basis(Vector3(1, 2, 3), Vector3(4, 5, 6), Vector3(7, 8, 9)), Vector3(1, 2, 3) },
 	});
+}
+
+// A validated integer-vector quotient retypes a result of another type.
+TEST_F(OperatorTest, ValidatedIntegerVectorQuotientRetypes) {
+	const Variant a = Vector2i(8, 6);
+	const Variant b = Vector2i(2, 3);
+	Variant r = "slot";
+	Variant::get_validated_operator_evaluator(Variant::OP_DIVIDE, Variant::VECTOR2I, Variant::VECTOR2I)(&a, &b, &r);
+	EXPECT_TRUE(r.hash_compare(Vector2i(4, 2)));
 }
 
 TEST_F(OperatorTest, PointArraysAndBoxes) {
