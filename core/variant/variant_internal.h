@@ -70,10 +70,10 @@ _FORCE_INLINE_ int32_t double_to_int32_saturated(double p_v) {
 template <typename T>
 struct VariantAccess;
 
-#define VARIANT_ACCESS_INLINE(m_type, m_variant_type)                                                  \
-	template <>                                                                                        \
-	struct VariantAccess<m_type> {                                                                     \
-		static constexpr Variant::Type TYPE = m_variant_type;                                          \
+#define VARIANT_ACCESS_INLINE(m_type, m_variant_type)                                                            \
+	template <>                                                                                                  \
+	struct VariantAccess<m_type> {                                                                               \
+		static constexpr Variant::Type TYPE = m_variant_type;                                                    \
 		static _FORCE_INLINE_ m_type *get(Variant *p_v) { return VariantInternal::inline_payload<m_type>(p_v); } \
 	};
 
@@ -100,10 +100,10 @@ VARIANT_ACCESS_INLINE(Array, Variant::ARRAY)
 
 #undef VARIANT_ACCESS_INLINE
 
-#define VARIANT_ACCESS_BOXED(m_type, m_variant_type, m_field)                                    \
-	template <>                                                                                  \
-	struct VariantAccess<m_type> {                                                               \
-		static constexpr Variant::Type TYPE = m_variant_type;                                    \
+#define VARIANT_ACCESS_BOXED(m_type, m_variant_type, m_field)                                     \
+	template <>                                                                                   \
+	struct VariantAccess<m_type> {                                                                \
+		static constexpr Variant::Type TYPE = m_variant_type;                                     \
 		static _FORCE_INLINE_ m_type *get(Variant *p_v) { return VariantInternal::m_field(p_v); } \
 	};
 
@@ -114,10 +114,10 @@ VARIANT_ACCESS_BOXED(Transform3D, Variant::TRANSFORM3D, transform3d)
 
 #undef VARIANT_ACCESS_BOXED
 
-#define VARIANT_ACCESS_PACKED(m_element, m_variant_type)                                                                           \
-	template <>                                                                                                                    \
-	struct VariantAccess<Vector<m_element>> {                                                                                      \
-		static constexpr Variant::Type TYPE = m_variant_type;                                                                      \
+#define VARIANT_ACCESS_PACKED(m_element, m_variant_type)                                                                                                       \
+	template <>                                                                                                                                                \
+	struct VariantAccess<Vector<m_element>> {                                                                                                                  \
+		static constexpr Variant::Type TYPE = m_variant_type;                                                                                                  \
 		static _FORCE_INLINE_ Vector<m_element> *get(Variant *p_v) { return Variant::PackedArrayRef<m_element>::get_array_ptr(VariantInternal::packed(p_v)); } \
 	};
 

@@ -149,8 +149,8 @@ void register_op(Variant::Operator p_op) {
 int get_registered_operator_count();
 
 // Family registrations, each in its own file.
-void register_arithmetic_operators(); // variant_op_arith.cpp
-void register_comparison_operators(); // variant_op_compare.cpp
-void register_logical_operators(); // variant_op_logic.cpp
+void register_arithmetic_operators();  // variant_op_arith.cpp
+void register_comparison_operators();  // variant_op_compare.cpp
+void register_logical_operators();	   // variant_op_logic.cpp
 void register_containment_operators(); // variant_op_in.cpp
-void register_format_operators(); // variant_op_format.cpp
+void register_format_operators();	   // variant_op_format.cpp

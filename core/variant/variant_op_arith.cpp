@@ -33,10 +33,18 @@ _FORCE_INLINE_ int64_t wrap64_mul(int64_t p_a, int64_t p_b) {
 Color color_binary(const Color &p_a, const Color &p_b, float (*p_op)(float, float)) {
 	return Color(p_op(p_a.r, p_b.r), p_op(p_a.g, p_b.g), p_op(p_a.b, p_b.b), p_op(p_a.a, p_b.a));
 }
-float f_add(float a, float b) { return a + b; }
-float f_sub(float a, float b) { return a - b; }
-float f_mul(float a, float b) { return a * b; }
-float f_div(float a, float b) { return a / b; }
+float f_add(float a, float b) {
+	return a + b;
+}
+float f_sub(float a, float b) {
+	return a - b;
+}
+float f_mul(float a, float b) {
+	return a * b;
+}
+float f_div(float a, float b) {
+	return a / b;
+}
 
 Color color_scale(const Color &p_c, float p_s) {
 	return Color(p_c.r * p_s, p_c.g * p_s, p_c.b * p_s, p_c.a * p_s);
@@ -293,8 +301,10 @@ struct Multiply : OperatorNeverFails {
 	}
 
 	static Vector3 calc(const Quaternion &a, const Vector3 &b) { return QuaternionRotation{ a }.xform(b); }
-	static Vector3 calc(const Vector3 &a, const Quaternion &b) { const Quaternion inverse = b.inverse();
-		return QuaternionRotation{ inverse }.xform(a); }
+	static Vector3 calc(const Vector3 &a, const Quaternion &b) {
+		const Quaternion inverse = b.inverse();
+		return QuaternionRotation{ inverse }.xform(a);
+	}
 	static Vector3 calc(const Basis &a, const Vector3 &b) { return a.xform(b); }
 	static Vector3 calc(const Vector3 &a, const Basis &b) { return b.xform_inv(a); }
 	static Basis calc(const Basis &a, const Basis &b) { return a * b; }
