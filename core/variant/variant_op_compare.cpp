@@ -24,10 +24,6 @@ bool packed_equal(const Vector<E> &p_a, const Vector<E> &p_b) {
 
 struct Equal : OperatorNeverFails {
 	static bool calc(NilOperand, NilOperand) { return true; }
-	template <typename T>
-	static bool calc(NilOperand, const T &) { return false; }
-	template <typename T>
-	static bool calc(const T &, NilOperand) { return false; }
 	static bool calc(NilOperand, Object *b) { return b == nullptr; }
 	static bool calc(Object *a, NilOperand) { return a == nullptr; }
 	static bool calc(Object *a, Object *b) { return a == b; }
@@ -140,27 +136,38 @@ struct Order : OperatorNeverFails {
 	}
 };
 
-template <typename Calc, typename T>
+// Nil against any type but nil and Object is a constant that reads neither operand, so one set
+// of evaluators serves all those pairs.
+template <bool RESULT>
+struct NilConstant : OperatorNeverFails {
+	static bool calc(NilOperand, NilOperand) { return RESULT; }
+};
+
+template <typename Calc, bool NIL_RESULT, typename T>
 void register_with_nil(Variant::Operator p_op) {
-	register_op<Calc, NilOperand, T>(p_op);
-	register_op<Calc, T, NilOperand>(p_op);
+	typedef OperatorForms<NilConstant<NIL_RESULT>, NilOperand, NilOperand> Constant;
+	register_operator_entry(p_op, Variant::NIL, Operand<T>::TYPE, Variant::BOOL, &Constant::generic, &Constant::validated, &Constant::ptr);
+	register_operator_entry(p_op, Operand<T>::TYPE, Variant::NIL, Variant::BOOL, &Constant::generic, &Constant::validated, &Constant::ptr);
 	register_op<Calc, T, T>(p_op);
 }
 
-template <typename Calc, typename... Ts>
+template <typename Calc, bool NIL_RESULT, typename... Ts>
 void register_equality(Variant::Operator p_op) {
 	register_op<Calc, NilOperand, NilOperand>(p_op);
-	(register_with_nil<Calc, Ts>(p_op), ...);
+	(register_with_nil<Calc, NIL_RESULT, Ts>(p_op), ...);
+	register_op<Calc, NilOperand, Object *>(p_op);
+	register_op<Calc, Object *, NilOperand>(p_op);
+	register_op<Calc, Object *, Object *>(p_op);
 	register_op<Calc, int64_t, double>(p_op);
 	register_op<Calc, double, int64_t>(p_op);
 	register_op<Calc, String, StringName>(p_op);
 	register_op<Calc, StringName, String>(p_op);
 }
 
-template <typename Calc>
+template <typename Calc, bool NIL_RESULT>
 void register_equality_all(Variant::Operator p_op) {
-	register_equality<Calc, bool, int64_t, double, String, Vector2, Vector2i, Rect2, Rect2i, Vector3, Vector3i, Transform2D, Plane, Quaternion, ::AABB, Basis,
-			Transform3D, Color, StringName, NodePath, ::RID, Object *, Callable, Signal, Dictionary, Array, PackedByteArray, PackedInt32Array, PackedInt64Array,
+	register_equality<Calc, NIL_RESULT, bool, int64_t, double, String, Vector2, Vector2i, Rect2, Rect2i, Vector3, Vector3i, Transform2D, Plane, Quaternion, ::AABB, Basis,
+			Transform3D, Color, StringName, NodePath, ::RID, Callable, Signal, Dictionary, Array, PackedByteArray, PackedInt32Array, PackedInt64Array,
 			PackedFloat32Array, PackedFloat64Array, PackedStringArray, PackedVector2Array, PackedVector3Array, PackedColorArray>(p_op);
 }
 
@@ -187,8 +194,8 @@ void register_order(Variant::Operator p_op) {
 } // namespace
 
 void register_comparison_operators() {
-	register_equality_all<Equal>(Variant::OP_EQUAL);
-	register_equality_all<NotEqual>(Variant::OP_NOT_EQUAL);
+	register_equality_all<Equal, false>(Variant::OP_EQUAL);
+	register_equality_all<NotEqual, true>(Variant::OP_NOT_EQUAL);
 	register_order<ORDER_LESS>(Variant::OP_LESS);
 	register_order<ORDER_LESS_EQUAL>(Variant::OP_LESS_EQUAL);
 	register_order<ORDER_GREATER>(Variant::OP_GREATER);

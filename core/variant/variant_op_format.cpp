@@ -6,36 +6,72 @@
 
 namespace {
 
-_FORCE_INLINE_ Variant as_value(NilOperand) {
-	return Variant();
-}
-// A reference-counted object gains a reference through the object constructor.
-_FORCE_INLINE_ Variant as_value(Object *p_object) {
-	return Variant(static_cast<const Object *>(p_object));
-}
-template <typename T>
-_FORCE_INLINE_ Variant as_value(const T &p_value) {
-	return Variant(p_value);
+String format(const String &p_format, const Array &p_values) {
+	bool error = false;
+	return p_format.sprintf(p_values, &error);
 }
 
-struct Format : OperatorNeverFails {
-	// The right array is borrowed, never copied or changed.
-	static String calc(const String &a, const Array &b) {
-		bool error = false;
-		return a.sprintf(b, &error);
+// The list of values a right operand gives: an array is the list itself (borrowed, never
+// changed); any other value is a one-element list of it, an object resolved by id (a freed one
+// is the null object).
+String format_with(const String &p_format, const Variant &p_right) {
+	if (p_right.get_type() == Variant::ARRAY) {
+		return format(p_format, variant_payload<Array>(p_right));
 	}
-	template <typename T>
-	static String calc(const String &a, const T &b) {
-		Array values;
-		values.push_back(as_value(b));
-		bool error = false;
-		return a.sprintf(values, &error);
+	Array values;
+	if (p_right.get_type() == Variant::OBJECT) {
+		values.push_back(Variant(static_cast<const Object *>(p_right.get_validated_object())));
+	} else {
+		values.push_back(p_right);
 	}
-};
+	return format(p_format, values);
+}
+
+// The generic and validated forms read the right operand as a value, so they serve every type.
+void format_generic(const Variant &p_left, const Variant &p_right, Variant &r_ret, bool &r_valid) {
+	const String result = format_with(variant_payload<String>(p_left), p_right);
+	r_ret = Variant(result);
+	r_valid = true;
+}
+
+void format_validated(const Variant *p_left, const Variant *p_right, Variant *r_ret) {
+	const String result = format_with(variant_payload<String>(*p_left), *p_right);
+	*VariantAccess<String>::get(r_ret) = result;
+}
+
+template <typename T>
+Variant right_value(const void *p_right) {
+	return Variant(*static_cast<const T *>(p_right));
+}
+template <>
+Variant right_value<NilOperand>(const void *) {
+	return Variant();
+}
+template <>
+Variant right_value<bool>(const void *p_right) {
+	return Variant(*static_cast<const uint8_t *>(p_right) != 0);
+}
+// The object's address itself; a reference-counted object gains a reference.
+template <>
+Variant right_value<Object *>(const void *p_right) {
+	return Variant(static_cast<const Object *>(p_right));
+}
+
+template <typename T>
+void format_ptr(const void *p_left, const void *p_right, void *r_ret) {
+	const String result = format_with(*static_cast<const String *>(p_left), right_value<T>(p_right));
+	*static_cast<String *>(r_ret) = result;
+}
+
+template <>
+void format_ptr<Array>(const void *p_left, const void *p_right, void *r_ret) {
+	const String result = format(*static_cast<const String *>(p_left), *static_cast<const Array *>(p_right));
+	*static_cast<String *>(r_ret) = result;
+}
 
 template <typename... Ts>
 void register_format(Variant::Operator p_op) {
-	(register_op<Format, String, Ts>(p_op), ...);
+	(register_operator_entry(p_op, Variant::STRING, Operand<Ts>::TYPE, Variant::STRING, &format_generic, &format_validated, &format_ptr<Ts>), ...);
 }
 
 } // namespace

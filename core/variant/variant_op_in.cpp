@@ -35,8 +35,9 @@ _FORCE_INLINE_ bool contains(const Variant &p_value, const Array &p_array) {
 	return p_array.find(p_value, 0) != -1;
 }
 
-// The generic and validated forms seek the left value itself, an object value unresolved.
-template <typename A, typename C>
+// The generic and validated forms seek the left value itself, an object value unresolved, so
+// they serve every left type; only the pointer form depends on it.
+template <typename C>
 struct InContainer {
 	static void generic(const Variant &p_left, const Variant &p_right, Variant &r_ret, bool &r_valid) {
 		const bool found = contains(p_left, variant_payload<C>(p_right));
@@ -46,11 +47,13 @@ struct InContainer {
 	static void validated(const Variant *p_left, const Variant *p_right, Variant *r_ret) {
 		*VariantAccess<bool>::get(r_ret) = contains(*p_left, variant_payload<C>(*p_right));
 	}
+	template <typename A>
 	static void ptr(const void *p_left, const void *p_right, void *r_ret) {
 		*static_cast<uint8_t *>(r_ret) = contains(LeftValue<A>::of_ptr(p_left), *static_cast<const C *>(p_right)) ? 1 : 0;
 	}
+	template <typename A>
 	static void reg() {
-		register_operator_entry(Variant::OP_IN, Operand<A>::TYPE, VariantAccess<C>::TYPE, Variant::BOOL, &generic, &validated, &ptr);
+		register_operator_entry(Variant::OP_IN, Operand<A>::TYPE, VariantAccess<C>::TYPE, Variant::BOOL, &generic, &validated, &ptr<A>);
 	}
 };
 
@@ -130,8 +133,8 @@ struct InPacked : OperatorNeverFails {
 
 template <typename... Ts>
 void register_in_containers() {
-	(InContainer<Ts, Dictionary>::reg(), ...);
-	(InContainer<Ts, Array>::reg(), ...);
+	(InContainer<Dictionary>::reg<Ts>(), ...);
+	(InContainer<Array>::reg<Ts>(), ...);
 }
 
 template <typename C>
