@@ -562,7 +562,7 @@ Variant Object::callp_const(const StringName &p_method, const Variant **p_args, 
 	Variant ret;
 	bool answered = false;
 	if (script_instance) {
-		ret = script_instance->callp_const(p_method, p_args, p_argcount, r_error);
+		ret = script_instance->call_const(p_method, p_args, p_argcount, r_error);
 		switch (r_error.error) {
 			case Callable::CallError::CALL_OK:
 			case Callable::CallError::CALL_ERROR_INVALID_ARGUMENT:
