@@ -635,7 +635,7 @@ constexpr int CONSTANT_COUNT = 573;
 static_assert(sizeof(constant_sources) / sizeof(constant_sources[0]) == CONSTANT_COUNT, "the global constants table has 573 records");
 // The values are the engine's own codes; these catch a code that moves.
 static_assert(ERR_PRINTER_ON_FIRE == 48 && PROPERTY_HINT_MAX == 45 && PROPERTY_HINT_ARRAY_TYPE == 40 && PROPERTY_HINT_INT_IS_POINTER == 41, "error and hint codes match their constants");
-static_assert(METHOD_FLAG_OBJECT_CORE == 64 && Variant::VARIANT_MAX == 35, "method flags and types match their constants");
+static_assert(METHOD_FLAG_OBJECT_CORE == 64 && Variant::VARIANT_MAX == 35 && Variant::OP_MAX == 25, "method flags, types and operators match their constants");
 
 Vector<GlobalConstant> global_constants;
 
