@@ -2,12 +2,13 @@
 
 #include "core/object/property_info.h"
 #include "core/templates/vector.h"
+#include "core/variant/type_info.h"
 #include "core/variant/variant.h"
 
 namespace {
 
 struct ConstantSource {
-	const char *enum_name;
+	const char *enum_name; // Qualified as in the source; scripts see "Variant::Type" as "Variant.Type".
 	const char *name;
 	int64_t value;
 	bool ignore_value_in_docs = false;
@@ -564,71 +565,71 @@ const ConstantSource constant_sources[] = {
 	{ "TransferMode", "TRANSFER_MODE_UNRELIABLE_ORDERED", 1 },
 	{ "TransferMode", "TRANSFER_MODE_RELIABLE", 2 },
 
-	// Variant.Type
-	{ "Variant.Type", "TYPE_NIL", 0 },
-	{ "Variant.Type", "TYPE_BOOL", 1 },
-	{ "Variant.Type", "TYPE_INT", 2 },
-	{ "Variant.Type", "TYPE_FLOAT", 3 },
-	{ "Variant.Type", "TYPE_STRING", 4 },
-	{ "Variant.Type", "TYPE_VECTOR2", 5 },
-	{ "Variant.Type", "TYPE_VECTOR2I", 6 },
-	{ "Variant.Type", "TYPE_RECT2", 7 },
-	{ "Variant.Type", "TYPE_RECT2I", 8 },
-	{ "Variant.Type", "TYPE_VECTOR3", 9 },
-	{ "Variant.Type", "TYPE_VECTOR3I", 10 },
-	{ "Variant.Type", "TYPE_TRANSFORM2D", 11 },
-	{ "Variant.Type", "TYPE_PLANE", 12 },
-	{ "Variant.Type", "TYPE_QUATERNION", 13 },
-	{ "Variant.Type", "TYPE_AABB", 14 },
-	{ "Variant.Type", "TYPE_BASIS", 15 },
-	{ "Variant.Type", "TYPE_TRANSFORM3D", 16 },
-	{ "Variant.Type", "TYPE_COLOR", 17 },
-	{ "Variant.Type", "TYPE_STRING_NAME", 18 },
-	{ "Variant.Type", "TYPE_NODE_PATH", 19 },
-	{ "Variant.Type", "TYPE_RID", 20 },
-	{ "Variant.Type", "TYPE_OBJECT", 21 },
-	{ "Variant.Type", "TYPE_CALLABLE", 22 },
-	{ "Variant.Type", "TYPE_SIGNAL", 23 },
-	{ "Variant.Type", "TYPE_DICTIONARY", 24 },
-	{ "Variant.Type", "TYPE_ARRAY", 25 },
-	{ "Variant.Type", "TYPE_PACKED_BYTE_ARRAY", 26 },
-	{ "Variant.Type", "TYPE_PACKED_INT32_ARRAY", 27 },
-	{ "Variant.Type", "TYPE_PACKED_INT64_ARRAY", 28 },
-	{ "Variant.Type", "TYPE_PACKED_FLOAT32_ARRAY", 29 },
-	{ "Variant.Type", "TYPE_PACKED_FLOAT64_ARRAY", 30 },
-	{ "Variant.Type", "TYPE_PACKED_STRING_ARRAY", 31 },
-	{ "Variant.Type", "TYPE_PACKED_VECTOR2_ARRAY", 32 },
-	{ "Variant.Type", "TYPE_PACKED_VECTOR3_ARRAY", 33 },
-	{ "Variant.Type", "TYPE_PACKED_COLOR_ARRAY", 34 },
-	{ "Variant.Type", "TYPE_MAX", 35 },
+	// Variant::Type
+	{ "Variant::Type", "TYPE_NIL", 0 },
+	{ "Variant::Type", "TYPE_BOOL", 1 },
+	{ "Variant::Type", "TYPE_INT", 2 },
+	{ "Variant::Type", "TYPE_FLOAT", 3 },
+	{ "Variant::Type", "TYPE_STRING", 4 },
+	{ "Variant::Type", "TYPE_VECTOR2", 5 },
+	{ "Variant::Type", "TYPE_VECTOR2I", 6 },
+	{ "Variant::Type", "TYPE_RECT2", 7 },
+	{ "Variant::Type", "TYPE_RECT2I", 8 },
+	{ "Variant::Type", "TYPE_VECTOR3", 9 },
+	{ "Variant::Type", "TYPE_VECTOR3I", 10 },
+	{ "Variant::Type", "TYPE_TRANSFORM2D", 11 },
+	{ "Variant::Type", "TYPE_PLANE", 12 },
+	{ "Variant::Type", "TYPE_QUATERNION", 13 },
+	{ "Variant::Type", "TYPE_AABB", 14 },
+	{ "Variant::Type", "TYPE_BASIS", 15 },
+	{ "Variant::Type", "TYPE_TRANSFORM3D", 16 },
+	{ "Variant::Type", "TYPE_COLOR", 17 },
+	{ "Variant::Type", "TYPE_STRING_NAME", 18 },
+	{ "Variant::Type", "TYPE_NODE_PATH", 19 },
+	{ "Variant::Type", "TYPE_RID", 20 },
+	{ "Variant::Type", "TYPE_OBJECT", 21 },
+	{ "Variant::Type", "TYPE_CALLABLE", 22 },
+	{ "Variant::Type", "TYPE_SIGNAL", 23 },
+	{ "Variant::Type", "TYPE_DICTIONARY", 24 },
+	{ "Variant::Type", "TYPE_ARRAY", 25 },
+	{ "Variant::Type", "TYPE_PACKED_BYTE_ARRAY", 26 },
+	{ "Variant::Type", "TYPE_PACKED_INT32_ARRAY", 27 },
+	{ "Variant::Type", "TYPE_PACKED_INT64_ARRAY", 28 },
+	{ "Variant::Type", "TYPE_PACKED_FLOAT32_ARRAY", 29 },
+	{ "Variant::Type", "TYPE_PACKED_FLOAT64_ARRAY", 30 },
+	{ "Variant::Type", "TYPE_PACKED_STRING_ARRAY", 31 },
+	{ "Variant::Type", "TYPE_PACKED_VECTOR2_ARRAY", 32 },
+	{ "Variant::Type", "TYPE_PACKED_VECTOR3_ARRAY", 33 },
+	{ "Variant::Type", "TYPE_PACKED_COLOR_ARRAY", 34 },
+	{ "Variant::Type", "TYPE_MAX", 35 },
 
-	// Variant.Operator
-	{ "Variant.Operator", "OP_EQUAL", 0 },
-	{ "Variant.Operator", "OP_NOT_EQUAL", 1 },
-	{ "Variant.Operator", "OP_LESS", 2 },
-	{ "Variant.Operator", "OP_LESS_EQUAL", 3 },
-	{ "Variant.Operator", "OP_GREATER", 4 },
-	{ "Variant.Operator", "OP_GREATER_EQUAL", 5 },
-	{ "Variant.Operator", "OP_ADD", 6 },
-	{ "Variant.Operator", "OP_SUBTRACT", 7 },
-	{ "Variant.Operator", "OP_MULTIPLY", 8 },
-	{ "Variant.Operator", "OP_DIVIDE", 9 },
-	{ "Variant.Operator", "OP_NEGATE", 10 },
-	{ "Variant.Operator", "OP_POSITIVE", 11 },
-	{ "Variant.Operator", "OP_MODULE", 12 },
-	{ "Variant.Operator", "OP_POWER", 13 },
-	{ "Variant.Operator", "OP_SHIFT_LEFT", 14 },
-	{ "Variant.Operator", "OP_SHIFT_RIGHT", 15 },
-	{ "Variant.Operator", "OP_BIT_AND", 16 },
-	{ "Variant.Operator", "OP_BIT_OR", 17 },
-	{ "Variant.Operator", "OP_BIT_XOR", 18 },
-	{ "Variant.Operator", "OP_BIT_NEGATE", 19 },
-	{ "Variant.Operator", "OP_AND", 20 },
-	{ "Variant.Operator", "OP_OR", 21 },
-	{ "Variant.Operator", "OP_XOR", 22 },
-	{ "Variant.Operator", "OP_NOT", 23 },
-	{ "Variant.Operator", "OP_IN", 24 },
-	{ "Variant.Operator", "OP_MAX", 25 },
+	// Variant::Operator
+	{ "Variant::Operator", "OP_EQUAL", 0 },
+	{ "Variant::Operator", "OP_NOT_EQUAL", 1 },
+	{ "Variant::Operator", "OP_LESS", 2 },
+	{ "Variant::Operator", "OP_LESS_EQUAL", 3 },
+	{ "Variant::Operator", "OP_GREATER", 4 },
+	{ "Variant::Operator", "OP_GREATER_EQUAL", 5 },
+	{ "Variant::Operator", "OP_ADD", 6 },
+	{ "Variant::Operator", "OP_SUBTRACT", 7 },
+	{ "Variant::Operator", "OP_MULTIPLY", 8 },
+	{ "Variant::Operator", "OP_DIVIDE", 9 },
+	{ "Variant::Operator", "OP_NEGATE", 10 },
+	{ "Variant::Operator", "OP_POSITIVE", 11 },
+	{ "Variant::Operator", "OP_MODULE", 12 },
+	{ "Variant::Operator", "OP_POWER", 13 },
+	{ "Variant::Operator", "OP_SHIFT_LEFT", 14 },
+	{ "Variant::Operator", "OP_SHIFT_RIGHT", 15 },
+	{ "Variant::Operator", "OP_BIT_AND", 16 },
+	{ "Variant::Operator", "OP_BIT_OR", 17 },
+	{ "Variant::Operator", "OP_BIT_XOR", 18 },
+	{ "Variant::Operator", "OP_BIT_NEGATE", 19 },
+	{ "Variant::Operator", "OP_AND", 20 },
+	{ "Variant::Operator", "OP_OR", 21 },
+	{ "Variant::Operator", "OP_XOR", 22 },
+	{ "Variant::Operator", "OP_NOT", 23 },
+	{ "Variant::Operator", "OP_IN", 24 },
+	{ "Variant::Operator", "OP_MAX", 25 },
 };
 
 constexpr int CONSTANT_COUNT = 573;
@@ -678,7 +679,7 @@ int GlobalConstants::find(const String &p_name) {
 void register_global_constants() {
 	for (const ConstantSource &source : constant_sources) {
 		GlobalConstant record;
-		record.enum_name = StringName(source.enum_name);
+		record.enum_name = StringName(enum_name_for_class_info(source.enum_name));
 		record.ignore_value_in_docs = source.ignore_value_in_docs;
 		record.name = source.name;
 		record.value = source.value;

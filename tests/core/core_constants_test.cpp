@@ -1,5 +1,6 @@
 #include "core/core_constants.h"
 
+#include "core/variant/type_info.h"
 #include "tests/test_utils.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,8 @@ TEST_F(GlobalConstantsTest, RowsByIndexAndByName) {
 		EXPECT_EQ(GlobalConstants::get_enum_name(row.index), StringName(row.enum_name));
 		EXPECT_EQ(GlobalConstants::find(row.name), row.index);
 	}
+	// The enum name is the one the class database gives the enum type.
+	EXPECT_EQ(GlobalConstants::get_enum_name(371), GetTypeInfo<Error>::get_class_info().class_name);
 }
 
 TEST_F(GlobalConstantsTest, NamesAreUniqueAndOnlyTheCommandMaskIgnoresItsValue) {
