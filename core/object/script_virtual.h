@@ -242,7 +242,7 @@ private:
 	}
 };
 
-#define _QZVIRTUAL_DECLARE(m_name, m_signature, m_required)                                                          \
+#define QZVIRTUAL_DECLARE(m_name, m_signature, m_required)                                                          \
 	mutable VirtualCallCache _qzvirtual_##m_name{ #m_name };                                                         \
 	static VirtualCallSite &_qzvirtual_##m_name##_site() {                                                           \
 		static VirtualCallSite site{ #m_name, "_qzvirtual_" #m_name "_call", __FILE__, __LINE__, m_required };       \
@@ -260,10 +260,10 @@ private:
 	}
 
 // A virtual that may stay unimplemented: the caller then does nothing, silently.
-#define QZVIRTUAL(m_name, m_signature) _QZVIRTUAL_DECLARE(m_name, m_signature, false)
+#define QZVIRTUAL(m_name, m_signature) QZVIRTUAL_DECLARE(m_name, m_signature, false)
 // A virtual that scripts or extensions must implement: the first unimplemented call in the
 // process is reported.
-#define QZVIRTUAL_REQUIRED(m_name, m_signature) _QZVIRTUAL_DECLARE(m_name, m_signature, true)
+#define QZVIRTUAL_REQUIRED(m_name, m_signature) QZVIRTUAL_DECLARE(m_name, m_signature, true)
 
 // Declares a virtual to the class database from the class's binding routine; m_const marks
 // operations that do not change the object. The argument names follow.
