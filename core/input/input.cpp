@@ -5,7 +5,6 @@
 #include "core/input/input_map.h"
 #include "core/object/message_queue.h"
 #include "core/os/os.h"
-#include "core/os/thread.h"
 #include "core/templates/local_vector.h"
 
 #include <cmath>
@@ -36,10 +35,6 @@ static uint64_t _process_frames() {
 static bool _in_physics_frame() {
 	Engine *engine = Engine::get_singleton();
 	return engine && engine->is_in_physics_frame();
-}
-
-static bool _on_main_thread() {
-	return Thread::get_caller_id() == Thread::get_main_id();
 }
 
 // VelocityEstimator

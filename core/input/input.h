@@ -15,6 +15,8 @@
 #include "core/templates/rb_set.h"
 #include "core/variant/array.h"
 
+#include <thread>
+
 class Input : public Object {
 	QZCLASS(Input, Object);
 
@@ -203,6 +205,8 @@ private:
 	List<Ref<InputEvent>> buffered_events;
 	EventDispatchFunc event_dispatcher = nullptr;
 	HashMap<int, VibrationInfo> joy_vibrations;
+	// The thread that made the singleton: the one that processes events and talks to scripts.
+	std::thread::id main_thread = std::this_thread::get_id();
 
 	void _parse_input_event_impl(const Ref<InputEvent> &p_event, bool p_is_emulated);
 	void _update_action_states(const Ref<InputEvent> &p_event);
@@ -216,6 +220,7 @@ private:
 	JoyButton _get_output_button(const String &p_output);
 	JoyAxis _get_output_axis(const String &p_output);
 	void _emit_joy_connection_changed(int p_device, bool p_connected);
+	bool _on_main_thread() const { return std::this_thread::get_id() == main_thread; }
 
 	bool _check_action(const StringName &p_action) const;
 	const ActionState *_action_state(const StringName &p_action, bool p_exact_match) const;

@@ -1,7 +1,6 @@
 #include "core/input/input.h"
 
 #include "core/object/message_queue.h"
-#include "core/os/thread.h"
 
 // Joypads: the mapping database and the translation of raw buttons, axes and hats into the
 // engine's standard buttons and axes.
@@ -220,7 +219,7 @@ public:
 
 void Input::_emit_joy_connection_changed(int p_device, bool p_connected) {
 	// The device monitor reports from its own thread; scripts hear of it on the main thread.
-	if (Thread::get_caller_id() != Thread::get_main_id() && MessageQueue::get_singleton()) {
+	if (!_on_main_thread() && MessageQueue::get_singleton()) {
 		const Variant args[2] = { p_device, p_connected };
 		const Variant *argptrs[2] = { &args[0], &args[1] };
 		MessageQueue::get_singleton()->push_callablep(Callable(memnew(JoyConnectionEmitter(get_instance_id()))), argptrs, 2);
