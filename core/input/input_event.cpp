@@ -772,6 +772,102 @@ void InputEventScreenDrag::_bind_methods() {
 	PROP(VECTOR2, "velocity", "set_velocity", "get_velocity");
 }
 
+// Gestures
+
+void InputEventGesture::_xform_base_into(InputEventGesture *p_to, const Transform2D &p_xform, const Vector2 &p_local_ofs) const {
+	p_to->set_device(get_device());
+	p_to->set_window_id(get_window_id());
+	p_to->copy_modifiers_from(this);
+	p_to->set_position(p_xform.xform(position + p_local_ofs));
+}
+
+void InputEventGesture::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("set_position", "position"), &InputEventGesture::set_position);
+	ClassDB::bind_method(D_METHOD("get_position"), &InputEventGesture::get_position);
+	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::VECTOR2, "position", PROPERTY_HINT_NONE, "suffix:px"), "set_position", "get_position");
+}
+
+String InputEventMagnifyGesture::as_text() const {
+	return vformat(_tr("Magnify Gesture at (%s) with factor %s"), String(get_position()), String::num(factor));
+}
+
+String InputEventMagnifyGesture::to_string() {
+	return vformat("InputEventMagnifyGesture: factor=%.2f, position=(%s)", factor, String(get_position()));
+}
+
+Ref<InputEvent> InputEventMagnifyGesture::xformed_by(const Transform2D &p_xform, const Vector2 &p_local_ofs) const {
+	Ref<InputEventMagnifyGesture> ev;
+	ev.instantiate();
+	_xform_base_into(ev.ptr(), p_xform, p_local_ofs);
+	ev->set_factor(factor);
+	return ev;
+}
+
+void InputEventMagnifyGesture::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("set_factor", "factor"), &InputEventMagnifyGesture::set_factor);
+	ClassDB::bind_method(D_METHOD("get_factor"), &InputEventMagnifyGesture::get_factor);
+	PROP(FLOAT, "factor", "set_factor", "get_factor");
+}
+
+String InputEventPanGesture::as_text() const {
+	return vformat(_tr("Pan Gesture at (%s) with delta (%s)"), String(get_position()), String(delta));
+}
+
+String InputEventPanGesture::to_string() {
+	return vformat("InputEventPanGesture: delta=(%s), position=(%s)", String(delta), String(get_position()));
+}
+
+Ref<InputEvent> InputEventPanGesture::xformed_by(const Transform2D &p_xform, const Vector2 &p_local_ofs) const {
+	Ref<InputEventPanGesture> ev;
+	ev.instantiate();
+	_xform_base_into(ev.ptr(), p_xform, p_local_ofs);
+	ev->set_delta(delta);
+	return ev;
+}
+
+void InputEventPanGesture::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("set_delta", "delta"), &InputEventPanGesture::set_delta);
+	ClassDB::bind_method(D_METHOD("get_delta"), &InputEventPanGesture::get_delta);
+	PROP(VECTOR2, "delta", "set_delta", "get_delta");
+}
+
+// InputEventMIDI
+
+String InputEventMIDI::as_text() const {
+	return vformat(_tr("MIDI Input on Channel=%s Message=%s"), String::num_int64(channel), String::num_int64((int)message));
+}
+
+String InputEventMIDI::to_string() {
+	return vformat("InputEventMIDI: channel=%d, message=%d, pitch=%d, velocity=%d, pressure=%d", channel, (int)message, pitch, velocity, pressure);
+}
+
+void InputEventMIDI::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("set_channel", "channel"), &InputEventMIDI::set_channel);
+	ClassDB::bind_method(D_METHOD("get_channel"), &InputEventMIDI::get_channel);
+	ClassDB::bind_method(D_METHOD("set_message", "message"), &InputEventMIDI::set_message);
+	ClassDB::bind_method(D_METHOD("get_message"), &InputEventMIDI::get_message);
+	ClassDB::bind_method(D_METHOD("set_pitch", "pitch"), &InputEventMIDI::set_pitch);
+	ClassDB::bind_method(D_METHOD("get_pitch"), &InputEventMIDI::get_pitch);
+	ClassDB::bind_method(D_METHOD("set_velocity", "velocity"), &InputEventMIDI::set_velocity);
+	ClassDB::bind_method(D_METHOD("get_velocity"), &InputEventMIDI::get_velocity);
+	ClassDB::bind_method(D_METHOD("set_instrument", "instrument"), &InputEventMIDI::set_instrument);
+	ClassDB::bind_method(D_METHOD("get_instrument"), &InputEventMIDI::get_instrument);
+	ClassDB::bind_method(D_METHOD("set_pressure", "pressure"), &InputEventMIDI::set_pressure);
+	ClassDB::bind_method(D_METHOD("get_pressure"), &InputEventMIDI::get_pressure);
+	ClassDB::bind_method(D_METHOD("set_controller_number", "controller_number"), &InputEventMIDI::set_controller_number);
+	ClassDB::bind_method(D_METHOD("get_controller_number"), &InputEventMIDI::get_controller_number);
+	ClassDB::bind_method(D_METHOD("set_controller_value", "controller_value"), &InputEventMIDI::set_controller_value);
+	ClassDB::bind_method(D_METHOD("get_controller_value"), &InputEventMIDI::get_controller_value);
+	PROP(INT, "channel", "set_channel", "get_channel");
+	PROP(INT, "message", "set_message", "get_message");
+	PROP(INT, "pitch", "set_pitch", "get_pitch");
+	PROP(INT, "velocity", "set_velocity", "get_velocity");
+	PROP(INT, "instrument", "set_instrument", "get_instrument");
+	PROP(INT, "pressure", "set_pressure", "get_pressure");
+	PROP(INT, "controller_number", "set_controller_number", "get_controller_number");
+	PROP(INT, "controller_value", "set_controller_value", "get_controller_value");
+}
+
 // InputEventAction
 
 void InputEventAction::set_strength(float p_strength) {

@@ -85,6 +85,17 @@ enum class MIDIMessage : int32_t {
 	PROGRAM_CHANGE = 0xC,
 	CHANNEL_PRESSURE = 0xD,
 	PITCH_BEND = 0xE,
+	SYSTEM_EXCLUSIVE = 0xF0,
+	QUARTER_FRAME = 0xF1,
+	SONG_POSITION_POINTER = 0xF2,
+	SONG_SELECT = 0xF3,
+	TUNE_REQUEST = 0xF6,
+	TIMING_CLOCK = 0xF8,
+	START = 0xFA,
+	CONTINUE = 0xFB,
+	STOP = 0xFC,
+	ACTIVE_SENSING = 0xFE,
+	SYSTEM_RESET = 0xFF,
 };
 
 VARIANT_ENUM_CAST(JoyButton)
@@ -389,6 +400,93 @@ public:
 	virtual String as_text() const override;
 	virtual Ref<InputEvent> xformed_by(const Transform2D &p_xform, const Vector2 &p_local_ofs = Vector2()) const override;
 	virtual bool accumulate(const Ref<InputEvent> &p_event) override;
+	virtual String to_string() override;
+};
+
+class InputEventGesture : public InputEventWithModifiers {
+	QZCLASS(InputEventGesture, InputEventWithModifiers);
+
+	Vector2 position;
+
+protected:
+	static void _bind_methods();
+	// Fills device, window, modifiers and position of p_to as xformed_by makes them.
+	void _xform_base_into(InputEventGesture *p_to, const Transform2D &p_xform, const Vector2 &p_local_ofs) const;
+
+public:
+	void set_position(const Vector2 &p_pos) { position = p_pos; }
+	Vector2 get_position() const { return position; }
+};
+
+class InputEventMagnifyGesture : public InputEventGesture {
+	QZCLASS(InputEventMagnifyGesture, InputEventGesture);
+
+	float factor = 1.0f;
+
+protected:
+	static void _bind_methods();
+
+public:
+	void set_factor(float p_factor) { factor = p_factor; }
+	float get_factor() const { return factor; }
+
+	virtual String as_text() const override;
+	virtual Ref<InputEvent> xformed_by(const Transform2D &p_xform, const Vector2 &p_local_ofs = Vector2()) const override;
+	virtual String to_string() override;
+};
+
+class InputEventPanGesture : public InputEventGesture {
+	QZCLASS(InputEventPanGesture, InputEventGesture);
+
+	Vector2 delta;
+
+protected:
+	static void _bind_methods();
+
+public:
+	void set_delta(const Vector2 &p_delta) { delta = p_delta; }
+	Vector2 get_delta() const { return delta; }
+
+	virtual String as_text() const override;
+	// The delta is kept as it is: a pan is a displacement on the touch pad, not in the scene.
+	virtual Ref<InputEvent> xformed_by(const Transform2D &p_xform, const Vector2 &p_local_ofs = Vector2()) const override;
+	virtual String to_string() override;
+};
+
+class InputEventMIDI : public InputEvent {
+	QZCLASS(InputEventMIDI, InputEvent);
+
+	int channel = 0;
+	MIDIMessage message = MIDIMessage::NONE;
+	int pitch = 0;
+	int velocity = 0;
+	int instrument = 0;
+	int pressure = 0;
+	int controller_number = 0;
+	int controller_value = 0;
+
+protected:
+	static void _bind_methods();
+
+public:
+	void set_channel(int p_channel) { channel = p_channel; }
+	int get_channel() const { return channel; }
+	void set_message(MIDIMessage p_message) { message = p_message; }
+	MIDIMessage get_message() const { return message; }
+	void set_pitch(int p_pitch) { pitch = p_pitch; }
+	int get_pitch() const { return pitch; }
+	void set_velocity(int p_velocity) { velocity = p_velocity; }
+	int get_velocity() const { return velocity; }
+	void set_instrument(int p_instrument) { instrument = p_instrument; }
+	int get_instrument() const { return instrument; }
+	void set_pressure(int p_pressure) { pressure = p_pressure; }
+	int get_pressure() const { return pressure; }
+	void set_controller_number(int p_number) { controller_number = p_number; }
+	int get_controller_number() const { return controller_number; }
+	void set_controller_value(int p_value) { controller_value = p_value; }
+	int get_controller_value() const { return controller_value; }
+
+	virtual String as_text() const override;
 	virtual String to_string() override;
 };
 

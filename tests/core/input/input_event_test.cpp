@@ -196,3 +196,27 @@ TEST_F(InputTest, EventErrors) {
 	EXPECT_EQ(to_std(empty->as_text()), "None");
 	EXPECT_EQ(capture.last_error(), "Condition \"shortcut.is_null()\" is true. Returning: \"None\"");
 }
+
+TEST_F(InputTest, GesturesAndMidi) {
+	Ref<InputEventMagnifyGesture> magnify;
+	magnify.instantiate();
+	EXPECT_EQ(to_std(magnify->as_text()), "Magnify Gesture at ((0, 0)) with factor 1");
+	EXPECT_EQ(to_std(magnify->to_string()), "InputEventMagnifyGesture: factor=1.00, position=((0, 0))");
+
+	Ref<InputEventPanGesture> pan;
+	pan.instantiate();
+	pan->set_delta(Vector2(3, 4));
+	pan->set_position(Vector2(1, 0));
+	Ref<InputEventPanGesture> turned = pan->xformed_by(Transform2D(Math_PI / 2, Vector2()));
+	EXPECT_EQ(turned->get_delta(), Vector2(3, 4));
+	EXPECT_NEAR(turned->get_position().x, 0.0f, 1e-6);
+	EXPECT_NEAR(turned->get_position().y, 1.0f, 1e-6);
+
+	Ref<InputEventMIDI> midi;
+	midi.instantiate();
+	midi->set_channel(2);
+	midi->set_message(MIDIMessage::NOTE_ON);
+	midi->set_pitch(60);
+	EXPECT_EQ(to_std(midi->as_text()), "MIDI Input on Channel=2 Message=9");
+	EXPECT_EQ(to_std(midi->to_string()), "InputEventMIDI: channel=2, message=9, pitch=60, velocity=0, pressure=0");
+}
