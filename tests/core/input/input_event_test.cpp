@@ -220,3 +220,25 @@ TEST_F(InputTest, GesturesAndMidi) {
 	EXPECT_EQ(to_std(midi->as_text()), "MIDI Input on Channel=2 Message=9");
 	EXPECT_EQ(to_std(midi->to_string()), "InputEventMIDI: channel=2, message=9, pitch=60, velocity=0, pressure=0");
 }
+
+// Ctrl is saved under one of its two names: "command_pressed" while the event stores the
+// command key, "ctrl_pressed" otherwise.
+TEST_F(InputTest, TheCtrlStateIsStoredUnderOneName) {
+	Ref<InputEventKey> key = make_key(KEY_A | KEY_MASK_CTRL);
+	auto stored = [&](const char *p_name) {
+		List<PropertyInfo> properties;
+		key->get_property_list(&properties);
+		for (const List<PropertyInfo>::Element *E = properties.front(); E; E = E->next()) {
+			if (E->get().name == StringName(p_name)) {
+				return bool(E->get().usage & PROPERTY_USAGE_STORAGE);
+			}
+		}
+		return false;
+	};
+	EXPECT_TRUE(stored("command_pressed"));
+	EXPECT_FALSE(stored("ctrl_pressed"));
+	key->set_store_command(false);
+	EXPECT_FALSE(stored("command_pressed"));
+	EXPECT_TRUE(stored("ctrl_pressed"));
+	EXPECT_TRUE(stored("keycode"));
+}

@@ -248,3 +248,46 @@ TEST_F(ActionTest, Errors) {
 	input->set_mouse_mode(Input::MouseMode(5));
 	EXPECT_EQ(capture.last_error(), "Index (int)p_mode = 5 is out of bounds (5 = 5).");
 }
+
+// Touches drive the mouse: the first finger presses the left button, a second one is ignored,
+// and the mouse events are processed before the touch that made them.
+TEST_F(ActionTest, MouseFromTouch) {
+	input->set_use_accumulated_input(false);
+	input->set_emulate_mouse_from_touch(true);
+	input->set_event_dispatch_function(record_dispatch);
+	auto touch = [&](int p_index, bool p_pressed) {
+		Ref<InputEventScreenTouch> t;
+		t.instantiate();
+		t->set_index(p_index);
+		t->set_pressed(p_pressed);
+		t->set_position(Vector2(5, 6));
+		input->parse_input_event(t);
+	};
+	touch(0, true);
+	touch(1, true);
+	touch(1, false);
+	EXPECT_EQ(dispatched, (std::vector<std::string>{ "InputEventMouseButton", "InputEventScreenTouch", "InputEventScreenTouch", "InputEventScreenTouch" }));
+	EXPECT_TRUE(input->is_mouse_button_pressed(MOUSE_BUTTON_LEFT));
+	EXPECT_EQ(input->get_mouse_position(), Vector2(5, 6));
+	touch(0, false);
+	EXPECT_FALSE(input->is_mouse_button_pressed(MOUSE_BUTTON_LEFT));
+	input->set_event_dispatch_function(nullptr);
+}
+
+TEST_F(ActionTest, TouchFromMouseIsOnlyDispatched) {
+	input->set_use_accumulated_input(false);
+	input->set_emulate_touch_from_mouse(true);
+	input->set_event_dispatch_function(record_dispatch);
+	Ref<InputEventMouseButton> left;
+	left.instantiate();
+	left->set_button_index(MOUSE_BUTTON_LEFT);
+	left->set_pressed(true);
+	input->parse_input_event(left);
+	Ref<InputEventMouseButton> right;
+	right.instantiate();
+	right->set_button_index(MOUSE_BUTTON_RIGHT);
+	right->set_pressed(true);
+	input->parse_input_event(right);
+	EXPECT_EQ(dispatched, (std::vector<std::string>{ "InputEventScreenTouch", "InputEventMouseButton", "InputEventMouseButton" }));
+	input->set_event_dispatch_function(nullptr);
+}

@@ -1,5 +1,8 @@
 #include "core/input/input.h"
 
+#include "core/object/message_queue.h"
+#include "core/os/thread.h"
+
 #include "tests/core/input/input_fixture.h"
 
 #include <vector>
@@ -159,4 +162,42 @@ TEST_F(JoypadTest, MappingErrors) {
 	EXPECT_EQ(capture.count(), 0u);
 	EXPECT_EQ(to_std(input->get_joy_guid(99)), "");
 	EXPECT_EQ(capture.last_error(), "Condition \"!joy_names.has(p_device)\" is true. Returning: \"\"");
+}
+
+// Counts the connection reports it hears.
+class ConnectionListener : public Object {
+	QZCLASS(ConnectionListener, Object);
+
+public:
+	std::vector<std::string> heard;
+
+	virtual Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) override {
+		r_error.error = Callable::CallError::CALL_OK;
+		if (p_argcount == 2) {
+			heard.push_back(std::to_string(int(*p_args[0])) + (bool(*p_args[1]) ? " connected" : " gone"));
+		}
+		return Variant();
+	}
+};
+
+// The device monitor reports from its own thread; scripts hear of it when the main thread
+// flushes the deferred calls.
+TEST_F(JoypadTest, ConnectionsReportedFromAnotherThreadReachTheMainThread) {
+	MessageQueue *queue = memnew(MessageQueue);
+	ConnectionListener *listener = memnew(ConnectionListener);
+	input->connect("joy_connection_changed", Callable(listener, "on_joy"));
+
+	input->joy_connection_changed(1, true, "here", "g1");
+	EXPECT_EQ(listener->heard, std::vector<std::string>{ "1 connected" });
+
+	Thread monitor;
+	monitor.start([](void *p_input) { static_cast<Input *>(p_input)->joy_connection_changed(2, true, "there", "g2"); }, input);
+	monitor.wait_to_finish();
+	EXPECT_EQ(listener->heard.size(), 1u);
+	queue->flush();
+	EXPECT_EQ(listener->heard, (std::vector<std::string>{ "1 connected", "2 connected" }));
+
+	input->disconnect("joy_connection_changed", Callable(listener, "on_joy"));
+	memdelete(listener);
+	memdelete(queue);
 }
