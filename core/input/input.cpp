@@ -1,6 +1,7 @@
 #include "core/input/input.h"
 
 #include "core/config/engine.h"
+#include "core/config/project_settings.h"
 #include "core/input/default_controller_mappings.h"
 #include "core/input/input_map.h"
 #include "core/object/message_queue.h"
@@ -466,6 +467,29 @@ void Input::action_release(const StringName &p_action) {
 	state.pressed = false;
 	state.exact = true;
 	action_states[p_action] = state;
+}
+
+void Input::list_argument_options(const StringName &p_function, int p_idx, List<String> *r_options) const {
+	static const char *const action_methods[] = { "is_action_pressed", "action_press", "action_release", "is_action_just_pressed", "is_action_just_released", "get_action_strength", "get_action_raw_strength", "get_axis", "get_vector" };
+	ProjectSettings *settings = ProjectSettings::get_singleton();
+	if (p_idx != 0 || !settings) {
+		return;
+	}
+	bool is_action_method = false;
+	for (const char *name : action_methods) {
+		is_action_method = is_action_method || p_function == StringName(name);
+	}
+	if (!is_action_method) {
+		return;
+	}
+	List<PropertyInfo> properties;
+	settings->get_property_list(&properties);
+	for (const List<PropertyInfo>::Element *E = properties.front(); E; E = E->next()) {
+		const String name = E->get().name;
+		if (name.begins_with("input/")) {
+			r_options->push_back("\"" + name.substr(name.find("/") + 1) + "\"");
+		}
+	}
 }
 
 // Mouse and cursor

@@ -312,6 +312,9 @@ public:
 	float get_joy_vibration_duration(int p_device);
 	uint64_t get_joy_vibration_timestamp(int p_device);
 
+	// Offers the project's action names, quoted, for the action argument of the action methods.
+	virtual void list_argument_options(const StringName &p_function, int p_idx, List<String> *r_options) const override;
+
 	Input();
 	~Input();
 };

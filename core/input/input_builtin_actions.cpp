@@ -12,14 +12,16 @@ struct BuiltinEvent {
 	int32_t code;
 };
 
-constexpr BuiltinEvent K(int32_t p_code) { return { false, p_code }; }
-constexpr BuiltinEvent J(JoyButton p_button) { return { true, (int32_t)p_button }; }
+constexpr BuiltinEvent K(int32_t p_code) {
+	return { false, p_code };
+}
+constexpr BuiltinEvent J(JoyButton p_button) {
+	return { true, (int32_t)p_button };
+}
 
 constexpr int32_t SHIFT = KEY_MASK_SHIFT;
 constexpr int32_t ALT = KEY_MASK_ALT;
 constexpr int32_t CTRL = KEY_MASK_CTRL;
-constexpr int32_t KEY_QUOTELEFT = 0x60;
-constexpr int32_t KEY_F5_CODE = KEY_F1 + 4;
 
 struct BuiltinAction {
 	const char *name;
@@ -94,12 +96,12 @@ const BuiltinAction builtin_actions[] = {
 	{ "ui_graph_duplicate", 1, { K(CTRL | KEY_D) } },
 	{ "ui_graph_delete", 1, { K(KEY_DELETE) } },
 	{ "ui_filedialog_up_one_level", 1, { K(KEY_BACKSPACE) } },
-	{ "ui_filedialog_refresh", 1, { K(KEY_F5_CODE) } },
+	{ "ui_filedialog_refresh", 1, { K(KEY_F5) } },
 	{ "ui_filedialog_show_hidden", 1, { K(KEY_H) } },
 	{ "ui_swap_input_direction", 1, { K(CTRL | KEY_QUOTELEFT) } },
 };
 static_assert(sizeof(builtin_actions) / sizeof(builtin_actions[0]) == 69, "69 built-in actions, feature variants included");
-static_assert(KEY_F5_CODE == 0x1000020 && KEY_MENU == 0x1000042, "key codes of the built-in table");
+static_assert(KEY_F5 == 0x1000020 && KEY_MENU == 0x1000042, "key codes of the built-in table");
 
 // Splits "base.feature" at the first "."; the suffix is empty when there is none.
 void split_feature(const String &p_name, String &r_base, String &r_suffix) {

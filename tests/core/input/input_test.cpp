@@ -1,6 +1,8 @@
 #include "core/input/input.h"
 
+#include "core/config/project_settings.h"
 #include "core/os/thread.h"
+#include "core/variant/dictionary.h"
 #include "tests/core/input/input_fixture.h"
 
 #include <cmath>
@@ -290,4 +292,18 @@ TEST_F(ActionTest, TouchFromMouseIsOnlyDispatched) {
 	input->parse_input_event(right);
 	EXPECT_EQ(dispatched, (std::vector<std::string>{ "InputEventScreenTouch", "InputEventMouseButton", "InputEventMouseButton" }));
 	input->set_event_dispatch_function(nullptr);
+}
+
+TEST_F(ActionTest, ActionNamesAreOfferedForActionArguments) {
+	ProjectSettings *settings = memnew(ProjectSettings);
+	settings->set_setting("input/jump", Dictionary());
+	List<String> options;
+	input->list_argument_options("get_axis", 0, &options);
+	ASSERT_EQ(options.size(), 1);
+	EXPECT_EQ(to_std(options.front()->get()), "\"jump\"");
+	options.clear();
+	input->list_argument_options("get_axis", 1, &options);
+	input->list_argument_options("is_key_pressed", 0, &options);
+	EXPECT_EQ(options.size(), 0);
+	memdelete(settings);
 }
