@@ -14,6 +14,8 @@ static const char *_bool_text(bool p_value) {
 
 #define PROP(m_type, m_name, m_setter, m_getter) \
 	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::m_type, m_name), m_setter, m_getter)
+#define PROP_SUFFIX(m_type, m_name, m_setter, m_getter, m_suffix) \
+	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::m_type, m_name, PROPERTY_HINT_NONE, m_suffix), m_setter, m_getter)
 
 // InputEvent
 
@@ -336,8 +338,8 @@ void InputEventMouse::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("set_global_position", "global_position"), &InputEventMouse::set_global_position);
 	ClassDB::bind_method(D_METHOD("get_global_position"), &InputEventMouse::get_global_position);
 	PROP(INT, "button_mask", "set_button_mask", "get_button_mask");
-	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::VECTOR2, "position", PROPERTY_HINT_NONE, "suffix:px"), "set_position", "get_position");
-	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::VECTOR2, "global_position", PROPERTY_HINT_NONE, "suffix:px"), "set_global_position", "get_global_position");
+	PROP_SUFFIX(VECTOR2, "position", "set_position", "get_position", "suffix:px");
+	PROP_SUFFIX(VECTOR2, "global_position", "set_global_position", "get_global_position", "suffix:px");
 }
 
 // InputEventMouseButton
@@ -510,8 +512,8 @@ void InputEventMouseMotion::_bind_methods() {
 	PROP(VECTOR2, "tilt", "set_tilt", "get_tilt");
 	PROP(FLOAT, "pressure", "set_pressure", "get_pressure");
 	PROP(BOOL, "pen_inverted", "set_pen_inverted", "get_pen_inverted");
-	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::VECTOR2, "relative", PROPERTY_HINT_NONE, "suffix:px"), "set_relative", "get_relative");
-	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::VECTOR2, "velocity", PROPERTY_HINT_NONE, "suffix:px/s"), "set_velocity", "get_velocity");
+	PROP_SUFFIX(VECTOR2, "relative", "set_relative", "get_relative", "suffix:px");
+	PROP_SUFFIX(VECTOR2, "velocity", "set_velocity", "get_velocity", "suffix:px/s");
 }
 
 // InputEventJoypadButton
@@ -622,6 +624,7 @@ void InputEventJoypadMotion::set_axis(JoyAxis p_axis) {
 
 void InputEventJoypadMotion::set_axis_value(float p_value) {
 	axis_value = p_value;
+	emit_changed();
 }
 
 bool InputEventJoypadMotion::is_pressed() const {
@@ -720,7 +723,7 @@ void InputEventScreenTouch::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get_position"), &InputEventScreenTouch::get_position);
 	ClassDB::bind_method(D_METHOD("set_pressed", "pressed"), &InputEventScreenTouch::set_pressed);
 	PROP(INT, "index", "set_index", "get_index");
-	PROP(VECTOR2, "position", "set_position", "get_position");
+	PROP_SUFFIX(VECTOR2, "position", "set_position", "get_position", "suffix:px");
 	PROP(BOOL, "pressed", "set_pressed", "is_pressed");
 }
 
@@ -767,9 +770,9 @@ void InputEventScreenDrag::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("set_velocity", "velocity"), &InputEventScreenDrag::set_velocity);
 	ClassDB::bind_method(D_METHOD("get_velocity"), &InputEventScreenDrag::get_velocity);
 	PROP(INT, "index", "set_index", "get_index");
-	PROP(VECTOR2, "position", "set_position", "get_position");
-	PROP(VECTOR2, "relative", "set_relative", "get_relative");
-	PROP(VECTOR2, "velocity", "set_velocity", "get_velocity");
+	PROP_SUFFIX(VECTOR2, "position", "set_position", "get_position", "suffix:px");
+	PROP_SUFFIX(VECTOR2, "relative", "set_relative", "get_relative", "suffix:px");
+	PROP_SUFFIX(VECTOR2, "velocity", "set_velocity", "get_velocity", "suffix:px/s");
 }
 
 // Gestures
@@ -784,7 +787,7 @@ void InputEventGesture::_xform_base_into(InputEventGesture *p_to, const Transfor
 void InputEventGesture::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("set_position", "position"), &InputEventGesture::set_position);
 	ClassDB::bind_method(D_METHOD("get_position"), &InputEventGesture::get_position);
-	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::VECTOR2, "position", PROPERTY_HINT_NONE, "suffix:px"), "set_position", "get_position");
+	PROP_SUFFIX(VECTOR2, "position", "set_position", "get_position", "suffix:px");
 }
 
 String InputEventMagnifyGesture::as_text() const {
