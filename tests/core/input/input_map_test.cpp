@@ -106,20 +106,15 @@ TEST_F(InputTest, FeatureVariantsReplaceTheirBase) {
 	EXPECT_EQ(map->action_get_events("ui_text_backspace_all_to_left")->size(), 1);
 }
 
-// The settings object registers the built-in table as "input/" defaults; a project without
-// input settings of its own gets them as actions.
+// The settings object registers the built-in table as internal "input/" defaults; a project
+// without input settings of its own gets them as actions.
 TEST_F(InputTest, ProjectSettingsBecomeActions) {
 	ProjectSettings *settings = memnew(ProjectSettings);
-	for (const HashMapEntry<String, List<Ref<InputEvent>>> &E : map->builtin_action_table()) {
-		Array events;
-		for (const List<Ref<InputEvent>>::Element *I = E.value.front(); I; I = I->next()) {
-			events.push_back(Variant(I->get().ptr()));
-		}
-		Dictionary action;
-		action["deadzone"] = 0.5f;
-		action["events"] = events;
-		settings->set_setting("input/" + E.key, action);
-	}
+	EXPECT_EQ(settings->get_input_action_keys().size(), 69);
+	EXPECT_EQ(to_std(settings->get_input_action_keys()[0]), "input/ui_accept");
+	Dictionary accept = settings->get_setting("input/ui_accept");
+	EXPECT_EQ(double(accept["deadzone"]), 0.5);
+	EXPECT_EQ(Array(accept["events"]).size(), 3);
 	Dictionary custom;
 	custom["events"] = 12;
 	settings->set_setting("input/a/b", custom);

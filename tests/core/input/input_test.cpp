@@ -299,8 +299,12 @@ TEST_F(ActionTest, ActionNamesAreOfferedForActionArguments) {
 	settings->set_setting("input/jump", Dictionary());
 	List<String> options;
 	input->list_argument_options("get_axis", 0, &options);
-	ASSERT_EQ(options.size(), 1);
-	EXPECT_EQ(to_std(options.front()->get()), "\"jump\"");
+	ASSERT_EQ(options.size(), 70); // The 69 built-in actions and the project's own.
+	bool offered = false;
+	for (const String &option : options) {
+		offered = offered || to_std(option) == "\"jump\"";
+	}
+	EXPECT_TRUE(offered);
 	options.clear();
 	input->list_argument_options("get_axis", 1, &options);
 	input->list_argument_options("is_key_pressed", 0, &options);
