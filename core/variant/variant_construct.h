@@ -78,6 +78,10 @@ struct ConstructArg<String> {
 // general form: the same type or a strict conversion; nil only where nil is declared.
 bool construct_argument_accepted(Variant::Type p_given, Variant::Type p_declared);
 
+// Sets r_error to CALL_OK, then checks the arguments from the last to the first, each failure
+// overwriting the record: it ends naming the lowest failing argument.
+void check_construct_arguments(const Variant **p_args, const Variant::Type *p_declared, int p_count, Callable::CallError &r_error);
+
 // How a result of C++ type T is stored.
 template <typename T>
 struct ConstructResult {
@@ -120,17 +124,10 @@ struct TemplateConstructor {
 		return Build::build(ConstructArg<Args>::raw(p_args[Is])...);
 	}
 
+	static constexpr Variant::Type declared[ARG_COUNT + 1] = { ConstructArg<Args>::TYPE..., Variant::NIL };
+
 	static void construct(Variant &r_base, const Variant **p_args, Callable::CallError &r_error) {
-		static const Variant::Type declared[ARG_COUNT + 1] = { ConstructArg<Args>::TYPE..., Variant::NIL };
-		r_error.error = Callable::CallError::CALL_OK;
-		// Last to first, each failure overwriting: the record names the lowest failing argument.
-		for (int i = ARG_COUNT - 1; i >= 0; i--) {
-			if (!construct_argument_accepted(p_args[i]->get_type(), declared[i])) {
-				r_error.error = Callable::CallError::CALL_ERROR_INVALID_ARGUMENT;
-				r_error.argument = i;
-				r_error.expected = declared[i];
-			}
-		}
+		check_construct_arguments(p_args, declared, ARG_COUNT, r_error);
 		const T value = build_generic(p_args, std::index_sequence_for<Args...>());
 		ConstructResult<T>::store(r_base, value);
 	}
@@ -141,16 +138,16 @@ struct TemplateConstructor {
 	static void ptr_construct(void *r_base, const void **p_args) {
 		ConstructResult<T>::store_raw(r_base, build_raw(p_args, std::index_sequence_for<Args...>()));
 	}
-	static Variant::Type get_argument_type(int p_arg) {
-		static const Variant::Type declared[ARG_COUNT + 1] = { ConstructArg<Args>::TYPE..., Variant::NIL };
-		return (p_arg >= 0 && p_arg < ARG_COUNT) ? declared[p_arg] : Variant::NIL;
-	}
+	static Variant::Type get_argument_type(int p_arg) { return (p_arg >= 0 && p_arg < ARG_COUNT) ? declared[p_arg] : Variant::NIL; }
 	static int get_argument_count() { return ARG_COUNT; }
 	static Variant::Type get_base_type() { return ConstructResult<T>::TYPE; }
 };
 
 // Runs the general form of one constructor chosen by index (the caller has matched the count).
 void construct_by_index(Variant::Type p_type, int p_constructor, Variant &r_base, const Variant **p_args, Callable::CallError &r_error);
+
+// Adds the constructors of bool to Color, each type's in its registration order.
+void register_math_constructors();
 
 // Appends a record to its type's list. Called only by the registration list.
 void add_constructor_record(Variant::Type p_type, const ConstructorRecord &p_record);
@@ -166,4 +163,25 @@ void add_constructor(const Vector<String> &arg_names) {
 	record.argument_count = T::get_argument_count();
 	record.arg_names = arg_names;
 	add_constructor_record(T::get_base_type(), record);
+}
+
+template <typename T>
+struct ConstructDefault {
+	static T build() { return T(); }
+};
+
+template <typename T>
+struct ConstructCopy {
+	static T build(const T &p_from) { return p_from; }
+};
+
+// A type's no-argument constructor and its copy from a value of the same type.
+template <typename T>
+void add_default_constructor() {
+	add_constructor<TemplateConstructor<T, ConstructDefault<T>>>(Vector<String>());
+}
+
+template <typename T>
+void add_copy_constructor() {
+	add_constructor<TemplateConstructor<T, ConstructCopy<T>, T>>({ "from" });
 }

@@ -455,9 +455,15 @@ TEST_F(OperatorTest, FreedObjects) {
 	EXPECT_EQ(capture.reports[0].error, "Condition \"l == nullptr\" is true.");
 	EXPECT_EQ(capture.reports[0].file, "core/variant/variant_op_in.cpp");
 
-	uint8_t byte = 1;
-	const Variant null_object = static_cast<Object *>(nullptr);
+	// The pointer forms take the address itself: null is no object, never dereferenced.
+	uint8_t byte = 0;
 	Variant::get_ptr_operator_evaluator(Variant::OP_NOT, Variant::OBJECT, Variant::NIL)(nullptr, nullptr, &byte);
+	EXPECT_EQ(byte, 1);
+	const String script_name = "script";
+	byte = 1;
+	Variant::get_ptr_operator_evaluator(Variant::OP_IN, Variant::STRING, Variant::OBJECT)(&script_name, nullptr, &byte);
+	EXPECT_EQ(byte, 0);
+	Variant::get_ptr_operator_evaluator(Variant::OP_IN, Variant::STRING, Variant::OBJECT)(&script_name, object, &byte);
 	EXPECT_EQ(byte, 1);
 	memdelete(object);
 }
