@@ -158,7 +158,7 @@ void printraw(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::
 
 void print_verbose(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
 	// The text is not even built while verbose output is off.
-	if (OS::get_singleton() && OS::get_singleton()->is_stdout_verbose()) {
+	if (is_print_verbose_enabled()) {
 		print_line(concatenate(p_args, p_argcount, nullptr));
 	}
 	finish_call(r_ret, r_error);

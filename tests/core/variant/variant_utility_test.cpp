@@ -8,6 +8,7 @@
 #include "core/math/vector3.h"
 #include "core/object/object.h"
 #include "core/object/ref_counted.h"
+#include "core/string/print_string.h"
 #include "core/variant/array.h"
 #include "core/variant/variant_utility.h"
 
@@ -433,6 +434,36 @@ TEST_F(UtilityTest, ObjectFunctions) {
 	EXPECT_FALSE(bool(call("is_instance_id_valid", { id })));
 	Variant empty = call("weakref", { Variant() });
 	EXPECT_EQ(Object::cast_to<WeakRef>(empty.get_validated_object())->get_ref().get_type(), Variant::NIL);
+}
+
+struct PrintCapture {
+	PrintHandlerRecord record;
+	std::vector<std::pair<std::string, bool>> lines; // text, error
+
+	static void handler(void *p_self, const String &p_string, bool p_error, bool) {
+		static_cast<PrintCapture *>(p_self)->lines.push_back({ p_string.utf8().get_data(), p_error });
+	}
+	PrintCapture() {
+		record.printfunc = handler;
+		record.userdata = this;
+		add_print_handler(&record);
+	}
+	~PrintCapture() { remove_print_handler(&record); }
+};
+
+TEST_F(UtilityTest, PrintFunctionsJoinTheirValues) {
+	PrintCapture capture;
+	call("printt", { 1, 2 });
+	call("prints", { 1, "a", 2.5 });
+	call("print", {});
+	call("printerr", { "x", 1 });
+	call("print_verbose", { "not shown" });
+	ASSERT_EQ(capture.lines.size(), 4u);
+	EXPECT_EQ(capture.lines[0].first, "1\t2");
+	EXPECT_EQ(capture.lines[1].first, "1 a 2.5");
+	EXPECT_EQ(capture.lines[2].first, "");
+	EXPECT_EQ(capture.lines[3].first, "x1");
+	EXPECT_TRUE(capture.lines[3].second);
 }
 
 TEST_F(UtilityTest, PushErrorAndWarningReportFromTheirOwnPlace) {
