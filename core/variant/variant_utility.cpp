@@ -220,19 +220,19 @@ void VariantUtility::register_utility_function(const String &p_name, const Utili
 	registry().names.push_back(sname);
 }
 
-#define FUNC(m_name, m_category, ...)                                                                    \
-	{                                                                                                    \
+#define FUNC(m_name, m_category, ...)                                                                   \
+	{                                                                                                   \
 		UtilityFunctionRecord record = UtilityBind<&VariantUtilityFunctions::m_name>::make(m_category); \
-		record.argnames = name_list({ __VA_ARGS__ });                                                    \
-		register_utility_function(#m_name, record);                                                      \
+		record.argnames = name_list({ __VA_ARGS__ });                                                   \
+		register_utility_function(#m_name, record);                                                     \
 	}
-#define FUNC_CHECKED(m_name, m_category, m_argc, ...)                                                                      \
-	{                                                                                                                      \
+#define FUNC_CHECKED(m_name, m_category, m_argc, ...)                                                                  \
+	{                                                                                                                  \
 		UtilityFunctionRecord record = UtilityBindChecked<&VariantUtilityFunctions::m_name, m_argc>::make(m_category); \
-		record.argnames = name_list({ __VA_ARGS__ });                                                                      \
-		register_utility_function(#m_name, record);                                                                        \
+		record.argnames = name_list({ __VA_ARGS__ });                                                                  \
+		register_utility_function(#m_name, record);                                                                    \
 	}
-#define FUNC_VARARG(m_name, m_category, m_argc, m_has_return, m_return)                                                              \
+#define FUNC_VARARG(m_name, m_category, m_argc, m_has_return, m_return) \
 	register_utility_function(#m_name, UtilityBindVararg<&VariantUtilityFunctions::m_name, m_argc, m_has_return, m_return>::make(m_category));
 
 void VariantUtility::register_variant_utility_functions() {

@@ -46,7 +46,7 @@ struct MemberCase {
 	Variant value; // written through the generic setter
 	bool valid;
 	Variant after; // the base afterwards
-	Variant read; // the member read back
+	Variant read;  // the member read back
 };
 
 TEST_F(SetGetTest, MemberSettersAndGetters) {
