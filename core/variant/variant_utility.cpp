@@ -46,7 +46,9 @@ template <typename T>
 using Bare = std::remove_const_t<std::remove_reference_t<T>>;
 
 // Wraps a function of typed parameters. The generic form checks the arguments from the last to
-// the first, so the record names the lowest refused one, and runs on the converted values anyway.
+// the first, so the record names the lowest refused one. A refused call does not run: a function
+// with effects (seed, printing) must not act on a value the caller never meant, and the result is
+// left as it was.
 template <auto F>
 struct UtilityBind;
 
@@ -95,7 +97,9 @@ struct UtilityBind<F> {
 				r_error.expected = expected;
 			}
 		}
-		validated_call(r_ret, p_args, p_argcount);
+		if (r_error.error == Callable::CallError::CALL_OK) {
+			validated_call(r_ret, p_args, p_argcount);
+		}
 	}
 	static void ptrcall(void *r_ret, const void **p_args, int) {
 		if constexpr (std::is_void_v<R>) {

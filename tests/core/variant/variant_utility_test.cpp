@@ -305,8 +305,8 @@ TEST_F(UtilityTest, CallErrors) {
 		{ "nope", { 1 }, CE::CALL_ERROR_INVALID_METHOD, 0, 0, true },
 		{ "atan2", { 1 }, CE::CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2, true },
 		{ "atan2", { 1, 2, 3 }, CE::CALL_ERROR_TOO_MANY_ARGUMENTS, 0, 2, true },
-		{ "atan2", { "a", Array() }, CE::CALL_ERROR_INVALID_ARGUMENT, 0, Variant::FLOAT, false },
-		{ "posmod", { 1, "x" }, CE::CALL_ERROR_INVALID_ARGUMENT, 1, Variant::INT, false },
+		{ "atan2", { "a", Array() }, CE::CALL_ERROR_INVALID_ARGUMENT, 0, Variant::FLOAT, true },
+		{ "posmod", { 1, "x" }, CE::CALL_ERROR_INVALID_ARGUMENT, 1, Variant::INT, true },
 		{ "abs", { "x" }, CE::CALL_ERROR_INVALID_METHOD, 0, 0, true },
 		{ "max", { 1 }, CE::CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2, true },
 		{ "max", { 1, "s" }, CE::CALL_ERROR_INVALID_ARGUMENT, 1, Variant::INT, true },
@@ -314,7 +314,7 @@ TEST_F(UtilityTest, CallErrors) {
 		{ "wrap", { 1, "s", 1 }, CE::CALL_ERROR_INVALID_ARGUMENT, 1, Variant::INT, true },
 		{ "clamp", { 1, "s", 2 }, CE::CALL_ERROR_INVALID_ARGUMENT, 1, Variant::INT, true },
 		{ "weakref", { 5 }, CE::CALL_ERROR_INVALID_ARGUMENT, 0, Variant::OBJECT, true },
-		{ "str2var", { 5 }, CE::CALL_ERROR_INVALID_ARGUMENT, 0, Variant::STRING, false },
+		{ "str2var", { 5 }, CE::CALL_ERROR_INVALID_ARGUMENT, 0, Variant::STRING, true },
 		{ "bytes2var", { 5 }, CE::CALL_ERROR_INVALID_ARGUMENT, 0, Variant::PACKED_BYTE_ARRAY, true },
 	};
 	for (const ErrorCase &c : cases) {
@@ -325,11 +325,16 @@ TEST_F(UtilityTest, CallErrors) {
 		EXPECT_EQ(error.expected, c.expected) << c.name;
 		EXPECT_EQ(r.get_type() == Variant::NIL, c.nil_result) << c.name;
 	}
-	// A refused argument still runs the function on the converted value.
+	// A refused argument stops the call: seed("abc") must not reseed with 0.
 	CE error;
-	EXPECT_EQ(double(call("sin", { "1" }, &error)), std::sin(1.0));
+	call("seed", { 5 });
+	const int64_t expected = call("randi", {});
+	call("seed", { 5 });
+	call("seed", { "abc" }, &error);
 	EXPECT_EQ(error.error, CE::CALL_ERROR_INVALID_ARGUMENT);
+	EXPECT_EQ(int64_t(call("randi", {})), expected);
 	EXPECT_EQ(double(call("sin", { true })), std::sin(1.0));
+	EXPECT_EQ(call("seed", { 1.5 }).get_type(), Variant::NIL);
 	// A wrong count leaves the result as it was.
 	Variant keep = "kept";
 	const Variant one = 1;
@@ -382,6 +387,8 @@ TEST_F(UtilityTest, RandomFunctionsFollowTheGenerator) {
 		EXPECT_TRUE(r >= 0 && r <= 4);
 		double f = call("randf", {});
 		EXPECT_TRUE(f >= 0.0 && f <= 1.0);
+		r = call("randi_range", { INT32_MIN, INT32_MAX });
+		EXPECT_TRUE(r >= INT32_MIN && r <= INT32_MAX);
 	}
 	EXPECT_EQ(double(call("randf_range", { 2, 2 })), 2.0);
 	PackedInt64Array first = call("rand_from_seed", { 7 });
