@@ -85,6 +85,7 @@ TEST_F(UtilityTest, RegistryHoldsTheNamesInOrderWithTheirCategories) {
 	EXPECT_EQ(counts[1], 8);
 	EXPECT_EQ(counts[2], 25);
 	EXPECT_FALSE(VariantUtility::has_utility_function("_typeof"));
+	EXPECT_FALSE(VariantUtility::has_utility_function(""));
 }
 
 TEST_F(UtilityTest, Signatures) {
@@ -391,6 +392,10 @@ TEST_F(UtilityTest, RandomFunctionsFollowTheGenerator) {
 		EXPECT_TRUE(r >= INT32_MIN && r <= INT32_MAX);
 	}
 	EXPECT_EQ(double(call("randf_range", { 2, 2 })), 2.0);
+	const PackedInt64Array zero = call("rand_from_seed", { 0 });
+	EXPECT_EQ(zero[0], 881477183);
+	EXPECT_EQ(zero[1], 0);
+	EXPECT_EQ(PackedInt64Array(call("rand_from_seed", { 1 }))[0], 1811587497);
 	PackedInt64Array first = call("rand_from_seed", { 7 });
 	ASSERT_EQ(first.size(), 2);
 	EXPECT_EQ(first[1], 7);
