@@ -117,6 +117,16 @@ TEST_F(SetGetTest, MemberTableAndLookups) {
 	EXPECT_EQ(VariantSetGet::get_member_validated_getter(Variant::VECTOR2, "nope"), nullptr);
 	EXPECT_FALSE(VariantSetGet::has_member(Variant::DICTIONARY, "x"));
 	EXPECT_EQ(VariantSetGet::get_member_type(Variant::TRANSFORM3D, "basis"), Variant::BASIS);
+	EXPECT_EQ(VariantSetGet::get_member_type(Variant::PLANE, "d"), Variant::FLOAT);
+	EXPECT_EQ(VariantSetGet::get_member_type(Variant::COLOR, "r8"), Variant::INT);
+	{
+		ReportCapture capture;
+		EXPECT_EQ(VariantSetGet::get_member_type(Variant::VARIANT_MAX, "x"), Variant::VARIANT_MAX);
+		EXPECT_EQ(capture.last_error(), "Index p_type = 35 is out of bounds (Variant::VARIANT_MAX = 35).");
+		EXPECT_FALSE(VariantSetGet::has_member(Variant::VARIANT_MAX, "x"));
+		EXPECT_EQ(VariantSetGet::get_member_ptr_getter(Variant::VARIANT_MAX, "x"), nullptr);
+		EXPECT_EQ(capture.count(), 3u);
+	}
 
 	Basis b(1, 2, 3, 4, 5, 6, 7, 8, 9);
 	bool valid = false;
