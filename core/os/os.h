@@ -31,6 +31,14 @@ public:
 	// Blocks the calling thread for at least p_usec microseconds, resuming after interruptions.
 	virtual void delay_usec(uint64_t p_usec) const;
 
+	// Whether the running program carries the feature tag (platform, architecture, build). The
+	// base knows none; the platform's OS answers.
+	virtual bool has_feature(const String &p_feature);
+	// p_dir_name made safe as one directory name: backslashes become slashes, the edges are
+	// trimmed, and the characters a file system refuses (with "/", or ".." when separators are
+	// allowed) become "-".
+	static String make_safe_dir_name(const String &p_dir_name, bool p_allow_dir_separator = false);
+
 	OS();
 	virtual ~OS();
 };

@@ -1,0 +1,70 @@
+#pragma once
+
+// JSON text to values and back. Reading gives dictionaries for objects, arrays for arrays and
+// floats for every number; a failed read keeps its message and line for the caller. Writing
+// accepts any value: types JSON lacks are written as their text form in a string.
+
+#include "core/object/ref_counted.h"
+#include "core/templates/hash_set.h"
+#include "core/variant/variant.h"
+
+class JSON : public RefCounted {
+	QZCLASS(JSON, RefCounted);
+
+public:
+	enum TokenKind {
+		TOKEN_OPEN_BRACE,
+		TOKEN_CLOSE_BRACE,
+		TOKEN_OPEN_BRACKET,
+		TOKEN_CLOSE_BRACKET,
+		TOKEN_IDENTIFIER,
+		TOKEN_STRING,
+		TOKEN_NUMBER,
+		TOKEN_COLON,
+		TOKEN_COMMA,
+		TOKEN_EOF,
+		TOKEN_MAX
+	};
+
+	// value: the text of a string, the letters of an identifier, the float of a number.
+	struct TokenRecord {
+		TokenKind kind = TOKEN_EOF;
+		Variant value;
+	};
+
+	// Arrays and objects nested deeper than this are refused when read and cut short when
+	// written, so that no input can exhaust the stack.
+	static constexpr int MAX_NESTING = 1024;
+
+private:
+	Variant data;
+	String err_str;
+	int err_line = 0;
+
+	// Display names of the token kinds in error messages.
+	static const char *const tk_name[];
+
+	// Identities of the containers on the path from the top value to the one being written.
+	typedef HashSet<const void *> Markers;
+
+	static String _stringify(const Variant &p_var, const String &p_indent, int p_cur_indent, bool p_sort_keys, Markers &p_markers, bool p_full_precision);
+	// p_str ends with a NUL unit, which the tokenizer stops at; p_len only guards the start.
+	static Error _next_token(const char32_t *p_str, int &index, int p_len, TokenRecord &r_token, int &line, String &r_err_str);
+	static Error _read_value(Variant &value, TokenRecord &token, const char32_t *p_str, int &index, int p_len, int &line, int p_depth, String &r_err_str);
+	static Error _read_document(const String &p_json, Variant &r_ret, String &r_err_str, int &r_err_line);
+
+protected:
+	static void _bind_methods();
+
+public:
+	// Every float is written in the shortest text that reads back to the same value, so
+	// p_full_precision changes nothing; it stays for callers that ask for it.
+	String stringify(const Variant &p_var, const String &p_indent = "", bool p_sort_keys = true, bool p_full_precision = false);
+	// OK or ERR_PARSE_ERROR; on failure the message and line (counted from 0) are kept and the
+	// data of the previous parse stays, except after trailing text, which clears it.
+	Error parse(const String &p_json_string);
+
+	Variant get_data() const { return data; }
+	int get_error_line() const { return err_line; }
+	String get_error_message() const { return err_str; }
+};

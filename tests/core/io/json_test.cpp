@@ -1,0 +1,338 @@
+#include "core/io/json.h"
+
+#include "core/math/vector2.h"
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
+
+#include "tests/core/object/object_test_env.h"
+#include "tests/test_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string text(const String &p_string) {
+	return p_string.utf8().get_data();
+}
+
+String utf8(const char *p_text) {
+	return String::from_utf8(p_text);
+}
+
+std::string stringify(const Variant &p_value, const String &p_indent = "", bool p_sort_keys = true, bool p_full_precision = false) {
+	Ref<JSON> json;
+	json.instantiate();
+	return text(json->stringify(p_value, p_indent, p_sort_keys, p_full_precision));
+}
+
+Array array_of(std::initializer_list<Variant> p_values) {
+	Array a;
+	for (const Variant &v : p_values) {
+		a.push_back(v);
+	}
+	return a;
+}
+
+} // namespace
+
+TEST(JSON, Hello) {
+	Ref<JSON> json;
+	json.instantiate();
+	ASSERT_EQ(json->parse("[1, \"two\"]"), OK);
+	const Array a = json->get_data();
+	ASSERT_EQ(a.size(), 2);
+	EXPECT_EQ(a[0].get_type(), Variant::FLOAT);
+	EXPECT_EQ(double(a[0]), 1.0);
+	EXPECT_EQ(text(a[1]), "two");
+	EXPECT_EQ(text(json->stringify(a)), "[1,\"two\"]");
+}
+
+TEST(JSON, WritesScalars) {
+	struct Case {
+		Variant value;
+		const char *json;
+	};
+	const Case cases[] = {
+		{ Variant(), "null" },
+		{ true, "true" },
+		{ false, "false" },
+		{ int64_t(-5), "-5" },
+		{ int64_t(9223372036854775807LL), "9223372036854775807" },
+		{ 0.1, "0.1" },
+		{ 1.0, "1" },
+		{ 123.456, "123.456" },
+		{ -2.5, "-2.5" },
+		{ 0.0, "0" },
+		{ 1234567.0, "1234567" },
+		{ 1e20, "100000000000000000000" },
+		{ 1e21, "1e+21" },
+		{ 1e-7, "1e-07" },
+		{ 0.000001, "0.000001" },
+		{ 1.0 / 3.0, "0.3333333333333333" },
+		{ std::numeric_limits<double>::quiet_NaN(), "nan" },
+		{ std::numeric_limits<double>::infinity(), "inf" },
+		{ -std::numeric_limits<double>::infinity(), "-inf" },
+		{ "a\"b\n", "\"a\\\"b\\n\"" },
+		{ StringName("name"), "\"name\"" },
+		{ Vector2(1, 2), "\"(1, 2)\"" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.json);
+		EXPECT_EQ(stringify(c.value), c.json);
+		EXPECT_EQ(stringify(c.value, "", true, true), c.json);
+	}
+}
+
+TEST(JSON, WritesContainers) {
+	Dictionary d;
+	d["b"] = 1;
+	d["a"] = array_of({ true, Variant() });
+	EXPECT_EQ(stringify(d), "{\"a\":[true,null],\"b\":1}");
+	EXPECT_EQ(stringify(d, "", false), "{\"b\":1,\"a\":[true,null]}");
+
+	Dictionary one;
+	one["a"] = 1;
+	EXPECT_EQ(stringify(one, "\t"), "{\n\t\"a\": 1\n}");
+	EXPECT_EQ(stringify(array_of({ Array() }), "\t"), "[\n\t[\n\n\t]\n]");
+
+	// Keys become their text; with sorting the int key (lower type number) comes first.
+	Dictionary keys;
+	keys["1"] = "string";
+	keys[1] = "int";
+	EXPECT_EQ(stringify(keys), "{\"1\":\"int\",\"1\":\"string\"}");
+
+	// Packed arrays of numbers and strings are arrays; others are their text.
+	PackedInt32Array ints;
+	ints.push_back(1);
+	ints.push_back(-2);
+	EXPECT_EQ(stringify(ints), "[1,-2]");
+	PackedStringArray strings;
+	strings.push_back("x");
+	EXPECT_EQ(stringify(strings), "[\"x\"]");
+	PackedByteArray bytes;
+	bytes.push_back(7);
+	EXPECT_EQ(stringify(bytes), "\"[7]\"");
+
+	// Full precision applies all the way down and changes nothing: floats are already exact.
+	EXPECT_EQ(stringify(array_of({ 1.0 / 3.0 }), "", true, true), "[0.3333333333333333]");
+}
+
+TEST(JSON, CircularStructuresWriteAPlaceholder) {
+	ReportCapture capture;
+	Dictionary d;
+	d["self"] = d;
+	EXPECT_EQ(stringify(d), "{\"self\":\"{...}\"}");
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "Converting circular structure to JSON.");
+	EXPECT_EQ(capture.reports[0].error, "Condition \"p_markers.has(d.id())\" is true. Returning: \"\\\"{...}\\\"\"");
+
+	capture.clear();
+	Array a;
+	a.push_back(1);
+	a.push_back(a);
+	EXPECT_EQ(stringify(a), "[1,\"[...]\"]");
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].error, "Condition \"p_markers.has(a.id())\" is true. Returning: \"\\\"[...]\\\"\"");
+	d.clear();
+	a.clear();
+
+	// The same array twice, without a cycle, is written twice.
+	capture.clear();
+	const Array shared = array_of({ 2 });
+	EXPECT_EQ(stringify(array_of({ shared, shared })), "[[2],[2]]");
+	EXPECT_EQ(capture.count(), 0u);
+}
+
+TEST(JSON, ReadsValues) {
+	struct Case {
+		const char *json;
+		Variant expected;
+	};
+	Dictionary trailing;
+	trailing["a"] = 1.0;
+	const Case cases[] = {
+		{ "  7  ", 7.0 },
+		{ "1", 1.0 },
+		{ "1.0", 1.0 },
+		{ "-2.5e3", -2500.0 },
+		{ "true", true },
+		{ "false", false },
+		{ "null", Variant() },
+		{ "[1,2,]", array_of({ 1.0, 2.0 }) },
+		{ "{\"a\":1,}", trailing },
+		{ "{\"a\":2,\"a\":1}", trailing },
+		{ "\t\r\n[\n]\n", Array() },
+		{ "\"\\b\\f\\n\\r\\t\\\"\\\\\\/\\q\"", "\b\f\n\r\t\"\\/q" },
+		{ "\"\\u00e9\\u00E9\"", utf8("éé") },
+		{ "\"\\uD83D\\uDE00\"", utf8("😀") },
+		{ "\"raw\ttab\"", "raw\ttab" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.json);
+		Ref<JSON> json;
+		json.instantiate();
+		ASSERT_EQ(json->parse(c.json), OK);
+		EXPECT_TRUE(json->get_data() == c.expected);
+		EXPECT_EQ(json->get_error_line(), 0);
+	}
+}
+
+TEST(JSON, ReadErrors) {
+	struct Case {
+		const char *json;
+		const char *message;
+		int line;
+	};
+	const Case cases[] = {
+		{ "[1 2]", "Expected ','", 0 },
+		{ "{\"a\" 1}", "Expected ':'", 0 },
+		{ "{1:2}", "Expected key", 0 },
+		{ "{\"a\":1 \"b\":2}", "Expected '}' or ','", 0 },
+		{ "tru", "Expected 'true','false' or 'null', got 'tru'.", 0 },
+		{ "tru3", "Expected 'true','false' or 'null', got 'tru'.", 0 },
+		{ "]", "Expected value, got ']'.", 0 },
+		{ "[:]", "Expected value, got ':'.", 0 },
+		{ "1 2", "Expected 'EOF'", 0 },
+		{ "[", "Expected ']'", 0 },
+		{ "{", "Expected '}'", 0 },
+		{ "{\"a\":", "Expected '}'", 0 },
+		{ "{\n\"a\":\n}", "Expected value, got '}'.", 2 },
+		{ "\"abc", "Unterminated String", 0 },
+		{ "\"ab\\", "Unterminated String", 0 },
+		{ "\"\\u12", "Unterminated String", 0 },
+		{ "\"\\u12G4\"", "Malformed hex constant in string", 0 },
+		{ "\"\\uDE00\"", "Invalid UTF-16 sequence in string, unpaired trail surrogate", 0 },
+		{ "\"\\uD83D\"", "Invalid UTF-16 sequence in string, unpaired lead surrogate", 0 },
+		{ "\"\\uD83D\\u0041\"", "Invalid UTF-16 sequence in string, unpaired lead surrogate", 0 },
+		{ "\"\\uD83Dx\"", "Invalid UTF-16 sequence in string, unpaired lead surrogate", 0 },
+		{ "~", "Unexpected character.", 0 },
+		{ "[\n\n~]", "Unexpected character.", 2 },
+		// A raw line feed in a string counts as a line; the escape does not.
+		{ "[\"a\nb\", ~]", "Unexpected character.", 1 },
+		{ "[\"a\\nb\", ~]", "Unexpected character.", 0 },
+		// Whatever follows the value, even a bad character, is trailing text.
+		{ "1 ~", "Expected 'EOF'", 0 },
+		{ "-", "Expected 'EOF'", 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.json);
+		Ref<JSON> json;
+		json.instantiate();
+		EXPECT_EQ(json->parse(c.json), ERR_PARSE_ERROR);
+		EXPECT_EQ(text(json->get_error_message()), c.message);
+		EXPECT_EQ(json->get_error_line(), c.line);
+	}
+
+	// Non-ASCII outside strings.
+	Ref<JSON> json;
+	json.instantiate();
+	EXPECT_EQ(json->parse(utf8("é")), ERR_PARSE_ERROR);
+	EXPECT_EQ(text(json->get_error_message()), "Unexpected character.");
+}
+
+TEST(JSON, StateAcrossParses) {
+	Ref<JSON> json;
+	json.instantiate();
+	ASSERT_EQ(json->parse("[1]"), OK);
+
+	// A failure keeps the earlier data...
+	EXPECT_EQ(json->parse("\n["), ERR_PARSE_ERROR);
+	EXPECT_EQ(json->get_error_line(), 1);
+	EXPECT_TRUE(json->get_data() == Variant(array_of({ 1.0 })));
+
+	// ...and the empty text fails without a message of its own.
+	EXPECT_EQ(json->parse(""), ERR_PARSE_ERROR);
+	EXPECT_EQ(text(json->get_error_message()), "Expected ']'");
+	EXPECT_EQ(json->get_error_line(), 0);
+
+	// Trailing text clears the data; a later success keeps the old message.
+	EXPECT_EQ(json->parse("1 2"), ERR_PARSE_ERROR);
+	EXPECT_EQ(json->get_data().get_type(), Variant::NIL);
+	ASSERT_EQ(json->parse("\n\n3"), OK);
+	EXPECT_EQ(json->get_error_line(), 0);
+	EXPECT_EQ(text(json->get_error_message()), "Expected 'EOF'");
+}
+
+// The string type holds no NUL: the escape adds nothing (the string reports it).
+TEST(JSON, NulEscapeIsDropped) {
+	Ref<JSON> json;
+	json.instantiate();
+	ASSERT_EQ(json->parse("\"a\\u0000b\""), OK);
+	EXPECT_EQ(text(json->get_data()), "ab");
+}
+
+TEST(JSON, NestingLimit) {
+	const int limit = JSON::MAX_NESTING;
+	const std::string ok = std::string(size_t(limit + 1), '[') + std::string(size_t(limit + 1), ']');
+	Ref<JSON> json;
+	json.instantiate();
+	ASSERT_EQ(json->parse(ok.c_str()), OK);
+	EXPECT_EQ(text(json->stringify(json->get_data())), ok);
+
+	const std::string deep = "[" + ok + "]";
+	EXPECT_EQ(json->parse(deep.c_str()), ERR_PARSE_ERROR);
+	EXPECT_EQ(text(json->get_error_message()), "Nesting deeper than 1024 levels");
+
+	// Writing cuts a deeper value short with a report.
+	Array root;
+	Array inner = root;
+	for (int i = 0; i < limit + 1; i++) {
+		Array next;
+		inner.push_back(next);
+		inner = next;
+	}
+	ReportCapture capture;
+	const std::string written = text(json->stringify(root));
+	EXPECT_EQ(written, std::string(size_t(limit + 1), '[') + "null" + std::string(size_t(limit + 1), ']'));
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "Nesting too deep to write as JSON.");
+}
+
+TEST(JSON, RandomDoublesReadBackExactly) {
+	std::mt19937_64 rng(20261217);
+	Ref<JSON> json;
+	json.instantiate();
+	int checked = 0;
+	while (checked < 10000) {
+		const uint64_t bits = rng();
+		double value;
+		memcpy(&value, &bits, sizeof(value));
+		if (!std::isfinite(value)) {
+			continue;
+		}
+		const String written = json->stringify(value);
+		ASSERT_EQ(json->parse(written), OK) << text(written);
+		const double back = json->get_data();
+		uint64_t back_bits;
+		memcpy(&back_bits, &back, sizeof(back_bits));
+		ASSERT_EQ(back_bits, bits) << text(written);
+		checked++;
+	}
+}
+
+TEST(JSON, Bindings) {
+	ClassDB::register_class<JSON>();
+	const char *methods[] = { "stringify", "parse", "get_data", "get_error_line", "get_error_message" };
+	for (const char *name : methods) {
+		EXPECT_TRUE(ClassDB::has_method("JSON", name)) << name;
+	}
+	MethodBind *bind = ClassDB::get_method("JSON", "stringify");
+	ASSERT_NE(bind, nullptr);
+	EXPECT_EQ(bind->get_argument_count(), 4);
+	EXPECT_EQ(bind->get_default_argument_count(), 3);
+
+	Ref<JSON> json;
+	json.instantiate();
+	Dictionary d;
+	d["b"] = 2;
+	d["a"] = 1;
+	EXPECT_EQ(text(json->call("stringify", d)), "{\"a\":1,\"b\":2}");
+	EXPECT_EQ(int(json->call("parse", "[true]")), int(OK));
+	EXPECT_TRUE(json->call("get_data") == Variant(array_of({ true })));
+}
