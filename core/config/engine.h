@@ -20,7 +20,7 @@ public:
 	struct Singleton {
 		StringName name;
 		Object *ptr = nullptr;
-		StringName class_name; // May be empty.
+		StringName class_name;	   // May be empty.
 		bool user_created = false; // Registered by a script.
 
 		// Warns when p_ptr is a RefCounted that no Ref holds yet: nothing would keep it alive.

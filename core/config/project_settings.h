@@ -49,6 +49,9 @@ public:
 	typedef bool (*PackLoader)(const String &p_pack, bool p_replace_files, uint64_t p_offset);
 
 protected:
+	// Start-up sets the project data directory name once the project is read.
+	friend class Main;
+
 	struct SettingRecord {
 		int order = 0;
 		bool basic = false;
@@ -93,6 +96,8 @@ protected:
 	bool _get(const StringName &p_name, Variant &r_ret) const;
 	void _get_property_list(List<PropertyInfo> *p_list) const;
 
+	// The setting's own value, without following an override; nil when absent.
+	void _get_stored_value(const StringName &p_name, Variant &r_value) const;
 	bool _is_feature_current(const String &p_feature) const;
 	void _add_property_info_bind(const Dictionary &p_info);
 	Error _save_custom_bind(const String &p_file);

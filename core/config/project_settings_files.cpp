@@ -18,9 +18,8 @@ Error ProjectSettings::_load_settings_text(const String &p_path) {
 	if (f.is_null()) {
 		return ERR_FILE_NOT_FOUND;
 	}
-	VariantParser::StreamString stream;
-	stream.text = f->get_as_utf8_string();
-	f.unref();
+	VariantParser::StreamFile stream;
+	stream.file = f;
 
 	String section;
 	int config_version = 0;
@@ -62,15 +61,19 @@ Error ProjectSettings::_load_settings_text(const String &p_path) {
 	return OK;
 }
 
+static uint64_t _bytes_left(const FileAccess *p_file) {
+	const uint64_t length = p_file->get_length();
+	return length - MIN(p_file->get_position(), length);
+}
+
 // Reads a length field and checks that what it measures lies within the file, so that a
 // corrupted file can neither make the reader allocate beyond it nor read past its end.
 static bool _read_length(FileAccess *p_file, uint32_t &r_length) {
-	const uint64_t left = p_file->get_length() - MIN(p_file->get_position(), p_file->get_length());
-	if (left < 4) {
+	if (_bytes_left(p_file) < 4) {
 		return false;
 	}
 	r_length = p_file->get_32();
-	return r_length <= left - 4 && r_length <= uint32_t(INT_MAX);
+	return r_length <= _bytes_left(p_file) && r_length < uint32_t(INT_MAX);
 }
 
 Error ProjectSettings::_load_settings_binary(const String &p_path) {
@@ -85,10 +88,10 @@ Error ProjectSettings::_load_settings_binary(const String &p_path) {
 	f->get_buffer(hdr, 4);
 	ERR_FAIL_COND_V_MSG((hdr[0] != 'E' || hdr[1] != 'C' || hdr[2] != 'F' || hdr[3] != 'G'), ERR_FILE_CORRUPT, "Corrupted header in binary project.binary (not ECFG).");
 
-	uint32_t count = 0;
-	ERR_FAIL_COND_V_MSG(!_read_length(f.ptr(), count), ERR_FILE_CORRUPT, "Corrupted entry count in binary project settings '" + p_path + "'.");
+	ERR_FAIL_COND_V_MSG(_bytes_left(f.ptr()) < 4, ERR_FILE_CORRUPT, "Corrupted entry count in binary project settings '" + p_path + "'.");
+	const uint32_t count = f->get_32();
 	// Each entry holds at least its two length fields.
-	ERR_FAIL_COND_V_MSG(count > (f->get_length() - f->get_position()) / 8, ERR_FILE_CORRUPT, "Corrupted entry count in binary project settings '" + p_path + "'.");
+	ERR_FAIL_COND_V_MSG(count > _bytes_left(f.ptr()) / 8, ERR_FILE_CORRUPT, "Corrupted entry count in binary project settings '" + p_path + "'.");
 
 	for (uint32_t i = 0; i < count; i++) {
 		uint32_t key_len = 0;
@@ -135,6 +138,14 @@ Error ProjectSettings::_load_settings_text_or_binary(const String &p_text_path, 
 
 // ---------------------------------------------------------------------------------------------
 // Writing.
+
+// A file holds each setting's own value: were an active override read in place of its base, the
+// base would be saved with the override's value and its own would be lost.
+void ProjectSettings::_get_stored_value(const StringName &p_name, Variant &r_value) const {
+	MutexLock lock(settings_mutex);
+	const RBMap<StringName, SettingRecord>::Element *E = props.find(p_name);
+	r_value = E ? E->value.value : Variant();
+}
 
 // The old file stays until the new one is complete: a failed write, close or rename leaves it
 // as it was and removes the temporary.
@@ -197,7 +208,7 @@ Error ProjectSettings::_save_settings_text(const String &p_file, const RBMap<Str
 			if (C) {
 				value = C->value;
 			} else {
-				_get(name, value);
+				_get_stored_value(name, value);
 			}
 			String value_text;
 			VariantWriter::write_variant_to_string(value, value_text);
@@ -211,42 +222,63 @@ Error ProjectSettings::_save_settings_text(const String &p_file, const RBMap<Str
 	return OK;
 }
 
-static void _append_u32(Vector<uint8_t> &r_data, uint32_t p_value) {
-	for (int i = 0; i < 4; i++) {
-		r_data.push_back(uint8_t(p_value >> (8 * i)));
+namespace {
+
+// The binary file as it is built in memory. Growth beyond what one Vector holds fails, and the
+// failure sticks: the next value appended reports it.
+class BinaryBuilder {
+	Vector<uint8_t> data;
+	bool failed = false;
+
+	uint8_t *grow(int64_t p_length) {
+		const int64_t at = data.size();
+		if (failed || p_length > INT_MAX - at || data.resize(int(at + p_length)) != OK) {
+			failed = true;
+			return nullptr;
+		}
+		return data.ptrw() + at;
 	}
-}
 
-static void _append_bytes(Vector<uint8_t> &r_data, const uint8_t *p_bytes, int p_length) {
-	const int at = r_data.size();
-	r_data.resize(at + p_length);
-	memcpy(r_data.ptrw() + at, p_bytes, size_t(p_length));
-}
-
-static void _append_pascal_string(Vector<uint8_t> &r_data, const String &p_string) {
-	const CharString utf8 = p_string.utf8();
-	_append_u32(r_data, uint32_t(utf8.length()));
-	_append_bytes(r_data, reinterpret_cast<const uint8_t *>(utf8.get_data()), utf8.length());
-}
-
-// Appends the value's length and its encoding.
-static Error _append_value(Vector<uint8_t> &r_data, const Variant &p_value, bool p_full_objects) {
-	int len = 0;
-	Error err = encode_variant(p_value, nullptr, len, p_full_objects);
-	if (err != OK) {
-		return err;
+public:
+	void put_bytes(const uint8_t *p_bytes, int64_t p_length) {
+		uint8_t *w = p_length > 0 ? grow(p_length) : nullptr;
+		if (w) {
+			memcpy(w, p_bytes, size_t(p_length));
+		}
 	}
-	_append_u32(r_data, uint32_t(len));
-	const int at = r_data.size();
-	r_data.resize(at + len);
-	return encode_variant(p_value, r_data.ptrw() + at, len, p_full_objects);
-}
+	void put_u32(uint32_t p_value) {
+		const uint8_t bytes[4] = { uint8_t(p_value), uint8_t(p_value >> 8), uint8_t(p_value >> 16), uint8_t(p_value >> 24) };
+		put_bytes(bytes, 4);
+	}
+	void put_pascal_string(const String &p_string) {
+		const CharString utf8 = p_string.utf8();
+		put_u32(uint32_t(utf8.length()));
+		put_bytes(reinterpret_cast<const uint8_t *>(utf8.get_data()), utf8.length());
+	}
+	// The value's length, then its encoding.
+	Error put_value(const Variant &p_value, bool p_full_objects) {
+		int len = 0;
+		Error err = encode_variant(p_value, nullptr, len, p_full_objects);
+		if (err != OK) {
+			return err;
+		}
+		put_u32(uint32_t(len));
+		uint8_t *w = len > 0 ? grow(len) : nullptr;
+		if (failed) {
+			return ERR_OUT_OF_MEMORY;
+		}
+		return w ? encode_variant(p_value, w, len, p_full_objects) : OK;
+	}
+	const Vector<uint8_t> &get_data() const { return data; }
+};
+
+} // namespace
 
 Error ProjectSettings::_save_settings_binary(const String &p_file, const RBMap<String, List<String>> &p_props, const CustomMap &p_custom, const String &p_custom_features) {
 	// The whole file is built first: an encoding failure then leaves the old file untouched.
-	Vector<uint8_t> data;
+	BinaryBuilder builder;
 	static const uint8_t magic[4] = { 'E', 'C', 'F', 'G' };
-	_append_bytes(data, magic, 4);
+	builder.put_bytes(magic, 4);
 
 	uint32_t count = 0;
 	for (const RBMap<String, List<String>>::Element *E = p_props.front(); E; E = E->next()) {
@@ -255,12 +287,12 @@ Error ProjectSettings::_save_settings_binary(const String &p_file, const RBMap<S
 
 	Error err = OK;
 	if (!p_custom_features.is_empty()) {
-		_append_u32(data, count + 1);
-		_append_pascal_string(data, "_custom_features");
-		err = _append_value(data, p_custom_features, false);
+		builder.put_u32(count + 1);
+		builder.put_pascal_string("_custom_features");
+		err = builder.put_value(p_custom_features, false);
 		ERR_FAIL_COND_V(err != OK, err);
 	} else {
-		_append_u32(data, count);
+		builder.put_u32(count);
 	}
 
 	for (const RBMap<String, List<String>>::Element *E = p_props.front(); E; E = E->next()) {
@@ -271,14 +303,15 @@ Error ProjectSettings::_save_settings_binary(const String &p_file, const RBMap<S
 			if (C) {
 				value = C->value;
 			} else {
-				_get(name, value);
+				_get_stored_value(name, value);
 			}
-			_append_pascal_string(data, name);
-			err = _append_value(data, value, true);
+			builder.put_pascal_string(name);
+			err = builder.put_value(value, true);
 			ERR_FAIL_COND_V_MSG(err != OK, ERR_INVALID_DATA, "Error when trying to encode Variant.");
 		}
 	}
 
+	const Vector<uint8_t> &data = builder.get_data();
 	err = _store_file_safely(p_file, data.ptr(), uint64_t(data.size()));
 	ERR_FAIL_COND_V_MSG(err != OK, ERR_FILE_CANT_WRITE, "Couldn't save project.binary at " + p_file + ".");
 	return OK;

@@ -107,17 +107,18 @@ String FileAccess::resolve_path(const String &p_path) const {
 		if (resource_root_func && r_path.begins_with("res://")) {
 			const String resource_path = resource_root_func();
 			if (!resource_path.is_empty()) {
-				return r_path.replace("res:/", resource_path);
+				// Only the leading prefix: "res://" inside a file name is part of the name.
+				return resource_path + r_path.substr(5);
 			}
-			return r_path.replace("res://", "");
+			return r_path.substr(6);
 		}
 	} else if (access_kind == ACCESS_USERDATA) {
 		if (r_path.begins_with("user://")) {
 			const String data_dir = get_user_root();
 			if (!data_dir.is_empty()) {
-				return r_path.replace("user:/", data_dir);
+				return data_dir + r_path.substr(6);
 			}
-			return r_path.replace("user://", "");
+			return r_path.substr(7);
 		}
 	}
 	return r_path;

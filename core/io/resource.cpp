@@ -120,8 +120,8 @@ void Resource::_bind_methods() {
 	ClassDB::add_virtual_method(get_class_static(), get_rid_info);
 }
 
-Resource::Resource() :
-		remapped_list(this) {}
+Resource::Resource()
+	: remapped_list(this) {}
 
 Resource::~Resource() {
 	if (!path_cache.is_empty()) {

@@ -358,7 +358,8 @@ TEST_F(FileAccessTest, ResolvePathPerAccessKind) {
 	EXPECT_EQ(f->resolve_path("res://a\\b"), "res://a/b");
 	FileAccess::set_path_root_funcs([]() { return String("/p"); }, []() { return String("/home/u/data"); });
 	EXPECT_EQ(f->resolve_path("res://a\\b"), "/p/a/b");
-	EXPECT_EQ(f->resolve_path("res://a/res://b"), "/p/a//p/b"); // Every occurrence.
+	EXPECT_EQ(f->resolve_path("res://a/res://b"), "/p/a/res://b"); // Only the leading prefix.
+	EXPECT_EQ(f->resolve_path("res://a/user://b"), "/p/a/user://b");
 	EXPECT_EQ(f->resolve_path("user://a"), "user://a");
 
 	f->set_access_kind(FileAccess::ACCESS_USERDATA);

@@ -69,7 +69,7 @@ TEST(OptimizedTranslation, SmazDecoding) {
 		{ { 254, 0x41 }, 1, "A" },
 		{ { 255, 2, 'x', 'y', 'z' }, 3, "xyz" },
 		{ { 255, 2, 'x', 'y', 'z', 1 }, 4, "xyz" }, // "the" would not fit: decoding stops.
-		{ { 7, 0 }, 7, "and " }, // Room left over stays zero and ends the text.
+		{ { 7, 0 }, 7, "and " },					// Room left over stays zero and ends the text.
 		{ { 252 }, 3, "men" },
 		{ { 2, 2 }, 3, "ee" },
 		{ { 1, 2, 3 }, 3, "\x01\x02\x03" }, // Equal sizes: the bytes are the text.
@@ -306,6 +306,16 @@ TEST(OptimizedTranslation, Properties) {
 	EXPECT_EQ(Vector<uint8_t>(t->get("strings")).size(), 0);
 	t->get("load_from", &valid);
 	EXPECT_FALSE(valid);
+
+	List<PropertyInfo> properties;
+	t->get_property_list(&properties);
+	std::vector<std::string> names;
+	for (const PropertyInfo &p : properties) {
+		names.push_back(tr_u8(p.name) + ":" + std::to_string(p.usage));
+	}
+	const std::vector<std::string> expected = { "Translation:128", "messages:524290", "locale:6", "OptimizedTranslation:128", "hash_table:6", "bucket_table:6", "strings:6", "load_from:4" };
+	auto at = std::search(names.begin(), names.end(), expected.begin(), expected.end());
+	EXPECT_NE(at, names.end());
 }
 
 // Stored tables come from files: every bad index, count, offset or size is an absent message,

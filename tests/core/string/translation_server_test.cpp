@@ -362,10 +362,10 @@ TEST(TranslationServer, NullMembersAreReported) {
 	EXPECT_TRUE(server.get_translation_object("en").is_null());
 	EXPECT_EQ(server.get_loaded_locales().size(), 0);
 	expect_reports(capture, {
-			{ "Condition \"t.is_null()\" is true. Returning: p_message", "", ERR_REPORT_ERROR },
-			{ "Condition \"t.is_null()\" is true. Returning: nullptr", "", ERR_REPORT_ERROR },
-			{ "Condition \"t.is_null()\" is true. Returning: Array()", "", ERR_REPORT_ERROR },
-	});
+									{ "Condition \"t.is_null()\" is true. Returning: p_message", "", ERR_REPORT_ERROR },
+									{ "Condition \"t.is_null()\" is true. Returning: nullptr", "", ERR_REPORT_ERROR },
+									{ "Condition \"t.is_null()\" is true. Returning: Array()", "", ERR_REPORT_ERROR },
+							});
 	EXPECT_EQ(capture.reports[0].function, "_get_message_from_translations");
 	EXPECT_EQ(capture.reports[1].function, "get_translation_object");
 	EXPECT_EQ(capture.reports[2].function, "get_loaded_locales");

@@ -4,6 +4,8 @@
 
 #include "translation_test_env.h"
 
+#include "core/object/fake_script_instance.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -35,12 +37,38 @@ TEST(Translation, PlainMessagesIgnoreContextsAndPlurals) {
 	EXPECT_EQ(t->get_message_count(), 0);
 
 	expect_reports(capture, {
-			{ "Translation class doesn't handle context. Using context in get_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles context, such as TranslationPO class", "", ERR_REPORT_WARNING },
-			{ "Translation class doesn't handle plural messages. Calling get_plural_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles plurals, such as TranslationPO class", "", ERR_REPORT_WARNING },
-			{ "Translation class doesn't handle context. Using context in erase_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles context, such as TranslationPO class", "", ERR_REPORT_WARNING },
-	});
+									{ "Translation class doesn't handle context. Using context in get_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles context, such as TranslationPO class", "", ERR_REPORT_WARNING },
+									{ "Translation class doesn't handle plural messages. Calling get_plural_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles plurals, such as TranslationPO class", "", ERR_REPORT_WARNING },
+									{ "Translation class doesn't handle context. Using context in erase_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles context, such as TranslationPO class", "", ERR_REPORT_WARNING },
+							});
 	EXPECT_EQ(capture.reports[0].function, "get_message");
 	EXPECT_EQ(capture.reports[0].file, "core/string/translation.cpp");
+}
+
+// A script answers first: text becomes a name, other values the empty name; a script without
+// the method leaves the lookup to the class.
+TEST(Translation, ScriptOverrides) {
+	Ref<Translation> t;
+	t.instantiate();
+	t->add_message("a", "built-in");
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
+	t->replace_script_instance(script);
+	EXPECT_EQ(tr_u8(t->get_message("a")), "built-in");
+
+	std::vector<std::string> seen;
+	script->methods["_get_message"] = [&](const Variant **p_args, int p_argcount) -> Variant {
+		seen.push_back(std::to_string(p_argcount) + ":" + tr_u8(String(*p_args[0])) + "/" + tr_u8(String(*p_args[1])));
+		return String("scripted ") + String(*p_args[0]);
+	};
+	script->methods["_get_plural_message"] = [&](const Variant **p_args, int p_argcount) -> Variant {
+		seen.push_back(std::to_string(p_argcount) + ":" + tr_u8(String(*p_args[1])) + "/" + std::to_string(int(*p_args[2])));
+		return 42;
+	};
+	ReportCapture capture;
+	EXPECT_EQ(tr_u8(t->get_message("a", "ctx")), "scripted a");
+	EXPECT_EQ(t->get_plural_message("a", "as", 3), StringName());
+	EXPECT_EQ(capture.count(), 0u);
+	EXPECT_EQ(seen, (std::vector<std::string>{ "2:a/ctx", "4:as/3" }));
 }
 
 TEST(Translation, PluralAddition) {
@@ -57,10 +85,10 @@ TEST(Translation, PluralAddition) {
 
 	const char *warning = "Translation class doesn't handle plural messages. Calling add_plural_message() on a Translation instance is probably a mistake. \nUse a derived Translation class that handles plurals, such as TranslationPO class";
 	expect_reports(capture, {
-			{ warning, "", ERR_REPORT_WARNING },
-			{ "Condition \"p_plural_xlated_texts.is_empty()\" is true.", "Parameter vector p_plural_xlated_texts passed in is empty.", ERR_REPORT_ERROR },
-			{ warning, "", ERR_REPORT_WARNING },
-	});
+									{ warning, "", ERR_REPORT_WARNING },
+									{ "Condition \"p_plural_xlated_texts.is_empty()\" is true.", "Parameter vector p_plural_xlated_texts passed in is empty.", ERR_REPORT_ERROR },
+									{ warning, "", ERR_REPORT_WARNING },
+							});
 }
 
 // The stored form reads back into an empty translation as the same messages in the same
@@ -258,11 +286,11 @@ TEST(TranslationPO, Errors) {
 	EXPECT_EQ(po->get_plural_message("c", "", -1), StringName());
 
 	expect_reports(capture, {
-			{ "Double translations for \"a\" under the same context \"\" for locale \"ru\".\nThere should only be one unique translation for a given string under the same context.", "", ERR_REPORT_WARNING },
-			{ "Condition \"p_plural_xlated_texts.size() != plural_forms\" is true.", "Trying to add plural texts that don't match the required number of plural forms for locale \"ru\"", ERR_REPORT_ERROR },
-			{ "Double translations for \"c\" under the same context \"\" for locale ru.\nThere should only be one unique translation for a given string under the same context.", "", ERR_REPORT_WARNING },
-			{ "Condition \"p_n < 0\" is true. Returning: StringName()", "N passed into translation to get a plural message should not be negative. For negative numbers, use singular translation please. Search \"gettext PO Plural Forms\" online for the documentation on translating negative numbers.", ERR_REPORT_ERROR },
-	});
+									{ "Double translations for \"a\" under the same context \"\" for locale \"ru\".\nThere should only be one unique translation for a given string under the same context.", "", ERR_REPORT_WARNING },
+									{ "Condition \"p_plural_xlated_texts.size() != plural_forms\" is true.", "Trying to add plural texts that don't match the required number of plural forms for locale \"ru\"", ERR_REPORT_ERROR },
+									{ "Double translations for \"c\" under the same context \"\" for locale ru.\nThere should only be one unique translation for a given string under the same context.", "", ERR_REPORT_WARNING },
+									{ "Condition \"p_n < 0\" is true. Returning: StringName()", "N passed into translation to get a plural message should not be negative. For negative numbers, use singular translation please. Search \"gettext PO Plural Forms\" online for the documentation on translating negative numbers.", ERR_REPORT_ERROR },
+							});
 	EXPECT_EQ(capture.reports[1].file, "core/string/translation_po.cpp");
 }
 
