@@ -2,6 +2,7 @@
 
 #include "core/config/project_settings.h"
 #include "core/io/dir_access.h"
+#include "core/io/file_access_compressed.h"
 #include "core/io/missing_resource.h"
 #include "core/io/resource_uid.h"
 #include "core/math/aabb.h"
@@ -567,12 +568,16 @@ void BinaryResourceReader::open(Ref<FileAccess> p_file, bool p_header_only, bool
 	uint8_t magic[4] = { 0, 0, 0, 0 };
 	file->get_buffer(magic, 4);
 	if (magic[0] == 'R' && magic[1] == 'S' && magic[2] == 'C' && magic[3] == 'C') {
-		// The compressed container is not available in this build.
-		error = ERR_UNAVAILABLE;
-		file.unref();
-		ERR_FAIL_MSG("Failed to open binary resource file: " + local_path + ".");
-	}
-	if (magic[0] != 'R' || magic[1] != 'S' || magic[2] != 'R' || magic[3] != 'C') {
+		Ref<FileAccessCompressed> fac;
+		fac.instantiate();
+		error = fac->open_after_magic(file);
+		if (error != OK) {
+			file.unref();
+			ERR_FAIL_MSG("Failed to open binary resource file: " + local_path + ".");
+		}
+		file = fac;
+		file_length = file->get_length();
+	} else if (magic[0] != 'R' || magic[1] != 'S' || magic[2] != 'R' || magic[3] != 'C') {
 		error = ERR_FILE_UNRECOGNIZED;
 		file.unref();
 		ERR_FAIL_MSG("Unrecognized binary resource file: " + local_path + ".");
@@ -865,7 +870,14 @@ String ResourceFormatLoaderBinary::get_resource_type(const String &p_path) const
 	}
 	uint8_t magic[4] = { 0, 0, 0, 0 };
 	f->get_buffer(magic, 4);
-	if (magic[0] != 'R' || magic[1] != 'S' || magic[2] != 'R' || magic[3] != 'C') {
+	if (magic[0] == 'R' && magic[1] == 'S' && magic[2] == 'C' && magic[3] == 'C') {
+		Ref<FileAccessCompressed> fac;
+		fac.instantiate();
+		if (fac->open_after_magic(f) != OK) {
+			return String();
+		}
+		f = fac;
+	} else if (magic[0] != 'R' || magic[1] != 'S' || magic[2] != 'R' || magic[3] != 'C') {
 		return String();
 	}
 	BinaryResourceReader reader;
@@ -936,17 +948,28 @@ Error ResourceFormatLoaderBinary::rename_dependencies(const String &p_path, cons
 	const String depren_path = p_path + ".depren";
 	uint8_t magic[4] = { 0, 0, 0, 0 };
 	f->get_buffer(magic, 4);
+	Ref<FileAccess> fw;
 	if (magic[0] == 'R' && magic[1] == 'S' && magic[2] == 'C' && magic[3] == 'C') {
-		// The compressed container is not available in this build.
-		ERR_FAIL_V_MSG(ERR_UNAVAILABLE, "Cannot open file '" + p_path + "'.");
-	}
-	if (magic[0] != 'R' || magic[1] != 'S' || magic[2] != 'R' || magic[3] != 'C') {
+		Ref<FileAccessCompressed> fac;
+		fac.instantiate();
+		Error err = fac->open_after_magic(f);
+		ERR_FAIL_COND_V_MSG(err != OK, err, "Cannot open file '" + p_path + "'.");
+		f = fac;
+
+		Ref<FileAccessCompressed> facw;
+		facw.instantiate();
+		facw->set_format("RSCC", Compression::MODE_ZSTD);
+		err = facw->reopen_path(depren_path, FileAccess::WRITE);
+		ERR_FAIL_COND_V_MSG(err, ERR_FILE_CORRUPT, "Cannot create file '" + p_path + ".depren'.");
+		fw = facw;
+	} else if (magic[0] == 'R' && magic[1] == 'S' && magic[2] == 'R' && magic[3] == 'C') {
+		fw = FileAccess::open(depren_path, FileAccess::WRITE);
+		ERR_FAIL_COND_V_MSG(fw.is_null(), ERR_CANT_CREATE, "Cannot create file '" + p_path + ".depren'.");
+		const uint8_t rsrc[4] = { 'R', 'S', 'R', 'C' };
+		fw->store_buffer(rsrc, 4);
+	} else {
 		ERR_FAIL_V_MSG(ERR_FILE_UNRECOGNIZED, "Unrecognized binary resource file '" + p_path + "'.");
 	}
-	Ref<FileAccess> fw = FileAccess::open(depren_path, FileAccess::WRITE);
-	ERR_FAIL_COND_V_MSG(fw.is_null(), ERR_CANT_CREATE, "Cannot create file '" + p_path + ".depren'.");
-	const uint8_t rsrc[4] = { 'R', 'S', 'R', 'C' };
-	fw->store_buffer(rsrc, 4);
 
 	const bool big_endian = f->get_32() != 0;
 	const bool use_real64 = f->get_32() != 0;
@@ -1544,12 +1567,18 @@ void BinaryResourceWriter::write_variant(Ref<FileAccess> p_f, const Variant &p_p
 
 Error BinaryResourceWriter::save(const String &p_path, const Ref<Resource> &p_resource, uint32_t p_flags) {
 	Error err;
-	if (p_flags & ResourceSaver::FLAG_COMPRESS) {
-		// The compressed container is not available in this build.
-		ERR_FAIL_V_MSG(ERR_UNAVAILABLE, "Cannot create file '" + p_path + "'.");
+	Ref<FileAccess> f;
+	const bool compress = p_flags & ResourceSaver::FLAG_COMPRESS;
+	if (compress) {
+		Ref<FileAccessCompressed> fac;
+		fac.instantiate();
+		fac->set_format("RSCC", Compression::MODE_ZSTD);
+		err = fac->reopen_path(p_path, FileAccess::WRITE);
+		f = fac;
+	} else {
+		// Written beside the target and renamed over it once every write succeeded.
+		f = FileAccess::open_for_save(p_path, &err);
 	}
-	// Written beside the target and renamed over it once every write succeeded.
-	Ref<FileAccess> f = FileAccess::open_for_save(p_path, &err);
 	ERR_FAIL_COND_V_MSG(err != OK, err, "Cannot create file '" + p_path + "'.");
 
 	relative_paths = p_flags & ResourceSaver::FLAG_RELATIVE_PATHS;
@@ -1566,7 +1595,9 @@ Error BinaryResourceWriter::save(const String &p_path, const Ref<Resource> &p_re
 	_find_resources(Variant(p_resource.ptr()), true);
 
 	const uint8_t rsrc[4] = { 'R', 'S', 'R', 'C' };
-	f->store_buffer(rsrc, 4);
+	if (!compress) {
+		f->store_buffer(rsrc, 4);
+	}
 	if (big_endian) {
 		f->store_32(1);
 		f->set_big_endian(true);
