@@ -771,7 +771,7 @@ Error BinaryResourceReader::load() {
 
 		const uint32_t pc = file->get_32();
 		// Each property takes a name reference and a tag.
-		if (uint64_t(pc) * 8 > _remaining()) {
+		if (file->eof_reached() || uint64_t(pc) * 8 > _remaining()) {
 			error = ERR_FILE_CORRUPT;
 			ERR_FAIL_V_MSG(ERR_FILE_CORRUPT, "Premature end of file (EOF): " + local_path + ".");
 		}
@@ -788,6 +788,10 @@ Error BinaryResourceReader::load() {
 			error = parse_variant(value);
 			if (error != OK) {
 				return error;
+			}
+			if (file->eof_reached()) {
+				error = ERR_FILE_CORRUPT;
+				ERR_FAIL_V_MSG(ERR_FILE_CORRUPT, "Premature end of file (EOF): " + local_path + ".");
 			}
 			res->set(name, value);
 		}

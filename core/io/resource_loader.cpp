@@ -79,6 +79,14 @@ static MethodInfo _returning(Variant::Type p_type, MethodInfo p_info) {
 	return p_info;
 }
 
+static void _add_virtual(const StringName &p_class, const MethodInfo &p_info) {
+	Vector<String> names;
+	for (const PropertyInfo &E : p_info.arguments) {
+		names.push_back(E.name);
+	}
+	ClassDB::add_virtual_method(p_class, p_info, true, names);
+}
+
 void ResourceFormatLoader::get_recognized_extensions(List<String> *p_extensions) const {
 	static const StringName name("_get_recognized_extensions");
 	Variant ret;
@@ -169,14 +177,14 @@ Error ResourceFormatLoader::rename_dependencies(const String &p_path, const Hash
 
 void ResourceFormatLoader::_bind_methods() {
 	const StringName cls = get_class_static();
-	ClassDB::add_virtual_method(cls, _returning(Variant::PACKED_STRING_ARRAY, MethodInfo("_get_recognized_extensions")));
-	ClassDB::add_virtual_method(cls, _returning(Variant::BOOL, MethodInfo("_handles_type", PropertyInfo(Variant::STRING_NAME, "type"))));
-	ClassDB::add_virtual_method(cls, _returning(Variant::STRING, MethodInfo("_get_resource_type", PropertyInfo(Variant::STRING, "path"))));
-	ClassDB::add_virtual_method(cls, _returning(Variant::INT, MethodInfo("_get_resource_uid", PropertyInfo(Variant::STRING, "path"))));
-	ClassDB::add_virtual_method(cls, _returning(Variant::PACKED_STRING_ARRAY, MethodInfo("_get_dependencies", PropertyInfo(Variant::STRING, "path"), PropertyInfo(Variant::BOOL, "add_types"))));
-	ClassDB::add_virtual_method(cls, _returning(Variant::INT, MethodInfo("_rename_dependencies", PropertyInfo(Variant::STRING, "path"), PropertyInfo(Variant::DICTIONARY, "renames"))));
-	ClassDB::add_virtual_method(cls, _returning(Variant::BOOL, MethodInfo("_exists", PropertyInfo(Variant::STRING, "path"))));
-	ClassDB::add_virtual_method(cls, _returning(Variant::NIL, MethodInfo("_load", PropertyInfo(Variant::STRING, "path"), PropertyInfo(Variant::STRING, "original_path"), PropertyInfo(Variant::BOOL, "use_sub_threads"), PropertyInfo(Variant::INT, "cache_mode"))));
+	_add_virtual(cls, _returning(Variant::PACKED_STRING_ARRAY, MethodInfo("_get_recognized_extensions")));
+	_add_virtual(cls, _returning(Variant::BOOL, MethodInfo("_handles_type", PropertyInfo(Variant::STRING_NAME, "type"))));
+	_add_virtual(cls, _returning(Variant::STRING, MethodInfo("_get_resource_type", PropertyInfo(Variant::STRING, "path"))));
+	_add_virtual(cls, _returning(Variant::INT, MethodInfo("_get_resource_uid", PropertyInfo(Variant::STRING, "path"))));
+	_add_virtual(cls, _returning(Variant::PACKED_STRING_ARRAY, MethodInfo("_get_dependencies", PropertyInfo(Variant::STRING, "path"), PropertyInfo(Variant::BOOL, "add_types"))));
+	_add_virtual(cls, _returning(Variant::INT, MethodInfo("_rename_dependencies", PropertyInfo(Variant::STRING, "path"), PropertyInfo(Variant::DICTIONARY, "renames"))));
+	_add_virtual(cls, _returning(Variant::BOOL, MethodInfo("_exists", PropertyInfo(Variant::STRING, "path"))));
+	_add_virtual(cls, _returning(Variant::NIL, MethodInfo("_load", PropertyInfo(Variant::STRING, "path"), PropertyInfo(Variant::STRING, "original_path"), PropertyInfo(Variant::BOOL, "use_sub_threads"), PropertyInfo(Variant::INT, "cache_mode"))));
 	ClassDB::bind_integer_constant(cls, "CacheMode", "CACHE_MODE_IGNORE", CACHE_MODE_IGNORE);
 	ClassDB::bind_integer_constant(cls, "CacheMode", "CACHE_MODE_REUSE", CACHE_MODE_REUSE);
 	ClassDB::bind_integer_constant(cls, "CacheMode", "CACHE_MODE_REPLACE", CACHE_MODE_REPLACE);

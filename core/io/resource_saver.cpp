@@ -43,6 +43,14 @@ static MethodInfo _returning(Variant::Type p_type, MethodInfo p_info) {
 	return p_info;
 }
 
+static void _add_virtual(const StringName &p_class, const MethodInfo &p_info) {
+	Vector<String> names;
+	for (const PropertyInfo &E : p_info.arguments) {
+		names.push_back(E.name);
+	}
+	ClassDB::add_virtual_method(p_class, p_info, true, names);
+}
+
 void ResourceFormatSaver::get_recognized_extensions(const Ref<Resource> &p_resource, List<String> *p_extensions) const {
 	static const StringName name("_get_recognized_extensions");
 	const Variant res = Variant(p_resource.ptr());
@@ -58,9 +66,9 @@ void ResourceFormatSaver::get_recognized_extensions(const Ref<Resource> &p_resou
 
 void ResourceFormatSaver::_bind_methods() {
 	const StringName cls = get_class_static();
-	ClassDB::add_virtual_method(cls, _returning(Variant::INT, MethodInfo("_save", PropertyInfo(Variant::STRING, "path"), PropertyInfo(Variant::OBJECT, "resource", PROPERTY_HINT_RESOURCE_TYPE, "Resource"), PropertyInfo(Variant::INT, "flags"))));
-	ClassDB::add_virtual_method(cls, _returning(Variant::BOOL, MethodInfo("_recognize", PropertyInfo(Variant::OBJECT, "resource", PROPERTY_HINT_RESOURCE_TYPE, "Resource"))));
-	ClassDB::add_virtual_method(cls, _returning(Variant::PACKED_STRING_ARRAY, MethodInfo("_get_recognized_extensions", PropertyInfo(Variant::OBJECT, "resource", PROPERTY_HINT_RESOURCE_TYPE, "Resource"))));
+	_add_virtual(cls, _returning(Variant::INT, MethodInfo("_save", PropertyInfo(Variant::STRING, "path"), PropertyInfo(Variant::OBJECT, "resource", PROPERTY_HINT_RESOURCE_TYPE, "Resource"), PropertyInfo(Variant::INT, "flags"))));
+	_add_virtual(cls, _returning(Variant::BOOL, MethodInfo("_recognize", PropertyInfo(Variant::OBJECT, "resource", PROPERTY_HINT_RESOURCE_TYPE, "Resource"))));
+	_add_virtual(cls, _returning(Variant::PACKED_STRING_ARRAY, MethodInfo("_get_recognized_extensions", PropertyInfo(Variant::OBJECT, "resource", PROPERTY_HINT_RESOURCE_TYPE, "Resource"))));
 }
 
 static String _localize(const String &p_path) {
