@@ -419,7 +419,9 @@ ResourceLoader::LoadTask::LoadTask(const LoadTask &p_other) :
 		release_slot_on_finish(p_other.release_slot_on_finish),
 		requests(p_other.requests),
 		waiter_count(p_other.waiter_count),
-		sub_tasks(p_other.sub_tasks) {}
+		sub_tasks(p_other.sub_tasks),
+		spent_semaphore(p_other.spent_semaphore),
+		spent_waiters(p_other.spent_waiters) {}
 
 ResourceLoader::LoadTask &ResourceLoader::LoadTask::operator=(const LoadTask &p_other) {
 	thread = p_other.thread;
@@ -439,6 +441,8 @@ ResourceLoader::LoadTask &ResourceLoader::LoadTask::operator=(const LoadTask &p_
 	requests = p_other.requests;
 	waiter_count = p_other.waiter_count;
 	sub_tasks = p_other.sub_tasks;
+	spent_semaphore = p_other.spent_semaphore;
+	spent_waiters = p_other.spent_waiters;
 	return *this;
 }
 
@@ -496,7 +500,12 @@ void ResourceLoader::run_load_task(LoadTask *p_task) {
 		for (int i = 0; i < p_task->waiter_count; i++) {
 			p_task->completion_semaphore->post();
 		}
-		memdelete(p_task->completion_semaphore);
+		if (p_task->waiter_count > 0) {
+			p_task->spent_semaphore = p_task->completion_semaphore;
+			p_task->spent_waiters = p_task->waiter_count;
+		} else {
+			memdelete(p_task->completion_semaphore);
+		}
 		p_task->completion_semaphore = nullptr;
 	}
 
@@ -600,6 +609,10 @@ Ref<Resource> ResourceLoader::load_threaded_get(const String &p_path, Error *r_e
 		load_task_mutex->lock();
 		waiting_thread_count--;
 		task = load_tasks.value_pointer(local_path);
+		if (task && task->spent_semaphore == semaphore && --task->spent_waiters == 0) {
+			memdelete(task->spent_semaphore);
+			task->spent_semaphore = nullptr;
+		}
 		if (!task) {
 			load_task_mutex->unlock();
 			if (r_error) {

@@ -91,6 +91,10 @@ public:
 		int requests = 0;
 		int waiter_count = 0;
 		HashSet<String> sub_tasks;
+		// The finished task's semaphore, kept until the last woken waiter has left it: a waiter
+		// may still be inside wait() when the task ends.
+		Semaphore *spent_semaphore = nullptr;
+		int spent_waiters = 0;
 
 		LoadTask() {}
 		LoadTask(const LoadTask &p_other);
