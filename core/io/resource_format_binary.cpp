@@ -94,6 +94,12 @@ static bool _is_built_in(const String &p_path) {
 	return p_path.is_empty() || p_path.find("::") != -1 || p_path.begins_with("local://");
 }
 
+// p_path written relative to the directory p_dir ("tex.png", "../a/tex.png").
+static String _relative_file_path(const String &p_dir, const String &p_path) {
+	const String rel = p_dir.path_to_file(p_path);
+	return rel.begins_with("./") ? rel.substr(2) : rel;
+}
+
 // A relative stored path is taken relative to the directory of the file that stores it.
 static String _resolve_relative(const String &p_res_path, const String &p_path) {
 	if (p_path.find("://") == -1 && p_path.is_relative_path()) {
@@ -1071,7 +1077,7 @@ Error ResourceFormatLoaderBinary::rename_dependencies(const String &p_path, cons
 			path = p_map[path];
 		}
 		if (relative) {
-			path = base_dir.path_to_file(path);
+			path = _relative_file_path(base_dir, path);
 		}
 		BinaryResourceWriter::store_unicode_string(fw, type);
 		BinaryResourceWriter::store_unicode_string(fw, path);
@@ -1689,7 +1695,7 @@ Error BinaryResourceWriter::save(const String &p_path, const Ref<Resource> &p_re
 	for (int i = 0; i < save_order.size(); i++) {
 		store_unicode_string(f, save_order[i]->get_class());
 		const String res_path = save_order[i]->get_path();
-		store_unicode_string(f, relative_paths ? _localize(base_dir).path_to_file(res_path) : res_path);
+		store_unicode_string(f, relative_paths ? _relative_file_path(_localize(base_dir), res_path) : res_path);
 		f->store_64(uint64_t(int64_t(ResourceUID::INVALID_ID)));
 	}
 

@@ -18,6 +18,12 @@ struct CryptoSource {
 	mbedtls_entropy_context entropy;
 	mbedtls_ctr_drbg_context ctr_drbg;
 };
+
+Error _seed(CryptoSource *p_source) {
+	const int ret = mbedtls_ctr_drbg_seed(&p_source->ctr_drbg, mbedtls_entropy_func, &p_source->entropy, nullptr, 0);
+	ERR_FAIL_COND_V_MSG(ret, FAILED, " failed\n  ! mbedtls_ctr_drbg_seed returned an error" + itos(ret));
+	return OK;
+}
 } // namespace
 
 String ResourceUID::id_to_text(ID p_id) const {
@@ -152,6 +158,7 @@ Error ResourceUID::load_from_file(const String &p_path) {
 		c.saved_to_cache = true;
 		unique_ids[id] = c;
 	}
+	cache_entries = entry_count;
 	changed = false;
 	return OK;
 }
@@ -180,9 +187,7 @@ ResourceUID::ResourceUID() {
 	CryptoSource *source = memnew(CryptoSource);
 	mbedtls_entropy_init(&source->entropy);
 	mbedtls_ctr_drbg_init(&source->ctr_drbg);
-	const int ret = mbedtls_ctr_drbg_seed(&source->ctr_drbg, mbedtls_entropy_func, &source->entropy, nullptr, 0);
-	if (ret != 0) {
-		ERR_PRINT("Failed to seed the random generator, mbedtls returned: " + itos(ret));
+	if (_seed(source) != OK) {
 		mbedtls_ctr_drbg_free(&source->ctr_drbg);
 		mbedtls_entropy_free(&source->entropy);
 		memdelete(source);

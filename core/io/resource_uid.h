@@ -34,6 +34,8 @@ private:
 	void *crypto = nullptr; // The seeded random generator, owned.
 	Mutex mutex;
 	HashMap<ID, Cache> unique_ids;
+	// Entries the cache file held when it was last read or written.
+	uint32_t cache_entries = 0;
 	bool changed = false;
 
 	static ResourceUID *singleton;

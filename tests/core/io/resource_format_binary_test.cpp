@@ -293,3 +293,119 @@ TEST_F(BinaryFormatTest, MissingResourceKeepsItsClassName) {
 	ASSERT_EQ(ResourceSaver::save("res://gone.res", missing), OK);
 	EXPECT_EQ(u8(ResourceLoader::get_resource_type("res://gone.res")), "GoneClass");
 }
+
+TEST_F(BinaryFormatTest, SubResourceIdsAndPathFlags) {
+	Ref<TreeRes> main = make_tree(1, "ids");
+	Ref<TreeRes> a = make_tree(2, "a");
+	Ref<TreeRes> b = make_tree(3, "b");
+	a->set_sub_resource_id("Same_aaaaa");
+	b->set_sub_resource_id("Same_aaaaa");
+	main->child = Variant(a.ptr());
+	Array items;
+	items.push_back(Variant(b.ptr()));
+	main->items = items;
+	ASSERT_EQ(ResourceSaver::save("res://ids.res", main, ResourceSaver::FLAG_REPLACE_SUBRESOURCE_PATHS), OK);
+	// The first in file order keeps a shared id; the other gets its class, "_" and five digits.
+	EXPECT_EQ(u8(a->get_sub_resource_id()), "Same_aaaaa");
+	const std::string fresh = u8(b->get_sub_resource_id());
+	ASSERT_EQ(fresh.size(), std::string("TreeRes_").size() + 5);
+	EXPECT_EQ(fresh.rfind("TreeRes_", 0), 0u);
+	for (char c : fresh.substr(8)) {
+		EXPECT_TRUE((c >= 'a' && c <= 'y') || (c >= '0' && c <= '8')) << c;
+	}
+	EXPECT_EQ(u8(a->get_path()), "res://ids.res::Same_aaaaa");
+	EXPECT_EQ(u8(b->get_path()), "res://ids.res::" + fresh);
+
+	// Saving again keeps the ids.
+	ASSERT_EQ(ResourceSaver::save("res://ids.res", main), OK);
+	EXPECT_EQ(u8(b->get_sub_resource_id()), fresh);
+}
+
+TEST_F(BinaryFormatTest, BundledAndRelativeExternals) {
+	std::filesystem::create_directory(path("sub"));
+	Ref<TreeRes> icon = make_tree(5, "icon");
+	ASSERT_EQ(ResourceSaver::save("res://sub/icon.res", icon), OK);
+	icon->set_path("res://sub/icon.res");
+	Ref<TreeRes> main = make_tree(6, "main");
+	main->child = Variant(icon.ptr());
+
+	ASSERT_EQ(ResourceSaver::save("res://sub/rel.res", main, ResourceSaver::FLAG_RELATIVE_PATHS), OK);
+	List<String> deps;
+	ResourceLoader::get_dependencies("res://sub/rel.res", &deps);
+	ASSERT_EQ(deps.size(), 1);
+	EXPECT_EQ(u8(deps.front()->get()), "icon.res");
+
+	ASSERT_EQ(ResourceSaver::save("res://bundle.res", main, ResourceSaver::FLAG_BUNDLE_RESOURCES), OK);
+	deps.clear();
+	ResourceLoader::get_dependencies("res://bundle.res", &deps);
+	EXPECT_EQ(deps.size(), 0);
+	const std::string bytes = read_raw("bundle.res");
+	EXPECT_NE(bytes.find("res://sub/icon.res"), std::string::npos);
+
+	// The relative path is read against the file's directory.
+	icon.unref();
+	main.unref();
+	Ref<Resource> loaded = ResourceLoader::load("res://sub/rel.res", "", ResourceFormatLoader::CACHE_MODE_IGNORE);
+	ASSERT_TRUE(loaded.is_valid());
+	Ref<TreeRes> child = Object::cast_to<TreeRes>(loaded.ptr())->child_res();
+	ASSERT_TRUE(child.is_valid());
+	EXPECT_EQ(u8(child->get_path()), "res://sub/icon.res");
+}
+
+TEST_F(BinaryFormatTest, ReplaceRefillsCachedSubResources) {
+	Ref<TreeRes> main = make_tree(1, "main");
+	Ref<TreeRes> sub = make_tree(2, "before");
+	main->child = Variant(sub.ptr());
+	ASSERT_EQ(ResourceSaver::save("res://rep.res", main), OK);
+	main.unref();
+	sub.unref();
+
+	Ref<Resource> first = ResourceLoader::load("res://rep.res");
+	ASSERT_TRUE(first.is_valid());
+	Ref<TreeRes> cached_sub = Object::cast_to<TreeRes>(first.ptr())->child_res();
+	ASSERT_TRUE(cached_sub.is_valid());
+
+	// The file changes; a replacing load refills the cached sub-resource in place.
+	Ref<TreeRes> changed = make_tree(1, "main");
+	Ref<TreeRes> changed_sub = make_tree(3, "after");
+	changed_sub->set_sub_resource_id(cached_sub->get_sub_resource_id());
+	changed->child = Variant(changed_sub.ptr());
+	ASSERT_EQ(ResourceSaver::save("res://rep.res", changed), OK);
+	EXPECT_EQ(u8(cached_sub->text), "before");
+	Ref<Resource> again = binary_loader->load("res://rep.res", "", nullptr, false, nullptr, ResourceFormatLoader::CACHE_MODE_REPLACE);
+	ASSERT_TRUE(again.is_valid());
+	EXPECT_EQ(u8(cached_sub->text), "after");
+	EXPECT_EQ(Object::cast_to<TreeRes>(again.ptr())->child_res(), cached_sub);
+}
+
+TEST_F(BinaryFormatTest, DependenciesByUid) {
+	ResourceUID uids;
+	Ref<TreeRes> tex = make_tree(1, "tex");
+	ASSERT_EQ(ResourceSaver::save("res://x.res", tex), OK);
+	tex->set_path("res://x.res");
+	Ref<TreeRes> holder = make_tree(2, "holder");
+	holder->child = Variant(tex.ptr());
+	ASSERT_EQ(ResourceSaver::save("res://h.res", holder), OK);
+	// Give the external entry the UID 34 by hand: the saver writes none.
+	std::string bytes = read_raw("h.res");
+	const std::string entry = std::string("\x0c\0\0\0res://x.res\0", 16);
+	const size_t at = bytes.find(entry);
+	ASSERT_NE(at, std::string::npos);
+	bytes.replace(at + entry.size(), 8, std::string("\x22\0\0\0\0\0\0\0", 8));
+	write_raw("h.res", bytes);
+
+	List<String> deps;
+	ResourceLoader::get_dependencies("res://h.res", &deps, true);
+	ASSERT_EQ(deps.size(), 1);
+	EXPECT_EQ(u8(deps.front()->get()), "uid://ba::TreeRes");
+
+	// An unknown UID keeps the stored path, with a warning naming the entry.
+	tex.unref();
+	holder.unref();
+	ReportCapture capture;
+	Ref<Resource> loaded = ResourceLoader::load("res://h.res", "", ResourceFormatLoader::CACHE_MODE_IGNORE);
+	ASSERT_TRUE(loaded.is_valid());
+	ASSERT_GE(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].error, "res://h.res: In external resource #0, invalid UUID: uid://ba - using text path instead: res://x.res");
+	EXPECT_EQ(capture.reports[0].type, ERR_REPORT_WARNING);
+}
