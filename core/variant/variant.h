@@ -92,6 +92,9 @@ public:
 	};
 	static_assert(VARIANT_MAX == 35, "the type numbers are part of the script interface");
 
+	// How deep recursive readers and writers of values may nest before they give up.
+	static constexpr int MAX_RECURSION_DEPTH = 1024;
+
 	// Shared holder of a packed array. Copies of a value share it, so an in-place change made
 	// through one copy shows in all of them; taking the Vector out gives a copy-on-write copy.
 	struct PackedArrayRefBase {

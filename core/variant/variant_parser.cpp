@@ -1178,13 +1178,17 @@ Error VariantParser::parse_tag_or_assign(Stream *p_stream, int &r_line, String &
 				r_err_str = "Error reading quoted string";
 				return ERR_INVALID_DATA;
 			}
-			what = token.value;
+			// A quoted part continues the key: "a""b" and a"b" read as ab.
+			what += String(token.value);
 			continue;
 		}
 		if (c == '=') {
 			r_assign = what;
 			Token token;
-			get_token(p_stream, token, r_line, r_err_str);
+			const Error err = get_token(p_stream, token, r_line, r_err_str);
+			if (err != OK) {
+				return err;
+			}
 			return parse_value(token, r_value, p_stream, r_line, r_err_str, p_resolver, p_allow_objects);
 		}
 		what += c;

@@ -244,6 +244,16 @@ TEST(TranslationServer, BestTranslation) {
 		EXPECT_EQ(server.get_translation_object(c.locale).ptr(), c.object) << c.locale;
 	}
 
+	// Objects translate through the server unless told not to.
+	server.set_locale("fr");
+	Object *obj = memnew(Object);
+	EXPECT_EQ(u8(obj->tr("car")), "voiture");
+	EXPECT_EQ(u8(obj->tr_n("car", "cars", 2)), u8(server.translate_plural("car", "cars", 2)));
+	obj->set_message_translation(false);
+	EXPECT_EQ(u8(obj->tr("car")), "car");
+	EXPECT_EQ(u8(obj->tr_n("car", "cars", 2)), "cars");
+	memdelete(obj);
+
 	// Removal moves the last member into the gap.
 	server.remove_translation(fr);
 	Array locales = server.get_loaded_locales();
