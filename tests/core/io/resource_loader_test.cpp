@@ -1,5 +1,9 @@
 #include "resource_files_env.h"
 
+#include "core/config/engine.h"
+#include "core/config/project_settings.h"
+#include "core/string/translation_server.h"
+
 #include <string>
 #include <vector>
 
@@ -226,4 +230,57 @@ TEST_F(ResourceLoaderTest, ThreadedLoads) {
 	ReportCapture capture;
 	EXPECT_EQ(ResourceLoader::load_threaded_request("res://x.probe", "", false, "res://nobody.probe"), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(capture.reports.back().message, "There is no thread loading source resource 'res://nobody.probe'.");
+}
+
+TEST_F(ResourceLoaderTest, SettingsRemaps) {
+	Engine *engine = memnew(Engine);
+	ProjectSettings *settings = memnew(ProjectSettings);
+	TranslationServer *server = memnew(TranslationServer);
+
+	Dictionary xl;
+	Array variants;
+	variants.push_back("res://de_at.probe:de_AT");
+	variants.push_back("res://de.probe:de");
+	variants.push_back("res://fr.probe:fr");
+	xl["res://word.probe"] = variants;
+	settings->set_setting("internationalization/locale/translation_remaps", xl);
+	PackedStringArray pairs;
+	pairs.push_back("res://de.probe");
+	pairs.push_back("res://deutsch.probe");
+	settings->set_setting("path_remap/remapped_paths", pairs);
+	ResourceLoader::load_translation_remaps();
+	ResourceLoader::load_path_remaps();
+
+	struct Case {
+		const char *locale;
+		const char *remapped;
+	};
+	// Equal scores go to the later entry; a translated path goes on through the path remaps.
+	const Case cases[] = {
+		{ "de_DE", "res://deutsch.probe" },
+		{ "de_AT", "res://de_at.probe" },
+		{ "fr", "res://fr.probe" },
+		{ "es", "res://word.probe" },
+	};
+	for (const Case &c : cases) {
+		server->set_locale(c.locale);
+		bool xl_remapped = false;
+		EXPECT_EQ(u8(ResourceLoader::_path_remap("res://word.probe", &xl_remapped)), c.remapped) << c.locale;
+		EXPECT_TRUE(xl_remapped);
+	}
+	Ref<Resource> r = ResourceLoader::load("res://word.probe");
+	ASSERT_TRUE(r.is_valid());
+	EXPECT_TRUE(r->is_translation_remapped());
+	r.unref();
+
+	pairs.push_back("res://odd.probe");
+	settings->set_setting("path_remap/remapped_paths", pairs);
+	ReportCapture capture;
+	ResourceLoader::load_path_remaps();
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].error, "Condition \"rc & 1\" is true.");
+
+	memdelete(server);
+	memdelete(settings);
+	memdelete(engine);
 }
