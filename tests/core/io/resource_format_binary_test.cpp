@@ -409,3 +409,26 @@ TEST_F(BinaryFormatTest, DependenciesByUid) {
 	EXPECT_EQ(capture.reports[0].error, "res://h.res: In external resource #0, invalid UUID: uid://ba - using text path instead: res://x.res");
 	EXPECT_EQ(capture.reports[0].type, ERR_REPORT_WARNING);
 }
+
+TEST_F(BinaryFormatTest, ThreadedLoadWithSubThreads) {
+	Ref<TreeRes> ext = make_tree(8, "ext");
+	ASSERT_EQ(ResourceSaver::save("res://ext.res", ext), OK);
+	ext->set_path("res://ext.res");
+	Ref<TreeRes> main = make_tree(9, "main");
+	main->child = Variant(ext.ptr());
+	ASSERT_EQ(ResourceSaver::save("res://main.res", main), OK);
+	ext.unref();
+	main.unref();
+
+	ASSERT_EQ(ResourceLoader::load_threaded_request("res://main.res", "", true), OK);
+	Error err = ERR_BUSY;
+	Ref<Resource> loaded = ResourceLoader::load_threaded_get("res://main.res", &err);
+	EXPECT_EQ(err, OK);
+	ASSERT_TRUE(loaded.is_valid());
+	EXPECT_EQ(u8(loaded->get_path()), "res://main.res");
+	Ref<TreeRes> child = Object::cast_to<TreeRes>(loaded.ptr())->child_res();
+	ASSERT_TRUE(child.is_valid());
+	EXPECT_EQ(child->number, 8);
+	EXPECT_EQ(u8(child->get_path()), "res://ext.res");
+	EXPECT_EQ(ResourceLoader::load_threaded_get_status("res://ext.res"), ResourceLoader::THREAD_LOAD_INVALID_RESOURCE);
+}
