@@ -194,6 +194,18 @@ TEST_F(BinaryFormatTest, ErrorsAndTheirTexts) {
 		EXPECT_EQ(capture.reports[0].error, "Method/function failed.");
 		EXPECT_EQ(capture.reports[0].message, "Unrecognized binary resource file: res://bad.res.");
 	}
+	write_raw("damaged.res", std::string("RSCC\2\0\0\0\0\x10\0\0\xff\xff\xff\x7f", 16));
+	{
+		ReportCapture capture;
+		Error err = OK;
+		EXPECT_TRUE(ResourceLoader::load("res://damaged.res", "", ResourceFormatLoader::CACHE_MODE_IGNORE, &err).is_null());
+		EXPECT_NE(err, OK);
+		bool found = false;
+		for (const CapturedReport &r : capture.reports) {
+			found = found || r.message == "Failed to open binary resource file: res://damaged.res.";
+		}
+		EXPECT_TRUE(found);
+	}
 	// Format version 5.
 	std::string header("RSRC\0\0\0\0\0\0\0\0\4\0\0\0\0\0\0\0\5\0\0\0", 24);
 	write_raw("new.res", header);
