@@ -20,9 +20,9 @@
 #include "core/math/vector3.h"
 #include "core/math/vector3i.h"
 #include "core/string/node_path.h"
+#include "core/string/print_string.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
-#include "core/string/print_string.h"
 
 #include <chrono>
 #include <ctime>
@@ -204,8 +204,8 @@ Error BinaryResourceReader::read_real_array(real_t *r_dst, uint32_t p_count) {
 
 // A count of p_count elements of at least p_min_size bytes each that the rest of the file
 // cannot hold is corrupt, and is refused before anything is allocated.
-#define BINARY_CHECK_COUNT(m_count, m_min_size)                                       \
-	if (uint64_t(m_count) * uint64_t(m_min_size) > _remaining()) {                    \
+#define BINARY_CHECK_COUNT(m_count, m_min_size)                                                \
+	if (uint64_t(m_count) * uint64_t(m_min_size) > _remaining()) {                             \
 		ERR_FAIL_V_MSG(ERR_FILE_CORRUPT, "Count beyond the end of file: " + local_path + "."); \
 	}
 

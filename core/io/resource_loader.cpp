@@ -402,26 +402,26 @@ bool ResourceLoader::has_cached(const String &p_path) {
 
 // ---- Load tasks ----
 
-ResourceLoader::LoadTask::LoadTask(const LoadTask &p_other) :
-		thread(p_other.thread),
-		loader_thread_id(p_other.loader_thread_id),
-		completion_semaphore(p_other.completion_semaphore),
-		local_path(p_other.local_path),
-		remapped_path(p_other.remapped_path),
-		type_hint(p_other.type_hint),
-		progress(p_other.progress.load()),
-		status(p_other.status),
-		cache_mode(p_other.cache_mode),
-		error(p_other.error),
-		resource(p_other.resource),
-		translation_remapped(p_other.translation_remapped),
-		use_sub_threads(p_other.use_sub_threads),
-		release_slot_on_finish(p_other.release_slot_on_finish),
-		requests(p_other.requests),
-		waiter_count(p_other.waiter_count),
-		sub_tasks(p_other.sub_tasks),
-		spent_semaphore(p_other.spent_semaphore),
-		spent_waiters(p_other.spent_waiters) {}
+ResourceLoader::LoadTask::LoadTask(const LoadTask &p_other)
+	: thread(p_other.thread),
+	  loader_thread_id(p_other.loader_thread_id),
+	  completion_semaphore(p_other.completion_semaphore),
+	  local_path(p_other.local_path),
+	  remapped_path(p_other.remapped_path),
+	  type_hint(p_other.type_hint),
+	  progress(p_other.progress.load()),
+	  status(p_other.status),
+	  cache_mode(p_other.cache_mode),
+	  error(p_other.error),
+	  resource(p_other.resource),
+	  translation_remapped(p_other.translation_remapped),
+	  use_sub_threads(p_other.use_sub_threads),
+	  release_slot_on_finish(p_other.release_slot_on_finish),
+	  requests(p_other.requests),
+	  waiter_count(p_other.waiter_count),
+	  sub_tasks(p_other.sub_tasks),
+	  spent_semaphore(p_other.spent_semaphore),
+	  spent_waiters(p_other.spent_waiters) {}
 
 ResourceLoader::LoadTask &ResourceLoader::LoadTask::operator=(const LoadTask &p_other) {
 	thread = p_other.thread;

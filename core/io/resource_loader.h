@@ -27,8 +27,8 @@ class ResourceFormatLoader : public RefCounted {
 
 public:
 	enum CacheMode {
-		CACHE_MODE_IGNORE, // Neither the resource nor its sub-resources touch the cache.
-		CACHE_MODE_REUSE, // A resource already loaded from a path is reused.
+		CACHE_MODE_IGNORE,	// Neither the resource nor its sub-resources touch the cache.
+		CACHE_MODE_REUSE,	// A resource already loaded from a path is reused.
 		CACHE_MODE_REPLACE, // A resource already loaded from a path is refilled from the file.
 	};
 
