@@ -414,7 +414,8 @@ Error BinaryResourceReader::_parse_variant(Variant &r_v, int p_depth) {
 					} else {
 						ExternalResourceEntry &entry = external_resources.write[erindex];
 						Error err = OK;
-						if (entry.cache.is_null() && use_sub_threads) {
+						if (entry.cache.is_null() && use_sub_threads && entry.requested) {
+							entry.requested = false;
 							entry.cache = ResourceLoader::load_threaded_get(entry.path, &err);
 						}
 						if ((err != OK || entry.cache.is_null()) && use_sub_threads && ResourceLoader::get_abort_on_missing_resources()) {
@@ -560,6 +561,14 @@ Error BinaryResourceReader::_parse_variant(Variant &r_v, int p_depth) {
 	return OK;
 }
 
+BinaryResourceReader::~BinaryResourceReader() {
+	for (const ExternalResourceEntry &E : external_resources) {
+		if (E.requested) {
+			ResourceLoader::load_threaded_get(E.path);
+		}
+	}
+}
+
 void BinaryResourceReader::_fail_corrupt_open(const String &p_message) {
 	file.unref();
 	error = ERR_FILE_CORRUPT;
@@ -693,6 +702,7 @@ Error BinaryResourceReader::load() {
 
 		if (use_sub_threads) {
 			const Error err = ResourceLoader::load_threaded_request(path, er.type, true, local_path);
+			er.requested = err == OK;
 			if (err != OK && ResourceLoader::get_abort_on_missing_resources()) {
 				error = ERR_FILE_MISSING_DEPENDENCIES;
 				ERR_FAIL_V_MSG(error, "Can't load dependency: " + path + ".");

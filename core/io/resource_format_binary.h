@@ -22,6 +22,8 @@ public:
 		String type;
 		int64_t uid = -1;
 		Ref<Resource> cache;
+		// A threaded load requested for this entry and not yet taken.
+		bool requested = false;
 	};
 
 	struct InternalResourceEntry {
@@ -68,6 +70,9 @@ private:
 
 public:
 	void open(Ref<FileAccess> p_file, bool p_header_only = false, bool p_keep_uid_paths = false);
+	// Takes the threaded loads requested for entries that no value referred to, so that their
+	// tasks do not stay behind.
+	~BinaryResourceReader();
 	Error load();
 	// One string record; a length beyond the file sets error to ERR_FILE_CORRUPT.
 	String read_unicode_string();

@@ -443,6 +443,7 @@ ResourceLoader::LoadTask &ResourceLoader::LoadTask::operator=(const LoadTask &p_
 	sub_tasks = p_other.sub_tasks;
 	spent_semaphore = p_other.spent_semaphore;
 	spent_waiters = p_other.spent_waiters;
+	awaiting = p_other.awaiting;
 	return *this;
 }
 
@@ -587,8 +588,11 @@ Ref<Resource> ResourceLoader::load_threaded_get(const String &p_path, Error *r_e
 	}
 
 	if (task->completion_semaphore) {
-		// The task's own thread waiting for itself would never wake.
-		if (task->loader_thread_id == Thread::get_caller_id()) {
+		// Waiting for a task that is (through others) waiting for this thread would never wake.
+		LoadTask *caller = _caller_task();
+		if (task->loader_thread_id == Thread::get_caller_id() || (caller && _would_wait_for_itself(caller, local_path))) {
+			// The refused caller gives its request back; the task's other requesters take theirs.
+			task->requests--;
 			load_task_mutex->unlock();
 			if (r_error) {
 				*r_error = ERR_INVALID_PARAMETER;
@@ -604,10 +608,17 @@ Ref<Resource> ResourceLoader::load_threaded_get(const String &p_path, Error *r_e
 		}
 		waiting_thread_count++;
 		Semaphore *semaphore = task->completion_semaphore;
+		if (caller) {
+			caller->awaiting = local_path;
+		}
 		load_task_mutex->unlock();
 		semaphore->wait();
 		load_task_mutex->lock();
 		waiting_thread_count--;
+		caller = _caller_task();
+		if (caller) {
+			caller->awaiting = String();
+		}
 		task = load_tasks.value_pointer(local_path);
 		if (task && task->spent_semaphore == semaphore && --task->spent_waiters == 0) {
 			memdelete(task->spent_semaphore);
@@ -637,6 +648,32 @@ Ref<Resource> ResourceLoader::load_threaded_get(const String &p_path, Error *r_e
 	}
 	load_task_mutex->unlock();
 	return res;
+}
+
+ResourceLoader::LoadTask *ResourceLoader::_caller_task() {
+	const Thread::ID caller = Thread::get_caller_id();
+	for (HashMap<String, LoadTask>::Entry &E : load_tasks) {
+		if (E.value.completion_semaphore && E.value.loader_thread_id == caller) {
+			return &E.value;
+		}
+	}
+	return nullptr;
+}
+
+bool ResourceLoader::_would_wait_for_itself(const LoadTask *p_caller, const String &p_target) {
+	// Each task waits for at most one other, so the chain ends or loops within the table's size.
+	String path = p_target;
+	for (uint32_t steps = 0; steps <= load_tasks.size(); steps++) {
+		if (path == p_caller->local_path) {
+			return true;
+		}
+		const LoadTask *t = load_tasks.value_pointer(path);
+		if (!t || t->awaiting.is_empty()) {
+			return false;
+		}
+		path = t->awaiting;
+	}
+	return false;
 }
 
 ResourceLoader::ThreadLoadStatus ResourceLoader::load_threaded_get_status(const String &p_path, float *r_progress) {

@@ -95,6 +95,9 @@ public:
 		// may still be inside wait() when the task ends.
 		Semaphore *spent_semaphore = nullptr;
 		int spent_waiters = 0;
+		// The task this task's thread is blocked on, if any: a chain leading back to a waiter
+		// is a cycle that would never wake.
+		String awaiting;
 
 		LoadTask() {}
 		LoadTask(const LoadTask &p_other);
@@ -119,6 +122,9 @@ private:
 
 	static void _run_load_task(void *p_userdata);
 	static float _task_progress(const String &p_path, HashSet<String> &r_visiting);
+	// The background task running on the calling thread, or null.
+	static LoadTask *_caller_task();
+	static bool _would_wait_for_itself(const LoadTask *p_caller, const String &p_target);
 
 public:
 	// Start-up and shut-down of the task table's lock and loading slots.

@@ -444,3 +444,25 @@ TEST_F(BinaryFormatTest, ThreadedLoadWithSubThreads) {
 	EXPECT_EQ(u8(child->get_path()), "res://ext.res");
 	EXPECT_EQ(ResourceLoader::load_threaded_get_status("res://ext.res"), ResourceLoader::THREAD_LOAD_INVALID_RESOURCE);
 }
+
+// Two files that refer to each other, loaded with sub-threads: one of the two waits is refused
+// instead of both threads blocking for ever.
+TEST_F(BinaryFormatTest, CyclicExternalsWithSubThreadsEnd) {
+	Ref<TreeRes> a = make_tree(1, "a");
+	Ref<TreeRes> b = make_tree(2, "b");
+	a->set_path("res://a.res");
+	b->set_path("res://b.res");
+	a->child = Variant(b.ptr());
+	b->child = Variant(a.ptr());
+	ASSERT_EQ(ResourceSaver::save("res://a.res", a), OK);
+	ASSERT_EQ(ResourceSaver::save("res://b.res", b), OK);
+	a->child = Variant();
+	b->child = Variant();
+	a.unref();
+	b.unref();
+
+	ReportCapture capture;
+	ASSERT_EQ(ResourceLoader::load_threaded_request("res://a.res", "", true), OK);
+	ResourceLoader::load_threaded_get("res://a.res");
+	EXPECT_EQ(ResourceLoader::load_threaded_get_status("res://a.res"), ResourceLoader::THREAD_LOAD_INVALID_RESOURCE);
+}
