@@ -1589,11 +1589,13 @@ Error BinaryResourceWriter::save(const String &p_path, const Ref<Resource> &p_re
 	Error err;
 	Ref<FileAccess> f;
 	const bool compress = p_flags & ResourceSaver::FLAG_COMPRESS;
+	// The compressed container is written beside the target too, and renamed over it at the end.
+	const String compressed_temp = p_path + ".tmp";
 	if (compress) {
 		Ref<FileAccessCompressed> fac;
 		fac.instantiate();
 		fac->set_format("RSCC", Compression::MODE_ZSTD);
-		err = fac->reopen_path(p_path, FileAccess::WRITE);
+		err = fac->reopen_path(compressed_temp, FileAccess::WRITE);
 		f = fac;
 	} else {
 		// Written beside the target and renamed over it once every write succeeded.
@@ -1631,7 +1633,7 @@ Error BinaryResourceWriter::save(const String &p_path, const Ref<Resource> &p_re
 
 	err = f->get_error();
 	if (err != OK && err != ERR_FILE_EOF) {
-		return ERR_FILE_CANT_WRITE;
+		return _abandon(f, compress ? compressed_temp : String());
 	}
 
 	store_unicode_string(f, resource_class_for_saving(p_resource));
@@ -1770,13 +1772,28 @@ Error BinaryResourceWriter::save(const String &p_path, const Ref<Resource> &p_re
 	f->store_buffer(rsrc, 4);
 
 	err = f->get_error();
-	if (err != OK && err != ERR_FILE_EOF) {
-		return ERR_FILE_CANT_WRITE;
+	if ((err != OK && err != ERR_FILE_EOF) || f->close() != OK) {
+		return _abandon(f, compress ? compressed_temp : String());
 	}
-	if (f->close() != OK) {
-		return ERR_FILE_CANT_WRITE;
+	f.unref();
+	if (compress) {
+		Ref<DirAccess> da = DirAccess::create_by_path(p_path);
+		if (da.is_null() || da->rename(compressed_temp, p_path) != OK) {
+			return _abandon(f, compressed_temp);
+		}
 	}
 	return OK;
+}
+
+Error BinaryResourceWriter::_abandon(Ref<FileAccess> &p_file, const String &p_temp) {
+	p_file.unref();
+	if (!p_temp.is_empty()) {
+		Ref<DirAccess> da = DirAccess::create_by_path(p_temp);
+		if (da.is_valid()) {
+			da->remove(p_temp);
+		}
+	}
+	return ERR_FILE_CANT_WRITE;
 }
 
 // ---- Saver ----

@@ -136,6 +136,9 @@ class BinaryResourceWriter {
 	int intern_string(const String &p_string);
 	static String resource_class_for_saving(const Ref<Resource> &p_resource);
 	static String generate_sub_resource_id();
+	// Drops a failed output; a temporary file beside the target is removed. The target keeps
+	// its old content.
+	static Error _abandon(Ref<FileAccess> &p_file, const String &p_temp);
 
 public:
 	static void write_variant(Ref<FileAccess> p_f, const Variant &p_property, HashMap<Ref<Resource>, int, RefHasher> &p_internal_indices, HashMap<Ref<Resource>, int, RefHasher> &p_external_indices, HashMap<StringName, int> &p_string_indices, int p_depth = 0);

@@ -129,6 +129,7 @@ TEST_F(BinaryFormatTest, FlagsRoundTrip) {
 		main->items = items;
 		ASSERT_EQ(ResourceSaver::save("res://f.res", main, c.flags), OK) << c.flags;
 		EXPECT_EQ(read_raw("f.res").substr(0, 4), c.magic);
+		EXPECT_FALSE(exists_raw("f.res.tmp"));
 		Ref<Resource> loaded = ResourceLoader::load("res://f.res", "", ResourceFormatLoader::CACHE_MODE_IGNORE);
 		Ref<TreeRes> tree(Object::cast_to<TreeRes>(loaded.ptr()));
 		ASSERT_TRUE(tree.is_valid()) << c.flags;
