@@ -9,6 +9,7 @@
 // truncated or damaged file fails with ERR_FILE_CORRUPT and never reads outside its buffers.
 
 #include "core/io/file_access.h"
+#include "core/io/resource_copy.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/templates/rb_map.h"
@@ -97,9 +98,7 @@ public:
 };
 
 class BinaryResourceWriter {
-	struct RefHasher {
-		static _FORCE_INLINE_ uint32_t hash(const Ref<Resource> &p_ref) { return HashMapHasherDefault::hash(p_ref.ptr()); }
-	};
+	typedef ResourceRefHasher RefHasher;
 	struct NonPersistentKey {
 		Ref<Resource> base;
 		StringName property;

@@ -2,6 +2,7 @@
 
 #include "core/config/project_settings.h"
 #include "core/io/file_access.h"
+#include "core/io/resource_copy.h"
 #include "core/io/resource_uid.h"
 #include "core/object/script_language.h"
 #include "core/os/os.h"
@@ -720,28 +721,6 @@ float ResourceLoader::task_progress(const String &p_path) {
 
 // ---- Remapping ----
 
-// Reads a resource's own file again into the same object (a resource stored inside another
-// file, or one outside "res://", is left alone): the stored properties of a fresh load replace
-// its own, so every holder sees the new values.
-static void _reload_from_file(Ref<Resource> p_resource) {
-	const String path = p_resource->get_path();
-	if (!path.begins_with("res://") || path.find("::") != -1) {
-		return;
-	}
-	Ref<Resource> fresh = ResourceLoader::load(ResourceLoader::path_remap(path), p_resource->get_class(), ResourceFormatLoader::CACHE_MODE_IGNORE);
-	if (fresh.is_null() || fresh->get_class() != p_resource->get_class()) {
-		return;
-	}
-	p_resource->clear_state();
-	List<PropertyInfo> properties;
-	fresh->get_property_list(&properties);
-	for (const PropertyInfo &E : properties) {
-		if ((E.usage & PROPERTY_USAGE_STORAGE) && E.name != "resource_path") {
-			p_resource->set(E.name, fresh->get(E.name));
-		}
-	}
-}
-
 String ResourceLoader::_path_remap(const String &p_path, bool *r_translation_remapped) {
 	String new_path = p_path;
 
@@ -860,7 +839,7 @@ void ResourceLoader::reload_remapped_resources() {
 	LoadedResourceCache::unlock_cache();
 	for (Ref<Resource> &res : to_reload) {
 		if (res.is_valid()) {
-			_reload_from_file(res);
+			ResourceCopy::reload_from_file(res.ptr());
 		}
 	}
 }

@@ -3,7 +3,7 @@
 // Shared by the resource loader, saver and binary format tests: a fresh temporary project
 // directory behind "res://" for each test, the binary loader and saver registered, and the
 // test resource classes in the class database. TreeRes has the stored properties "number",
-// "text", "child" (a resource) and "items" (an array).
+// "text", "child" (a resource), "items" (an array) and "own" (a resource not shared by copies).
 
 #include "core/io/missing_resource.h"
 #include "core/io/resource_format_binary.h"
@@ -26,6 +26,7 @@ public:
 	String text;
 	Variant child;
 	Array items;
+	Variant own; // Copied by duplicate() even without its sub-resources flag.
 
 	void set_number(int64_t p_number) { number = p_number; }
 	int64_t get_number() const { return number; }
@@ -35,6 +36,8 @@ public:
 	Variant get_child() const { return child; }
 	void set_items(const Array &p_items) { items = p_items; }
 	Array get_items() const { return items; }
+	void set_own(const Variant &p_own) { own = p_own; }
+	Variant get_own() const { return own; }
 
 	Ref<TreeRes> child_res() const { return Ref<TreeRes>(Object::cast_to<TreeRes>(child.get_validated_object())); }
 
@@ -52,6 +55,9 @@ protected:
 		ClassDB::add_property(get_class_static(), PropertyInfo(Variant::STRING, "text"), "set_text", "get_text");
 		ClassDB::add_property(get_class_static(), PropertyInfo(Variant::OBJECT, "child"), "set_child", "get_child");
 		ClassDB::add_property(get_class_static(), PropertyInfo(Variant::ARRAY, "items"), "set_items", "get_items");
+		ClassDB::bind_method(D_METHOD("set_own", "own"), &TreeRes::set_own);
+		ClassDB::bind_method(D_METHOD("get_own"), &TreeRes::get_own);
+		ClassDB::add_property(get_class_static(), PropertyInfo(Variant::OBJECT, "own", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_DO_NOT_SHARE_ON_DUPLICATE), "set_own", "get_own");
 	}
 };
 
