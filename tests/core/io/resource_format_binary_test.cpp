@@ -1,6 +1,7 @@
 #include "resource_files_env.h"
 
 #include <string>
+#include <vector>
 
 static std::string u8(const String &p_str) {
 	return p_str.utf8().get_data();
@@ -302,7 +303,24 @@ TEST_F(BinaryFormatTest, MissingResourceKeepsItsClassName) {
 	missing->set_original_class("GoneClass");
 	missing->set_recording_properties(true);
 	missing->set("power", 9);
+	missing->set("speed", 3);
+	missing->set("speed", 4);
 	missing->set_recording_properties(false);
+	bool valid = false;
+	missing->set("power", 10, &valid);
+	EXPECT_TRUE(valid);
+	missing->set("fresh", 1, &valid);
+	EXPECT_FALSE(valid);
+	missing->set("original_class", "GoneClass");
+	List<PropertyInfo> plist;
+	missing->get_property_list(&plist);
+	std::vector<std::string> kept;
+	for (const PropertyInfo &E : plist) {
+		if (E.usage == PROPERTY_USAGE_DEFAULT && (E.name == "power" || E.name == "speed" || E.name == "fresh" || E.name == "original_class")) {
+			kept.push_back(u8(E.name));
+		}
+	}
+	EXPECT_EQ(kept, (std::vector<std::string>{ "power", "speed" }));
 	ASSERT_EQ(ResourceSaver::save("res://gone.res", missing), OK);
 	EXPECT_EQ(u8(ResourceLoader::get_resource_type("res://gone.res")), "GoneClass");
 }
