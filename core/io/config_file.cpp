@@ -164,6 +164,8 @@ Error ConfigFile::save(const String &p_path) {
 }
 
 Error ConfigFile::_save_encrypted(const String &p_path, const Vector<uint8_t> *p_key, const String *p_password) {
+	// Checked before the save starts: an abandoned save would still replace the old file.
+	ERR_FAIL_COND_V(p_key && p_key->size() != 32, ERR_INVALID_PARAMETER);
 	Error err;
 	Ref<FileAccess> f = FileAccess::open_for_save(p_path, &err);
 	if (err) {
@@ -173,10 +175,7 @@ Error ConfigFile::_save_encrypted(const String &p_path, const Vector<uint8_t> *p
 	Ref<FileAccessEncrypted> fae;
 	fae.instantiate();
 	err = p_key ? fae->open_and_parse(f, *p_key, FileAccessEncrypted::MODE_ENCRYPT_AES256) : fae->open_and_parse_password(f, *p_password, FileAccessEncrypted::MODE_ENCRYPT_AES256);
-	if (err) {
-		// Nothing was written: the temporary goes and the old file stays.
-		return err;
-	}
+	ERR_FAIL_COND_V(err != OK, err);
 	_store_text(fae);
 	if (fae->close() != OK) {
 		return ERR_FILE_CANT_WRITE;

@@ -178,7 +178,7 @@ bool FileAccess::exists(const String &p_path) {
 }
 
 uint64_t FileAccess::get_modified_time(const String &p_file) {
-	if (PackedData::get_singleton() && !PackedData::get_singleton()->is_disabled() && (PackedData::get_singleton()->has_path(p_file) || PackedData::get_singleton()->has_directory(p_file))) {
+	if (PackedData::get_singleton() && !PackedData::get_singleton()->is_disabled() && (PackedData::get_singleton()->has_path(p_file) || (p_file.begins_with("res://") && PackedData::get_singleton()->has_directory(p_file)))) {
 		return 0;
 	}
 	Ref<FileAccess> fa = create_by_path(p_file);
@@ -187,7 +187,7 @@ uint64_t FileAccess::get_modified_time(const String &p_file) {
 }
 
 Error FileAccess::set_unix_permissions(const String &p_file, uint32_t p_permissions) {
-	if (PackedData::get_singleton() && !PackedData::get_singleton()->is_disabled() && (PackedData::get_singleton()->has_path(p_file) || PackedData::get_singleton()->has_directory(p_file))) {
+	if (PackedData::get_singleton() && !PackedData::get_singleton()->is_disabled() && (PackedData::get_singleton()->has_path(p_file) || (p_file.begins_with("res://") && PackedData::get_singleton()->has_directory(p_file)))) {
 		return ERR_UNAVAILABLE;
 	}
 	Ref<FileAccess> fa = create_by_path(p_file);

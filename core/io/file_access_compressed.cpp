@@ -34,12 +34,19 @@ int FileAccessCompressed::_load_block(uint32_t p_block) const {
 	const ReadBlock &block = block_table[int(p_block)];
 	f->seek(block.offset);
 	if (f->get_buffer(packed_block.ptrw(), block.csize) != block.csize) {
+		current_block_length = 0;
+		offset_in_block = 0;
+		position_at_end = true;
 		return -1;
 	}
 	const uint32_t expected = _block_size(p_block);
 	const int ret = Compression::decompress(read_data, int(expected), packed_block.ptr(), int(block.csize), mode);
 	// A block that decodes to another size would leave stale bytes in the buffer.
 	if (ret != int(expected)) {
+		// Nothing of the block is readable: reads end here until a seek loads a good block.
+		current_block_length = 0;
+		offset_in_block = 0;
+		position_at_end = true;
 		return -1;
 	}
 	current_block_length = expected;

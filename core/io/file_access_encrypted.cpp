@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 
+static_assert(FileAccessEncrypted::MAGIC == 0x43455A51, "the magic check below spells the number out");
+
 namespace {
 
 // The content padded with zeros to whole AES blocks.
@@ -37,7 +39,7 @@ Error FileAccessEncrypted::open_and_parse(Ref<FileAccess> p_base, const Vector<u
 
 	if (with_magic) {
 		const uint32_t magic = p_base->get_32();
-		ERR_FAIL_COND_V(magic != MAGIC, ERR_FILE_UNRECOGNIZED);
+		ERR_FAIL_COND_V(magic != 0x43455A51, ERR_FILE_UNRECOGNIZED);
 	}
 
 	uint8_t md5d[16];
@@ -129,7 +131,9 @@ Error FileAccessEncrypted::_close() {
 
 		size_t offset = 0;
 		ctx.encrypt_cfb(size_t(len), iv, &offset, compressed.ptr(), compressed.ptrw());
-		file->store_buffer(compressed.ptr(), len);
+		if (len > 0) {
+			file->store_buffer(compressed.ptr(), len);
+		}
 		data.clear();
 		memset(iv, 0, 16);
 	}

@@ -1,6 +1,7 @@
 #include "core/io/file_access_pack.h"
 
 #include "core/io/file_access_encrypted.h"
+#include "core/os/os.h"
 #include "core/string/print_string.h"
 #include "core/templates/hashfuncs.h"
 
@@ -10,6 +11,8 @@
 #define OZMAR_PACK_ENCRYPTION_KEY "0000000000000000000000000000000000000000000000000000000000000000"
 #endif
 static_assert(sizeof(OZMAR_PACK_ENCRYPTION_KEY) == 65, "the pack key is 64 hexadecimal digits");
+
+static_assert(PackedData::PACK_FORMAT_VERSION == 2 && PackedData::VERSION_MAJOR == 4 && PackedData::VERSION_MINOR == 0, "the version checks below spell the numbers out");
 
 PackedData *PackedData::singleton = nullptr;
 
@@ -38,7 +41,9 @@ const Vector<uint8_t> &PackedData::get_pack_key() {
 			uint8_t v = 0;
 			for (int j = 0; j < 2; j++) {
 				const char c = hex[2 * i + j];
-				const uint8_t nibble = (c >= '0' && c <= '9') ? uint8_t(c - '0') : (c >= 'a' && c <= 'f') ? uint8_t(c - 'a' + 10) : (c >= 'A' && c <= 'F') ? uint8_t(c - 'A' + 10) : 0;
+				const uint8_t nibble = (c >= '0' && c <= '9') ? uint8_t(c - '0') : (c >= 'a' && c <= 'f') ? uint8_t(c - 'a' + 10)
+																		   : (c >= 'A' && c <= 'F')		  ? uint8_t(c - 'A' + 10)
+																										  : 0;
 				v = uint8_t(v << 4) | nibble;
 			}
 			bytes.write[i] = v;
@@ -83,6 +88,17 @@ bool PackedData::add_pack(const String &p_path, bool p_replace_files, uint64_t p
 		}
 	}
 	return false;
+}
+
+bool PackedData::mount_project_pack(const String &p_path, bool p_replace_files, uint64_t p_offset) {
+	if (!singleton || singleton->disabled) {
+		return false;
+	}
+	if (!singleton->add_pack(p_path, p_replace_files, p_offset)) {
+		return false;
+	}
+	DirAccess::make_default<DirAccessPack>(DirAccess::ACCESS_RESOURCES);
+	return true;
 }
 
 void PackedData::add_path(const String &p_pkg_path, const String &p_path, uint64_t p_ofs, uint64_t p_size, const uint8_t *p_md5, PackSource *p_src, bool p_replace_files, bool p_encrypted) {
@@ -160,17 +176,27 @@ struct PackEntry {
 	uint32_t flags = 0;
 };
 
-// Looks for the header at p_offset, or (at offset 0) at the pack appended to the file's end. On
-// success the file stands just after the magic and r_pack_start holds where the pack begins.
-bool find_pack_header(Ref<FileAccess> p_file, uint64_t p_offset, uint64_t &r_pack_start) {
-	p_file->seek(p_offset);
-	if (p_file->get_32() == PackedData::PACK_HEADER_MAGIC) {
-		r_pack_start = p_offset;
-		return true;
+// A pack in the executable's "pck" section, whose start may lie up to 7 bytes before the magic
+// (the linker aligns the section, the writer of the section may not).
+bool find_section_pack(Ref<FileAccess> p_file, uint64_t &r_pack_start) {
+	const uint64_t pck_off = OS::get_singleton() ? OS::get_singleton()->get_embedded_pck_offset() : 0;
+	if (pck_off == 0) {
+		return false;
 	}
-	ERR_FAIL_COND_V_MSG(p_offset != 0, false, "Loading self-contained executable with offset not supported.");
+	for (uint64_t i = 0; i < 8; i++) {
+		p_file->seek(pck_off + i);
+		if (p_file->get_32() == PackedData::PACK_HEADER_MAGIC) {
+			print_verbose("PCK header found in executable pck section, loading from offset 0x" + String::num_uint64(pck_off + i, 16));
+			r_pack_start = pck_off + i;
+			return true;
+		}
+	}
+	return false;
+}
 
-	// A pack appended to an executable: [pack of N bytes][N as 64 bits]["QZPC"].
+// A pack appended to an executable: [pack of N bytes][N as 64 bits]["QZPC"]. On success the
+// file stands just after the pack's magic and r_pack_start holds where the pack begins.
+bool find_appended_pack(Ref<FileAccess> p_file, uint64_t &r_pack_start) {
 	const uint64_t end = p_file->get_length();
 	if (end < 12) {
 		return false;
@@ -202,9 +228,15 @@ bool PackedSourcePCK::try_open_pack(const String &p_path, bool p_replace_files, 
 		return false;
 	}
 
-	uint64_t pck_start_pos = 0;
-	if (!find_pack_header(f, p_offset, pck_start_pos)) {
-		return false;
+	uint64_t pck_start_pos = p_offset;
+	f->seek(p_offset);
+	if (f->get_32() != PackedData::PACK_HEADER_MAGIC) {
+		if (p_offset != 0) {
+			ERR_FAIL_V_MSG(false, "Loading self-contained executable with offset not supported.");
+		}
+		if (!find_section_pack(f, pck_start_pos) && !find_appended_pack(f, pck_start_pos)) {
+			return false;
+		}
 	}
 
 	const uint32_t version = f->get_32();
@@ -212,7 +244,7 @@ bool PackedSourcePCK::try_open_pack(const String &p_path, bool p_replace_files, 
 	const uint32_t ver_minor = f->get_32();
 	f->get_32(); // The patch version does not matter.
 
-	ERR_FAIL_COND_V_MSG(version != PackedData::PACK_FORMAT_VERSION, false, "Pack version unsupported: " + itos(version) + ".");
+	ERR_FAIL_COND_V_MSG(version != 2, false, "Pack version unsupported: " + itos(version) + ".");
 	ERR_FAIL_COND_V_MSG(ver_major > 4 || (ver_major == 4 && ver_minor > 0), false, "Pack created with a newer version of the engine: " + itos(ver_major) + "." + itos(ver_minor) + ".");
 
 	const uint32_t pack_flags = f->get_32();
@@ -276,8 +308,8 @@ Ref<FileAccess> PackedSourcePCK::get_file(const String &p_path, PackedData::Pack
 // ---------------------------------------------------------------------------------------------
 // One packed file.
 
-FileAccessPack::FileAccessPack(const String &p_path, const PackedData::PackedFile &p_file) :
-		pf(p_file) {
+FileAccessPack::FileAccessPack(const String &p_path, const PackedData::PackedFile &p_file)
+	: pf(p_file) {
 	f = FileAccess::open(pf.pack, FileAccess::READ);
 	ERR_FAIL_COND_MSG(f.is_null(), "Can't open pack-referenced file '" + String(pf.pack) + "'.");
 

@@ -93,6 +93,10 @@ public:
 	bool has_path(const String &p_path);
 	bool has_directory(const String &p_path);
 
+	// The project settings' pack loader (ProjectSettings::set_pack_loader): refused while the packs
+	// are disabled; once a pack mounts, "res://" directories are served from the packs.
+	static bool mount_project_pack(const String &p_path, bool p_replace_files, uint64_t p_offset);
+
 	void set_disabled(bool p_disabled) { disabled = p_disabled; }
 	bool is_disabled() const { return disabled; }
 

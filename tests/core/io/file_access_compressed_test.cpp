@@ -268,6 +268,16 @@ TEST_F(FileAccessCompressedTest, DamagedHeadersAndBlocksAreRefused) {
 		EXPECT_EQ(fc->get_buffer(out.data(), 10000), uint64_t(-1));
 		ASSERT_EQ(capture.count(), 1u);
 		EXPECT_EQ(capture.last_error(), "Condition \"ret == -1\" is true. Returning: -1");
+
+		// Byte by byte into the bad block: one report, then the reads stop inside the buffer.
+		capture.clear();
+		fc->seek(0);
+		for (int i = 0; i < 4096 + 10; i++) {
+			fc->get_8();
+		}
+		ASSERT_EQ(capture.count(), 1u);
+		EXPECT_EQ(capture.last_error(), "Condition \"total == -1\" is true. Returning: 0");
+		EXPECT_TRUE(fc->eof_reached());
 	}
 }
 
