@@ -1,5 +1,7 @@
 #include "resource_files_env.h"
 
+#include "file_size_limit.h"
+
 #include <string>
 #include <vector>
 
@@ -484,4 +486,29 @@ TEST_F(BinaryFormatTest, CyclicExternalsWithSubThreadsEnd) {
 	ASSERT_EQ(ResourceLoader::load_threaded_request("res://a.res", "", true), OK);
 	ResourceLoader::load_threaded_get("res://a.res");
 	EXPECT_EQ(ResourceLoader::load_threaded_get_status("res://a.res"), ResourceLoader::THREAD_LOAD_INVALID_RESOURCE);
+}
+
+// A save that cannot write everything leaves the old file as it was, plain or compressed.
+TEST_F(BinaryFormatTest, FailedSaveKeepsTheOldFile) {
+	Ref<TreeRes> big = make_tree(1, "big");
+	PackedByteArray noise;
+	uint32_t x = 12345;
+	for (int i = 0; i < 4096; i++) {
+		x = x * 1664525u + 1013904223u;
+		noise.push_back(uint8_t(x >> 24));
+	}
+	big->items.push_back(noise);
+	const uint32_t flags[] = { 0, ResourceSaver::FLAG_COMPRESS };
+	for (uint32_t f : flags) {
+		write_raw("keep.res", "precious");
+		ReportCapture capture;
+		Error err = OK;
+		{
+			FileSizeLimit limit(1024);
+			err = ResourceSaver::save("res://keep.res", big, f);
+		}
+		EXPECT_EQ(err, ERR_FILE_CANT_WRITE) << f;
+		EXPECT_EQ(read_raw("keep.res"), "precious") << f;
+		EXPECT_FALSE(exists_raw("keep.res.tmp")) << f;
+	}
 }
