@@ -122,7 +122,7 @@ void reload_from_file(Resource *p_resource) {
 	if (s.is_null()) {
 		return;
 	}
-	copy_from(p_resource, s);
+	p_resource->copy_from(s); // Through the virtual, so a class's own copying is used.
 }
 
 } // namespace ResourceCopy

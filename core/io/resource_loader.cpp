@@ -839,7 +839,7 @@ void ResourceLoader::reload_remapped_resources() {
 	LoadedResourceCache::unlock_cache();
 	for (Ref<Resource> &res : to_reload) {
 		if (res.is_valid()) {
-			ResourceCopy::reload_from_file(res.ptr());
+			res->reload_from_file();
 		}
 	}
 }

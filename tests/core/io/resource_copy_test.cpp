@@ -13,13 +13,14 @@ class ResourceCopyTest : public ResourceFilesTest {};
 TEST_F(ResourceCopyTest, Hello) {
 	Ref<TreeRes> r = make_tree(3, "copy me");
 	r->set_path("res://hello_copy.res");
-	Ref<Resource> d = ResourceCopy::duplicate(r.ptr());
+	Ref<Resource> d = r->duplicate();
 	Ref<TreeRes> copy(Object::cast_to<TreeRes>(d.ptr()));
 	ASSERT_TRUE(copy.is_valid());
 	EXPECT_NE(copy, r);
 	EXPECT_EQ(copy->number, 3);
 	EXPECT_EQ(u8(copy->text), "copy me");
 	EXPECT_EQ(u8(copy->get_path()), "");
+	EXPECT_TRUE(ClassDB::has_method("Resource", "duplicate"));
 }
 
 TEST_F(ResourceCopyTest, WhatDuplicateShares) {
