@@ -144,17 +144,6 @@ private:
 	// Adopts another image's fields, sharing its bytes.
 	void _set_fields(const Image &p_from);
 
-	Error _load_from_buffer(const Vector<uint8_t> &p_array, ImageMemLoadFunc p_loader);
-	Error load_png_from_buffer(const Vector<uint8_t> &p_array);
-	Error load_jpg_from_buffer(const Vector<uint8_t> &p_array);
-	Error load_webp_from_buffer(const Vector<uint8_t> &p_array);
-	Error load_tga_from_buffer(const Vector<uint8_t> &p_array);
-	Error load_bmp_from_buffer(const Vector<uint8_t> &p_array);
-
-	// Level geometry: byte offset, byte size, width and height of a level (0..mipmap count).
-	void _get_mipmap_offset_and_size(int p_mipmap, int &r_offset, int &r_size) const;
-	void locate_mipmap(int p_mipmap, int &r_offset, int &r_size, int &r_width, int &r_height) const;
-
 	void _clip_blit_rects(const Ref<Image> &p_src, const Rect2 &p_src_rect, const Vector2 &p_dest, Rect2i &r_clipped_src, Vector2i &r_dest) const;
 
 	// One conversion of a colour to and from the bytes of pixel p_ofs in this image's format.
@@ -162,9 +151,6 @@ private:
 	Color _get_color_at_ofs(const uint8_t *p_ptr, uint32_t p_ofs) const;
 	// Copies the first pixel of a run over the whole run with doubling block copies.
 	static void _replicate_first_pixel(uint8_t *p_run, int p_pixel_size, int p_count);
-
-	void _set_data(const Dictionary &p_data);
-	Dictionary _get_data() const;
 
 	void _resize_level(Image &r_dst, int p_interpolation) const;
 
@@ -218,6 +204,10 @@ public:
 	Error generate_mipmaps(bool p_renormalize = false);
 	void shrink_x2();
 	int get_mipmap_offset(int p_mipmap) const;
+	// Level geometry: byte offset, byte size, width and height of a level, which the caller
+	// keeps between 0 and the mipmap count (not checked).
+	void locate_mipmap(int p_mipmap, int &r_offset, int &r_size, int &r_width, int &r_height) const;
+	void _get_mipmap_offset_and_size(int p_mipmap, int &r_offset, int &r_size) const;
 	Ref<Image> extract_mipmap(int p_level) const;
 	static Image3DValidateError check_3d_images(Format p_format, int p_width, int p_height, int p_depth, bool p_mipmaps, const Vector<Ref<Image>> &p_images);
 	static String describe_3d_check(Image3DValidateError p_error);
@@ -251,6 +241,18 @@ public:
 	Error compress(CompressMode p_mode, CompressSource p_source = COMPRESS_SOURCE_GENERIC, float p_lossy_quality = 0.7);
 	Error compress_from_channels(CompressMode p_mode, UsedChannels p_channels, float p_lossy_quality = 0.7);
 	Error decompress();
+
+	// Stored form: the dictionary of the "data" property.
+	void _set_data(const Dictionary &p_data);
+	Dictionary _get_data() const;
+
+	// Decoding of in-memory files through the hooks.
+	Error _load_from_buffer(const Vector<uint8_t> &p_array, ImageMemLoadFunc p_loader);
+	Error load_png_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_jpg_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_webp_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_tga_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_bmp_from_buffer(const Vector<uint8_t> &p_array);
 
 	// Files.
 	static Ref<Image> load_from_file(const String &p_path);
