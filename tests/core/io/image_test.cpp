@@ -1,4 +1,5 @@
 #include "core/io/image.h"
+#include "core/object/class_db.h"
 #include "core/variant/array.h"
 
 #include "test_utils.h"
@@ -282,4 +283,53 @@ TEST(Image, DecodeFromBuffers) {
 	Image from_memory(png, 1);
 	EXPECT_EQ(from_memory.get_width(), 3);
 	Image::_png_mem_loader_func = nullptr;
+}
+
+TEST(Image, ScriptInterface) {
+	Ref<Image> img;
+	img.instantiate();
+	const char *methods[] = { "get_size", "resize", "create", "create_from_data", "load_from_file", "compute_image_metrics", "get_pixelv", "load_bmp_from_buffer", "_set_data", "is_invisible" };
+	for (const char *m : methods) {
+		EXPECT_TRUE(ClassDB::has_method("Image", m)) << m;
+	}
+	EXPECT_EQ(ClassDB::get_integer_constant("Image", "MAX_WIDTH"), 16777216);
+	EXPECT_EQ(ClassDB::get_integer_constant("Image", "FORMAT_MAX"), 35);
+	EXPECT_EQ(ClassDB::get_integer_constant("Image", "INTERPOLATE_LANCZOS"), 4);
+	EXPECT_TRUE(ClassDB::has_enum("Image", "CompressSource"));
+	bool found = true;
+	ClassDB::get_integer_constant("Image", "COMPRESS_MAX", &found);
+	EXPECT_FALSE(found);
+
+	// Calls through the class database use the registered defaults.
+	img->create(4, 2, false, Image::FORMAT_L8);
+	Callable::CallError ce;
+	const Variant w = 2, h = 1;
+	const Variant *args[] = { &w, &h };
+	img->callp("resize", args, 2, ce);
+	EXPECT_EQ(ce.error, Callable::CallError::CALL_OK);
+	EXPECT_EQ(img->get_size(), Vector2(2, 1));
+	EXPECT_EQ(Variant(img->callp("get_size", nullptr, 0, ce)), Variant(Vector2(2, 1)));
+}
+
+TEST(Image, IsInvisible) {
+	struct Case {
+		Image::Format format;
+		std::initializer_list<int> data;
+		bool invisible;
+	} cases[] = {
+		{ Image::FORMAT_RGBA8, { 9, 9, 9, 0 }, true },
+		{ Image::FORMAT_RGBA8, { 0, 0, 0, 1 }, false },
+		{ Image::FORMAT_LA8, { 9, 0, 9, 0 }, true },
+		{ Image::FORMAT_RGB8, { 0, 0, 0 }, false },
+		{ Image::FORMAT_R8, { 200 }, true },
+	};
+	for (const Case &c : cases) {
+		Vector<uint8_t> data = bytes(c.data);
+		const int w = data.size() / Image::get_format_pixel_size(c.format);
+		EXPECT_EQ(Image::create_from_data(w, 1, false, c.format, data)->is_invisible(), c.invisible) << c.format;
+	}
+	Ref<Image> empty;
+	empty.instantiate();
+	EXPECT_FALSE(empty->is_invisible()); // an empty L8 image
+	EXPECT_FALSE(Image::create_empty(4, 4, false, Image::FORMAT_DXT5)->is_invisible());
 }
