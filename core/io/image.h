@@ -22,6 +22,8 @@ class Image;
 typedef Ref<Image> (*ImageMemLoadFunc)(const uint8_t *p_png, int p_size);
 typedef Error (*ImageCompressFunc)(Image *p_image, float p_lossy_quality, int p_used_channels);
 typedef void (*ImageDecompressFunc)(Image *p_image);
+typedef Error (*SaveWebPFunc)(const String &p_path, const Ref<Image> &p_img, const bool p_lossy, const float p_quality);
+typedef Vector<uint8_t> (*SaveWebPBufferFunc)(const Ref<Image> &p_img, const bool p_lossy, const float p_quality);
 
 class Image : public Resource {
 	QZCLASS(Image, Resource);
@@ -134,6 +136,10 @@ public:
 	static ImageCompressFunc _image_compress_bptc_func;
 	static ImageDecompressFunc _image_decompress_bc;
 
+	// WebP encoders installed by the WebP module; empty until then.
+	static SaveWebPFunc save_webp_func;
+	static SaveWebPBufferFunc save_webp_buffer_func;
+
 private:
 	Format format = FORMAT_L8;
 	Vector<uint8_t> data;
@@ -199,6 +205,12 @@ public:
 	Ref<Image> rgbe_to_srgb();
 	void convert_ra_rgba8_to_rg();
 	void clear_mipmaps();
+	// RGBA8 only: gives nearly transparent pixels the colour of the nearest opaque enough one.
+	void fix_alpha_edges();
+	// RGBA8 only: colour × alpha ÷ 256.
+	void premultiply_alpha();
+	// RGB8 and RGBA8, every level.
+	void srgb_to_linear();
 
 	// Mipmaps.
 	Error generate_mipmaps(bool p_renormalize = false);
@@ -256,6 +268,8 @@ public:
 
 	// Files.
 	static Ref<Image> load_from_file(const String &p_path);
+	Error save_webp(const String &p_path, const bool p_lossy = false, const float p_quality = 0.75f) const;
+	Vector<uint8_t> save_webp_to_buffer(const bool p_lossy = false, const float p_quality = 0.75f) const;
 
 	Image() {}
 	Image(int p_width, int p_height, bool p_use_mipmaps, Format p_format);

@@ -266,6 +266,86 @@ void Image::convert_ra_rgba8_to_rg() {
 	}
 }
 
+void Image::fix_alpha_edges() {
+	if (data.size() == 0 || format != FORMAT_RGBA8) {
+		return;
+	}
+	const int alpha_threshold = 20;
+	const int max_radius = 4;
+	const Vector<uint8_t> snapshot = data;
+	const uint8_t *src = snapshot.ptr();
+	uint8_t *dst = data.ptrw();
+	for (int y = 0; y < height; y++) {
+		for (int x = 0; x < width; x++) {
+			uint8_t *px = dst + (size_t(y) * width + x) * 4;
+			if (src[(size_t(y) * width + x) * 4 + 3] >= alpha_threshold) {
+				continue;
+			}
+			int closest_dist = max_radius * max_radius * 2 + 1;
+			const uint8_t *closest = nullptr;
+			for (int k = MAX(0, y - max_radius); k <= MIN(height - 1, y + max_radius); k++) {
+				for (int l = MAX(0, x - max_radius); l <= MIN(width - 1, x + max_radius); l++) {
+					const uint8_t *candidate = src + (size_t(k) * width + l) * 4;
+					const int dist = (l - x) * (l - x) + (k - y) * (k - y);
+					if (candidate[3] >= alpha_threshold && dist < closest_dist) {
+						closest_dist = dist;
+						closest = candidate;
+					}
+				}
+			}
+			if (closest) {
+				memcpy(px, closest, 3);
+			}
+		}
+	}
+}
+
+void Image::premultiply_alpha() {
+	if (data.size() == 0 || format != FORMAT_RGBA8) {
+		return;
+	}
+	uint8_t *ptr = data.ptrw();
+	const int count = width * height;
+	for (int i = 0; i < count; i++) {
+		uint8_t *px = ptr + size_t(i) * 4;
+		for (int c = 0; c < 3; c++) {
+			px[c] = uint8_t((uint32_t(px[c]) * px[3]) >> 8);
+		}
+	}
+}
+
+namespace {
+
+struct SrgbToLinearTable {
+	uint8_t entries[256];
+	SrgbToLinearTable() {
+		for (int i = 0; i < 256; i++) {
+			const double c = i / 255.0;
+			const double l = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+			entries[i] = uint8_t(255.0 * l);
+		}
+	}
+};
+
+} // namespace
+
+void Image::srgb_to_linear() {
+	if (data.size() == 0) {
+		return;
+	}
+	ERR_FAIL_COND(format != FORMAT_RGB8 && format != FORMAT_RGBA8);
+	static const SrgbToLinearTable table;
+	const int stride = format == FORMAT_RGB8 ? 3 : 4;
+	uint8_t *ptr = data.ptrw();
+	const int count = data.size() / stride;
+	for (int i = 0; i < count; i++) {
+		uint8_t *px = ptr + size_t(i) * stride;
+		for (int c = 0; c < 3; c++) {
+			px[c] = table.entries[px[c]];
+		}
+	}
+}
+
 // ---- Analyses and compression ----
 
 Image::UsedChannels Image::detect_used_channels(CompressSource p_source) const {

@@ -235,3 +235,64 @@ TEST(ImageConvert, Metrics) {
 	a->compute_image_metrics(Ref<Image>(), false);
 	EXPECT_EQ(capture.last_error(), "Parameter \"p_compared_image\" is null.");
 }
+
+TEST(ImageConvert, AlphaAndSrgbOperations) {
+	Ref<Image> pre = from_bytes(2, 1, Image::FORMAT_RGBA8, { 255, 128, 0, 255, 200, 200, 200, 0 });
+	pre->premultiply_alpha();
+	EXPECT_EQ(bytes_of(pre), (std::vector<int>{ 254, 127, 0, 255, 0, 0, 0, 0 }));
+
+	Ref<Image> edges = from_bytes(3, 1, Image::FORMAT_RGBA8, { 10, 20, 30, 255, 0, 0, 0, 0, 40, 50, 60, 255 });
+	edges->fix_alpha_edges();
+	EXPECT_EQ(bytes_of(edges), (std::vector<int>{ 10, 20, 30, 255, 10, 20, 30, 0, 40, 50, 60, 255 }));
+	Ref<Image> far = Image::create_empty(6, 1, false, Image::FORMAT_RGBA8);
+	far->set_pixel(5, 0, Color(1, 1, 1, 1));
+	far->fix_alpha_edges();
+	EXPECT_EQ(far->get_data()[0], 0); // five columns away: outside the window
+	EXPECT_EQ(far->get_data()[4], 255);
+
+	const int table[][2] = { { 0, 0 }, { 12, 0 }, { 13, 1 }, { 22, 2 }, { 64, 13 }, { 128, 55 }, { 192, 134 }, { 254, 252 }, { 255, 255 } };
+	for (const auto &entry : table) {
+		Ref<Image> img = from_bytes(1, 1, Image::FORMAT_RGBA8, { entry[0], entry[0], entry[0], entry[0] });
+		img->srgb_to_linear();
+		EXPECT_EQ(bytes_of(img), (std::vector<int>{ entry[1], entry[1], entry[1], entry[0] })) << entry[0];
+	}
+	Ref<Image> rgb = from_bytes(1, 1, Image::FORMAT_RGB8, { 128, 64, 255 });
+	rgb->srgb_to_linear();
+	EXPECT_EQ(bytes_of(rgb), (std::vector<int>{ 55, 13, 255 }));
+
+	ReportCapture capture;
+	Ref<Image> la = from_bytes(1, 1, Image::FORMAT_LA8, { 128, 64 });
+	la->srgb_to_linear();
+	EXPECT_EQ(capture.last_error(), "Condition \"format != FORMAT_RGB8 && format != FORMAT_RGBA8\" is true.");
+	la->premultiply_alpha();
+	la->fix_alpha_edges();
+	EXPECT_EQ(capture.count(), 1u);
+	EXPECT_EQ(bytes_of(la), (std::vector<int>{ 128, 64 }));
+
+	EXPECT_EQ(rgb->compress_from_channels(Image::COMPRESS_ETC2, Image::USED_CHANNELS_RGB), ERR_UNAVAILABLE);
+	EXPECT_EQ(rgb->compress_from_channels(Image::CompressMode(7), Image::USED_CHANNELS_RGB), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(capture.last_error(), "Method/function failed. Returning: ERR_INVALID_PARAMETER");
+}
+
+static int webp_saves = 0;
+static Error fake_save_webp(const String &, const Ref<Image> &, const bool, const float) {
+	webp_saves++;
+	return OK;
+}
+
+TEST(ImageConvert, SaveWebPThroughHooks) {
+	Ref<Image> img = Image::create_empty(1, 1, false, Image::FORMAT_RGBA8);
+	ReportCapture capture;
+	EXPECT_EQ(img->save_webp("a.webp"), ERR_UNAVAILABLE);
+	EXPECT_EQ(img->save_webp_to_buffer().size(), 0);
+	EXPECT_EQ(capture.count(), 0u);
+
+	Image::save_webp_func = fake_save_webp;
+	EXPECT_EQ(img->save_webp("a.webp", true, 1.5f), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(capture.last_error(), "Condition \"p_lossy && !(0.0f <= p_quality && p_quality <= 1.0f)\" is true. Returning: ERR_INVALID_PARAMETER");
+	EXPECT_EQ(capture.reports.back().message, "The WebP lossy quality was set to 1.5, which is not valid. WebP lossy quality must be between 0.0 and 1.0 (inclusive).");
+	EXPECT_EQ(img->save_webp("a.webp", true, NAN), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(img->save_webp("a.webp", false, 1.5f), OK);
+	EXPECT_EQ(webp_saves, 1);
+	Image::save_webp_func = nullptr;
+}
