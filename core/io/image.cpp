@@ -10,6 +10,9 @@ ImageMemLoadFunc Image::_jpg_mem_loader_func = nullptr;
 ImageMemLoadFunc Image::_webp_mem_loader_func = nullptr;
 ImageMemLoadFunc Image::_tga_mem_loader_func = nullptr;
 ImageMemLoadFunc Image::_bmp_mem_loader_func = nullptr;
+ImageLosslessUnpackFunc Image::_png_lossless_unpack_func = nullptr;
+SavePNGFunc Image::_png_file_save_func = nullptr;
+SavePNGBufferFunc Image::_png_buffer_save_func = nullptr;
 
 ImageCompressFunc Image::_image_compress_bc_func = nullptr;
 ImageCompressFunc Image::_image_compress_etc1_func = nullptr;

@@ -22,6 +22,9 @@ class Image;
 typedef Ref<Image> (*ImageMemLoadFunc)(const uint8_t *p_png, int p_size);
 typedef Error (*ImageCompressFunc)(Image *p_image, float p_lossy_quality, int p_used_channels);
 typedef void (*ImageDecompressFunc)(Image *p_image);
+typedef Ref<Image> (*ImageLosslessUnpackFunc)(const Vector<uint8_t> &p_data);
+typedef Error (*SavePNGFunc)(const String &p_path, const Ref<Image> &p_img);
+typedef Vector<uint8_t> (*SavePNGBufferFunc)(const Ref<Image> &p_img);
 typedef Error (*SaveWebPFunc)(const String &p_path, const Ref<Image> &p_img, const bool p_lossy, const float p_quality);
 typedef Vector<uint8_t> (*SaveWebPBufferFunc)(const Ref<Image> &p_img, const bool p_lossy, const float p_quality);
 
@@ -128,6 +131,10 @@ public:
 	static ImageMemLoadFunc _webp_mem_loader_func;
 	static ImageMemLoadFunc _tga_mem_loader_func;
 	static ImageMemLoadFunc _bmp_mem_loader_func;
+	// The PNG codec's other entries: the tagged lossless container and saving.
+	static ImageLosslessUnpackFunc _png_lossless_unpack_func;
+	static SavePNGFunc _png_file_save_func;
+	static SavePNGBufferFunc _png_buffer_save_func;
 
 	// Compressor and decompressor hooks; nothing in this build installs them.
 	static ImageCompressFunc _image_compress_bc_func;
