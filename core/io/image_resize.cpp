@@ -381,9 +381,10 @@ void Image::resize(int p_width, int p_height, Interpolation p_interpolation) {
 		return;
 	}
 
-	if (!has_kernel(format)) {
-		// The packed and shared-exponent formats have no kernels of their own: they are filtered
-		// in a wider format and converted back, rather than left blank.
+	if (!has_kernel(format) && p_interpolation != INTERPOLATE_NEAREST) {
+		// The packed and shared-exponent formats have no filtering kernels of their own: they are
+		// filtered in a wider format and converted back, rather than left blank. Nearest copies
+		// whole pixels, which works for every format.
 		Ref<Image> wide = duplicate();
 		wide->clear_mipmaps();
 		wide->convert(format == FORMAT_RGBE9995 ? FORMAT_RGBF : FORMAT_RGBA8);

@@ -131,6 +131,11 @@ TEST(ImageResize, FormatsWithoutKernelsKeepTheirPixels) {
 		EXPECT_EQ(img->get_format(), format);
 		EXPECT_EQ(img->get_pixel(3, 3), Color(1, 1, 1, 1)) << format;
 	}
+	// Nearest copies the packed words themselves.
+	Ref<Image> packed = Image::create_empty(2, 1, false, Image::FORMAT_RGBA4444);
+	packed->set_pixel(1, 0, Color(float(1 / 15.0), 0, 0, float(2 / 15.0)));
+	packed->resize(4, 1, Image::INTERPOLATE_NEAREST);
+	EXPECT_EQ(bytes_of(packed), (std::vector<int>{ 0, 0, 0, 0, 0x02, 0x10, 0x02, 0x10 }));
 }
 
 TEST(ImageResize, PowerOfTwo) {
