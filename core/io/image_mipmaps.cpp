@@ -110,6 +110,36 @@ void rgbe_downsample(const uint8_t *p_src, uint8_t *p_dst, int p_width, int p_he
 	}
 }
 
+// The packed 16-bit formats: each bit field is averaged on its own, as the 8-bit kernel does
+// with whole bytes. p_shifts and p_masks describe the fields of the word.
+template <int FIELDS>
+void packed16_downsample(const uint8_t *p_src, uint8_t *p_dst, int p_width, int p_height, const int (&p_shifts)[FIELDS], const int (&p_masks)[FIELDS]) {
+	const int dst_w = MAX(p_width >> 1, 1);
+	const int dst_h = MAX(p_height >> 1, 1);
+	const int right_step = p_width > 1 ? 1 : 0;
+	const int down_step = p_height > 1 ? 1 : 0;
+	auto load = [&](int p_x, int p_y) {
+		const uint8_t *p = p_src + (size_t(p_y) * p_width + p_x) * 2;
+		return uint32_t(p[0] | (p[1] << 8));
+	};
+	for (int y = 0; y < dst_h; y++) {
+		for (int x = 0; x < dst_w; x++) {
+			const uint32_t w[4] = { load(2 * x, 2 * y), load(2 * x + right_step, 2 * y), load(2 * x, 2 * y + down_step), load(2 * x + right_step, 2 * y + down_step) };
+			uint32_t out = 0;
+			for (int f = 0; f < FIELDS; f++) {
+				uint32_t sum = 2;
+				for (uint32_t word : w) {
+					sum += (word >> p_shifts[f]) & p_masks[f];
+				}
+				out |= (sum >> 2) << p_shifts[f];
+			}
+			uint8_t *d = p_dst + (size_t(y) * dst_w + x) * 2;
+			d[0] = uint8_t(out & 0xFF);
+			d[1] = uint8_t(out >> 8);
+		}
+	}
+}
+
 template <class K, int CC>
 void downsample_kernel(const uint8_t *p_src, uint8_t *p_dst, int p_width, int p_height, bool p_renormalize) {
 	if (p_renormalize) {
@@ -119,8 +149,6 @@ void downsample_kernel(const uint8_t *p_src, uint8_t *p_dst, int p_width, int p_
 	}
 }
 
-// Formats without a kernel (the packed 16-bit ones) write nothing: their levels stay as the
-// resize left them, zero for a new chain.
 void downsample(Image::Format p_format, const uint8_t *p_src, uint8_t *p_dst, int p_width, int p_height, bool p_renormalize) {
 	switch (p_format) {
 		case Image::FORMAT_L8:
@@ -164,6 +192,16 @@ void downsample(Image::Format p_format, const uint8_t *p_src, uint8_t *p_dst, in
 		case Image::FORMAT_RGBE9995:
 			rgbe_downsample(p_src, p_dst, p_width, p_height);
 			break;
+		case Image::FORMAT_RGBA4444: {
+			static const int shifts[4] = { 0, 4, 8, 12 };
+			static const int masks[4] = { 0xF, 0xF, 0xF, 0xF };
+			packed16_downsample<4>(p_src, p_dst, p_width, p_height, shifts, masks);
+		} break;
+		case Image::FORMAT_RGB565: {
+			static const int shifts[3] = { 0, 5, 11 };
+			static const int masks[3] = { 0x1F, 0x3F, 0x1F };
+			packed16_downsample<3>(p_src, p_dst, p_width, p_height, shifts, masks);
+		} break;
 		default:
 			break;
 	}
@@ -183,7 +221,6 @@ Error Image::generate_mipmaps(bool p_renormalize) {
 	ERR_FAIL_COND_V(data.resize(size) != OK, ERR_OUT_OF_MEMORY);
 	uint8_t *ptr = data.ptrw();
 	if (size > old_size) {
-		// A new chain starts from zeros so that a format without a kernel holds defined bytes.
 		memset(ptr + old_size, 0, size - old_size);
 	}
 

@@ -13,8 +13,8 @@ public:
 	Error answer_for_bad = ERR_FILE_UNRECOGNIZED;
 	int calls = 0;
 
-	explicit TinyLoader(std::vector<String> p_extensions) :
-			extensions(p_extensions) {}
+	explicit TinyLoader(std::vector<String> p_extensions)
+		: extensions(p_extensions) {}
 
 	Error load_image(Ref<Image> p_image, Ref<FileAccess> p_file, bool p_force_linear, float p_scale) override {
 		calls++;

@@ -90,6 +90,22 @@ TEST(ImageMipmaps, FloatHalfAndSharedExponentKernels) {
 	}
 }
 
+TEST(ImageMipmaps, PackedSixteenBitFields) {
+	// Each field is averaged alone: red 31, 0, 31, 0 gives 16; green 63, 63, 0, 0 gives 32.
+	Ref<Image> img = from_bytes(2, 2, Image::FORMAT_RGB565, { 0xFF, 0x07, 0xE0, 0x07, 0x1F, 0x00, 0x00, 0x00 });
+	ASSERT_EQ(img->generate_mipmaps(), OK);
+	const Vector<uint8_t> d = img->get_data();
+	const int word = d[8] | (d[9] << 8);
+	EXPECT_EQ(word & 0x1F, 16);
+	EXPECT_EQ((word >> 5) & 0x3F, 32);
+	EXPECT_EQ(word >> 11, 0);
+
+	Ref<Image> rgba = from_bytes(2, 2, Image::FORMAT_RGBA4444, { 0x21, 0x43, 0x21, 0x43, 0x21, 0x43, 0x25, 0x47 });
+	rgba->shrink_x2();
+	EXPECT_EQ(rgba->get_data()[0], 0x22);
+	EXPECT_EQ(rgba->get_data()[1], 0x44);
+}
+
 TEST(ImageMipmaps, ShrinkX2) {
 	Ref<Image> img = Image::create_empty(8, 8, false, Image::FORMAT_L8);
 	img->fill(Color(0.5, 0.5, 0.5));
