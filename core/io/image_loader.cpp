@@ -62,3 +62,42 @@ void ImageLoader::register_image_format_loader(ImageFormatLoader *p_loader) {
 void ImageLoader::clear_image_format_loaders() {
 	loaders.clear();
 }
+
+Ref<Resource> ImageResourceFile::load(const String &p_path, Error *r_error) {
+	Ref<FileAccess> f = FileAccess::open(p_path, FileAccess::READ);
+	if (f.is_null()) {
+		if (r_error) {
+			*r_error = ERR_CANT_OPEN;
+		}
+		return Ref<Resource>();
+	}
+
+	uint8_t header[4] = { 0, 0, 0, 0 };
+	f->get_buffer(header, 4);
+	if (header[0] != 'Q' || header[1] != 'Z' || header[2] != 'I' || header[3] != 'M') {
+		if (r_error) {
+			*r_error = ERR_FILE_UNRECOGNIZED;
+		}
+		ERR_FAIL_V(Ref<Resource>());
+	}
+
+	const String extension = f->get_pascal_string();
+	ImageFormatLoader *loader = ImageLoader::recognize(extension);
+	if (!loader) {
+		if (r_error) {
+			*r_error = ERR_FILE_UNRECOGNIZED;
+		}
+		ERR_FAIL_V(Ref<Resource>());
+	}
+
+	Ref<Image> image;
+	image.instantiate();
+	const Error err = loader->load_image(image, f, false, 1.0);
+	if (r_error) {
+		*r_error = err;
+	}
+	if (err != OK) {
+		return Ref<Resource>();
+	}
+	return image;
+}

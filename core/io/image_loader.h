@@ -37,3 +37,10 @@ public:
 	static void register_image_format_loader(ImageFormatLoader *p_loader);
 	static void clear_image_format_loaders();
 };
+
+// Image resource files ("image"): the magic "QZIM", a 32-bit length and the extension of the
+// wrapped format, then that format's file bytes. This is the body of the image resource
+// loader's load: a null reference on failure, with the error in r_error when given.
+namespace ImageResourceFile {
+Ref<Resource> load(const String &p_path, Error *r_error = nullptr);
+} // namespace ImageResourceFile

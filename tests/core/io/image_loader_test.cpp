@@ -108,3 +108,48 @@ TEST_F(ImageLoaderTest, LoadFromFileErrors) {
 	EXPECT_EQ(ImageLoader::load_image(spath("noext"), Ref<Image>()), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(capture.reports.back().message, "It's not a reference to a valid Image object.");
 }
+
+static std::string resource_file(const std::string &p_extension, const std::string &p_payload) {
+	const uint32_t n = uint32_t(p_extension.size());
+	std::string out = "QZIM";
+	for (int i = 0; i < 4; i++) {
+		out += char((n >> (8 * i)) & 0xFF);
+	}
+	return out + p_extension + p_payload;
+}
+
+TEST_F(ImageLoaderTest, ImageResourceFiles) {
+	write_raw("a.image", resource_file("TINY", std::string("\x01\x02\x05\x06", 4)));
+	Error err = FAILED;
+	Ref<Image> img = ImageResourceFile::load(spath("a.image"), &err);
+	EXPECT_EQ(err, OK);
+	ASSERT_TRUE(img.is_valid());
+	EXPECT_EQ(img->get_size(), Vector2(1, 2));
+
+	struct Case {
+		const char *name;
+		std::string bytes;
+		Error error;
+		bool reported;
+	} cases[] = {
+		{ "unknown.image", resource_file("bmp", "xx"), ERR_FILE_UNRECOGNIZED, true },
+		{ "short.image", "QZ", ERR_FILE_UNRECOGNIZED, true },
+		{ "magic.image", "QZIX\x03\x00\x00\x00tny", ERR_FILE_UNRECOGNIZED, true },
+		{ "bad_payload.image", resource_file("tiny", ""), ERR_FILE_UNRECOGNIZED, false },
+	};
+	for (const Case &c : cases) {
+		write_raw(c.name, c.bytes);
+		ReportCapture capture;
+		err = OK;
+		EXPECT_TRUE(ImageResourceFile::load(spath(c.name), &err).is_null()) << c.name;
+		EXPECT_EQ(err, c.error) << c.name;
+		if (c.reported) {
+			ASSERT_EQ(capture.count(), 1u) << c.name;
+			EXPECT_EQ(capture.last_error(), "Method/function failed. Returning: Ref<Resource>()");
+		}
+	}
+	ReportCapture capture;
+	EXPECT_TRUE(ImageResourceFile::load(spath("missing.image"), &err).is_null());
+	EXPECT_EQ(err, ERR_CANT_OPEN);
+	EXPECT_EQ(capture.count(), 0u);
+}
