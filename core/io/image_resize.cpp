@@ -14,14 +14,15 @@ struct U8 {
 	typedef uint8_t T;
 	static float to_float(T p_v) { return p_v; }
 	static T from_real(double p_v) {
-		// Round half to even, saturate; NaN gives 0.
-		if (!(p_v >= 0.0)) {
+		// Through a float, then rounded half to even and saturated; NaN gives 0.
+		const float v = std::nearbyint(float(p_v));
+		if (!(v >= 0.0f)) {
 			return 0;
 		}
-		if (p_v >= 255.0) {
+		if (v >= 255.0f) {
 			return 255;
 		}
-		return T(std::nearbyint(p_v));
+		return T(v);
 	}
 };
 

@@ -43,6 +43,8 @@ TEST(ImageResize, ExactPixelsPerInterpolation) {
 		{ 2, 1, { 0, 255 }, 4, 1, Image::INTERPOLATE_BILINEAR, { 0, 63, 191, 255 } },
 		{ 4, 1, { 0, 100, 200, 255 }, 2, 1, Image::INTERPOLATE_BILINEAR, { 50, 227 } },
 		{ 2, 2, { 100, 100, 100, 100 }, 4, 4, Image::INTERPOLATE_CUBIC, { 113, 106, 106, 106, 106, 100, 100, 100, 106, 100, 100, 100, 106, 100, 100, 100 } },
+		// 212.5 rounds to even; the corner is 225.78125.
+		{ 2, 2, { 200, 200, 200, 200 }, 3, 3, Image::INTERPOLATE_CUBIC, { 226, 212, 212, 212, 200, 200, 212, 200, 200 } },
 		// One source row: the row weights sum to 1.0625 everywhere.
 		{ 2, 1, { 0, 255 }, 4, 1, Image::INTERPOLATE_CUBIC, { 0, 0, 135, 255 } },
 		{ 2, 2, { 100, 100, 100, 100 }, 3, 3, Image::INTERPOLATE_LANCZOS, { 100, 100, 100, 100, 100, 100, 100, 100, 100 } },
