@@ -18,5 +18,6 @@ public:
 };
 
 // Start-up and shut-down of the codec: the loader in the registry and the hooks of Image.
+// remove_png_codec frees the loader, so the registry must have been cleared before it runs.
 void install_png_codec();
 void remove_png_codec();
