@@ -1,7 +1,6 @@
 #include "core/io/image_loader.h"
 
 Vector<ImageFormatLoader *> ImageLoader::loaders;
-bool (*ImageLoader::resource_exists_hook)(const String &p_path) = nullptr;
 
 bool ImageFormatLoader::recognizes_extension(const String &p_extension) {
 	List<String> extensions;

@@ -23,9 +23,6 @@ class ImageLoader {
 	static Vector<ImageFormatLoader *> loaders;
 
 public:
-	// Tells whether a "res://" path is also a loadable resource; installed by the resource loader.
-	static bool (*resource_exists_hook)(const String &p_path);
-
 	// Opens p_path unless p_custom is given and tries every loader that accepts its extension
 	// until one answers something other than ERR_FILE_UNRECOGNIZED.
 	static Error load_image(const String &p_path, Ref<Image> p_image, Ref<FileAccess> p_custom = Ref<FileAccess>(), bool p_force_linear = false, float p_scale = 1.0);
