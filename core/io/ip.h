@@ -25,7 +25,8 @@ public:
 		RESOLVER_STATUS_ERROR,
 	};
 
-	enum Type {
+	// A fixed width: a value from outside may lie beyond TYPE_ANY and is checked, not assumed.
+	enum Type : int32_t {
 		TYPE_NONE = 0,
 		TYPE_IPV4 = 1,
 		TYPE_IPV6 = 2,
