@@ -231,7 +231,7 @@ void HTTPClientTCP::close() {
 	proxy_client.unref();
 	status = STATUS_DISCONNECTED;
 	head_request = false;
-	if (resolving != IP::RESOLVER_INVALID_ID) {
+	if (resolving != IP::RESOLVER_INVALID_ID && IP::get_singleton()) {
 		IP::get_singleton()->erase_resolve_item(resolving);
 		resolving = IP::RESOLVER_INVALID_ID;
 	}
@@ -527,8 +527,13 @@ Error HTTPClientTCP::poll() {
 		} break;
 		case STATUS_BODY:
 		case STATUS_CONNECTED: {
-			// Check if we are still connected.
-			if (tcp_connection->get_status() != StreamPeerTCP::STATUS_CONNECTED) {
+			// Only a TCP peer tells whether it is still connected; a supplied stream of another
+			// kind is taken as alive until a read or write fails.
+			StreamPeerTCP *tcp = Object::cast_to<StreamPeerTCP>(connection.ptr());
+			if (tcp && tcp != tcp_connection.ptr()) {
+				tcp->poll();
+			}
+			if (tcp && tcp->get_status() != StreamPeerTCP::STATUS_CONNECTED) {
 				status = STATUS_CONNECTION_ERROR;
 				return ERR_CONNECTION_ERROR;
 			}

@@ -2,7 +2,6 @@
 
 #include "core/config/project_settings.h"
 #include "core/io/marshalls.h"
-#include "core/object/script_language.h"
 
 #include <cstring>
 
@@ -114,27 +113,13 @@ void PacketPeer::_bind_methods() {
 
 /***************/
 
-bool PacketPeerExtension::_call_script(const StringName &p_method, int64_t &r_ret, const Variant **p_args, int p_argcount) const {
-	ScriptInstance *si = get_script_instance();
-	if (!si) {
-		return false;
-	}
-	Callable::CallError ce;
-	Variant ret = si->callp(p_method, p_args, p_argcount, ce);
-	if (ce.error != Callable::CallError::CALL_OK) {
-		return false;
-	}
-	r_ret = int64_t(ret);
-	return true;
-}
-
 Error PacketPeerExtension::get_packet(const uint8_t **r_buffer, int &r_buffer_size) {
 	static const StringName method_name("_get_packet");
 	Variant a0 = int64_t(uintptr_t(r_buffer));
 	Variant a1 = int64_t(uintptr_t(&r_buffer_size));
 	const Variant *args[2] = { &a0, &a1 };
 	int64_t ret = 0;
-	if (_call_script(method_name, ret, args, 2)) {
+	if (call_script_override(this, method_name, ret, args, 2)) {
 		return Error(ret);
 	}
 	WARN_PRINT_ONCE("PacketPeerExtension::_get_packet_native is unimplemented!");
@@ -147,7 +132,7 @@ Error PacketPeerExtension::put_packet(const uint8_t *p_buffer, int p_buffer_size
 	Variant a1 = int64_t(p_buffer_size);
 	const Variant *args[2] = { &a0, &a1 };
 	int64_t ret = 0;
-	if (_call_script(method_name, ret, args, 2)) {
+	if (call_script_override(this, method_name, ret, args, 2)) {
 		return Error(ret);
 	}
 	WARN_PRINT_ONCE("PacketPeerExtension::_put_packet_native is unimplemented!");
@@ -157,7 +142,7 @@ Error PacketPeerExtension::put_packet(const uint8_t *p_buffer, int p_buffer_size
 int PacketPeerExtension::get_available_packet_count() const {
 	static const StringName method_name("_get_available_packet_count");
 	int64_t ret = 0;
-	if (_call_script(method_name, ret, nullptr, 0)) {
+	if (call_script_override(this, method_name, ret, nullptr, 0)) {
 		return int(ret);
 	}
 	WARN_PRINT_ONCE("PacketPeerExtension::_get_available_packet_count is unimplemented!");
@@ -167,7 +152,7 @@ int PacketPeerExtension::get_available_packet_count() const {
 int PacketPeerExtension::get_max_packet_size() const {
 	static const StringName method_name("_get_max_packet_size");
 	int64_t ret = 0;
-	if (_call_script(method_name, ret, nullptr, 0)) {
+	if (call_script_override(this, method_name, ret, nullptr, 0)) {
 		return int(ret);
 	}
 	WARN_PRINT_ONCE("PacketPeerExtension::_get_max_packet_size is unimplemented!");

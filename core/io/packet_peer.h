@@ -52,8 +52,6 @@ class PacketPeerExtension : public PacketPeer {
 protected:
 	static void _bind_methods();
 
-	bool _call_script(const StringName &p_method, int64_t &r_ret, const Variant **p_args, int p_argcount) const;
-
 public:
 	virtual Error get_packet(const uint8_t **r_buffer, int &r_buffer_size) override;
 	virtual Error put_packet(const uint8_t *p_buffer, int p_buffer_size) override;

@@ -321,8 +321,8 @@ static PropertyInfo _pointer_arg(const char *p_name, const char *p_type) {
 	return PropertyInfo(Variant::INT, p_name, PROPERTY_HINT_INT_IS_POINTER, p_type);
 }
 
-bool StreamPeerExtension::_call_script(const StringName &p_method, int64_t &r_ret, const Variant **p_args, int p_argcount) const {
-	ScriptInstance *si = get_script_instance();
+bool call_script_override(const Object *p_object, const StringName &p_method, int64_t &r_ret, const Variant **p_args, int p_argcount) {
+	ScriptInstance *si = p_object->get_script_instance();
 	if (!si) {
 		return false;
 	}
@@ -344,7 +344,7 @@ bool StreamPeerExtension::_call_script(const StringName &p_method, int64_t &r_re
 		Variant a2 = int64_t(uintptr_t(m_out));                                            \
 		const Variant *args[3] = { &a0, &a1, &a2 };                                        \
 		int64_t ret = 0;                                                                   \
-		if (_call_script(method_name, ret, args, 3)) {                                     \
+		if (call_script_override(this, method_name, ret, args, 3)) {                                     \
 			return Error(ret);                                                             \
 		}                                                                                  \
 		WARN_PRINT_ONCE("StreamPeerExtension::" m_name " is unimplemented!");              \
@@ -372,7 +372,7 @@ Error StreamPeerExtension::get_partial_data(uint8_t *p_buffer, int p_bytes, int 
 int StreamPeerExtension::get_available_bytes() const {
 	static const StringName method_name("_get_available_bytes");
 	int64_t ret = 0;
-	if (_call_script(method_name, ret, nullptr, 0)) {
+	if (call_script_override(this, method_name, ret, nullptr, 0)) {
 		return int(ret);
 	}
 	WARN_PRINT_ONCE("StreamPeerExtension::_get_available_bytes is unimplemented!");

@@ -72,15 +72,16 @@ public:
 	StreamPeer() {}
 };
 
+// Calls a scriptable override of the scriptable peers: true, with the result as an integer,
+// when the object's script has the method and the call succeeded.
+bool call_script_override(const Object *p_object, const StringName &p_method, int64_t &r_ret, const Variant **p_args, int p_argcount);
+
 // A stream whose primitives a script supplies; a missing one warns once per process.
 class StreamPeerExtension : public StreamPeer {
 	QZCLASS(StreamPeerExtension, StreamPeer);
 
 protected:
 	static void _bind_methods();
-
-	// What the call of the script method of that name gave: OK and its integer result, or false.
-	bool _call_script(const StringName &p_method, int64_t &r_ret, const Variant **p_args, int p_argcount) const;
 
 public:
 	virtual Error put_data(const uint8_t *p_data, int p_bytes) override;

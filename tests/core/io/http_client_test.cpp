@@ -235,6 +235,65 @@ TEST_F(HTTPClientTest, HeadResponseHasNoBody) {
 	EXPECT_EQ(client->get_status(), HTTPClient::STATUS_CONNECTED);
 }
 
+TEST_F(HTTPClientTest, HeaderBlocksDecideHowTheBodyIsRead) {
+	struct Case {
+		const char *response;
+		int code;
+		HTTPClient::Status status;
+		bool chunked;
+		int64_t length;
+		int headers;
+	};
+	const Case cases[] = {
+		{ "HTTP/1.1 404 Not Found\n\n", 404, HTTPClient::STATUS_CONNECTED, false, -1, 0 },
+		{ "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n\r\n", 200, HTTPClient::STATUS_CONNECTED, false, -1, 1 },
+		{ "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n", 200, HTTPClient::STATUS_CONNECTED, false, -1, 1 },
+		{ "HTTP/1.1 200 OK\r\nconnection: CLOSE\r\n\r\n", 200, HTTPClient::STATUS_BODY, false, -1, 1 },
+		{ "ICY 302 Moved\r\nX: y\r\n\r\n", 200, HTTPClient::STATUS_CONNECTED, false, -1, 2 },
+		{ "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 200, HTTPClient::STATUS_BODY, false, 0, 1 },
+	};
+	for (const Case &c : cases) {
+		TinyServer server({ c.response });
+		connect(server.port);
+		send_request(HTTPClient::METHOD_GET, "/");
+		EXPECT_EQ(client->get_response_code(), c.code) << c.response;
+		EXPECT_EQ(client->get_status(), c.status) << c.response;
+		EXPECT_EQ(client->is_response_chunked(), c.chunked) << c.response;
+		EXPECT_EQ(client->get_response_body_length(), c.length) << c.response;
+		List<String> headers;
+		client->get_response_headers(&headers);
+		EXPECT_EQ(headers.size(), c.headers) << c.response;
+		client->close();
+	}
+}
+
+TEST_F(HTTPClientTest, NegativeContentLengthIsRefused) {
+	TinyServer server({ "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n" });
+	connect(server.port);
+	ReportCapture capture;
+	ASSERT_EQ(client->request(HTTPClient::METHOD_GET, "/", Vector<String>(), nullptr, 0), OK);
+	poll_until([&] { client->poll(); return client->get_status() != HTTPClient::STATUS_REQUESTING; });
+	EXPECT_EQ(client->get_status(), HTTPClient::STATUS_CONNECTION_ERROR);
+	EXPECT_EQ(capture.last_error(), "Method/function failed. Returning: ERR_CONNECTION_ERROR");
+	EXPECT_EQ(capture.reports.back().message, "HTTP Invalid Content-Length!!");
+}
+
+TEST_F(HTTPClientTest, SuppliedConnections) {
+	ReportCapture capture;
+	client->set_connection(Ref<StreamPeer>());
+	EXPECT_EQ(capture.last_error(), "Condition \"p_connection.is_null()\" is true.");
+	EXPECT_EQ(capture.reports.back().message, "Connection is not a reference to a valid StreamPeer object.");
+	EXPECT_EQ(client->get_status(), HTTPClient::STATUS_DISCONNECTED);
+
+	Ref<StreamPeerBuffer> buffer;
+	buffer.instantiate();
+	client->set_connection(buffer);
+	EXPECT_EQ(client->get_status(), HTTPClient::STATUS_CONNECTED);
+	EXPECT_EQ(client->poll(), OK);
+	EXPECT_EQ(client->get_status(), HTTPClient::STATUS_CONNECTED);
+	EXPECT_EQ(client->get_connection(), buffer);
+}
+
 TEST_F(HTTPClientTest, RequestRefusals) {
 	TinyServer server({});
 	ReportCapture capture;

@@ -1,5 +1,6 @@
 #include "core/io/stream_peer.h"
 
+#include "core/object/script_language.h"
 #include "test_utils.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,45 @@ TEST(StreamPeerExtension, MissingMethodsWarnOncePerProcess) {
 	EXPECT_EQ(capture.reports[0].error, "StreamPeerExtension::_get_data is unimplemented!");
 	EXPECT_EQ(capture.reports[0].type, ERR_REPORT_WARNING);
 	EXPECT_EQ(capture.reports[1].error, "StreamPeerExtension::_get_available_bytes is unimplemented!");
+}
+
+// A script that overrides only "_get_available_bytes" and "_get_data" (two bytes of 0xAB).
+class FakeScript : public ScriptInstance {
+public:
+	bool set(const StringName &, const Variant &) override { return false; }
+	bool get(const StringName &, Variant &) const override { return false; }
+	void get_property_list(List<PropertyInfo> *) const override {}
+	void get_method_list(List<MethodInfo> *) const override {}
+	bool has_method(const StringName &p_method) const override { return p_method == StringName("_get_available_bytes") || p_method == StringName("_get_data"); }
+	Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) override {
+		if (p_method == StringName("_get_available_bytes")) {
+			return 5;
+		}
+		if (p_method == StringName("_get_data") && p_argcount == 3) {
+			uint8_t *buffer = reinterpret_cast<uint8_t *>(uintptr_t(int64_t(*p_args[0])));
+			for (int64_t i = 0; i < int64_t(*p_args[1]); i++) {
+				buffer[i] = 0xAB;
+			}
+			*reinterpret_cast<int *>(uintptr_t(int64_t(*p_args[2]))) = int(int64_t(*p_args[1]));
+			return OK;
+		}
+		r_error.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
+		return Variant();
+	}
+	void notification(int) override {}
+	Variant get_script() const override { return Variant(); }
+};
+
+TEST(StreamPeerExtension, ScriptOverridesAreCalled) {
+	Ref<StreamPeerExtension> ext;
+	ext.instantiate();
+	ext->replace_script_instance(memnew(FakeScript));
+	EXPECT_EQ(ext->get_available_bytes(), 5);
+	EXPECT_EQ(ext->get_u16(), 0xABAB);
+	ReportCapture capture;
+	int received = -1;
+	uint8_t buf[1];
+	EXPECT_EQ(ext->get_partial_data(buf, 1, received), FAILED);
 }
 
 } // namespace
