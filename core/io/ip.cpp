@@ -7,7 +7,6 @@
 
 #include <atomic>
 
-
 // A slot's status is atomic so that status reads and erasing need no lock; everything else of a
 // slot is guarded by the mutex. The generation grows each time the slot is taken, so a lookup that
 // finishes after its request was erased and the slot reused never reaches the new request.

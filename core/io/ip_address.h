@@ -37,7 +37,7 @@ public:
 	// Parses a text; a text that is not an address reports and leaves the address invalid.
 	IPAddress(const String &p_string);
 	IPAddress(const char *p_string)
-			: IPAddress(String(p_string)) {}
+		: IPAddress(String(p_string)) {}
 	// The IPv4 address a.b.c.d, each kept to its low 8 bits.
 	IPAddress(uint32_t p_a, uint32_t p_b, uint32_t p_c, uint32_t p_d);
 	IPAddress() { clear(); }

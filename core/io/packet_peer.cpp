@@ -236,6 +236,13 @@ int PacketPeerStream::get_available_packet_count() const {
 	return count;
 }
 
+// A frame length as read from the wire. Compared with the signed buffer sizes, a length beyond
+// what an int holds counts as the largest int, so it is refused rather than read as negative.
+struct FrameLength {
+	uint32_t value;
+	explicit operator int() const { return value > uint32_t(INT32_MAX) ? INT32_MAX : int(value); }
+};
+
 Error PacketPeerStream::get_packet(const uint8_t **r_buffer, int &r_buffer_size) {
 	ERR_FAIL_COND_V(peer.is_null(), ERR_UNCONFIGURED);
 	_poll_buffer();
@@ -245,18 +252,20 @@ Error PacketPeerStream::get_packet(const uint8_t **r_buffer, int &r_buffer_size)
 	uint8_t lbuf[4];
 	ring_buffer.copy(lbuf, 0, 4);
 	remaining -= 4;
-	uint32_t len = decode_uint32(lbuf);
-	ERR_FAIL_COND_V(uint32_t(remaining) < len, ERR_UNAVAILABLE);
-	ERR_FAIL_COND_V(uint32_t(input_buffer.size()) < len, ERR_UNAVAILABLE);
+	FrameLength len = { decode_uint32(lbuf) };
+	ERR_FAIL_COND_V(remaining < (int)len, ERR_UNAVAILABLE);
+	ERR_FAIL_COND_V(input_buffer.size() < (int)len, ERR_UNAVAILABLE);
 	ring_buffer.read(lbuf, 4);
-	ring_buffer.read(input_buffer.ptrw(), int(len));
+	ring_buffer.read(input_buffer.ptrw(), (int)len);
 
 	*r_buffer = input_buffer.ptr();
-	r_buffer_size = int(len);
+	r_buffer_size = (int)len;
 	return OK;
 }
 
-Error PacketPeerStream::put_packet(const uint8_t *p_buffer, int p_buffer_size) {
+// The size is widened so that the frame's length with its prefix cannot overflow.
+Error PacketPeerStream::put_packet(const uint8_t *p_buffer, int p_size) {
+	const int64_t p_buffer_size = p_size;
 	ERR_FAIL_COND_V(peer.is_null(), ERR_UNCONFIGURED);
 	Error err = _poll_buffer();
 	if (err != OK) {
@@ -268,13 +277,13 @@ Error PacketPeerStream::put_packet(const uint8_t *p_buffer, int p_buffer_size) {
 	}
 
 	ERR_FAIL_COND_V(p_buffer_size < 0, ERR_INVALID_PARAMETER);
-	ERR_FAIL_COND_V(int64_t(p_buffer_size) + 4 > int64_t(output_buffer.size()), ERR_INVALID_PARAMETER);
+	ERR_FAIL_COND_V(p_buffer_size + 4 > output_buffer.size(), ERR_INVALID_PARAMETER);
 
-	encode_uint32(uint32_t(p_buffer_size), output_buffer.ptrw());
+	encode_uint32(uint32_t(p_size), output_buffer.ptrw());
 	uint8_t *dst = &output_buffer.write[4];
-	memcpy(dst, p_buffer, size_t(p_buffer_size));
+	memcpy(dst, p_buffer, size_t(p_size));
 
-	return peer->put_data(output_buffer.ptr(), p_buffer_size + 4);
+	return peer->put_data(output_buffer.ptr(), p_size + 4);
 }
 
 int PacketPeerStream::get_max_packet_size() const {

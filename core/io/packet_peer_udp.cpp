@@ -329,7 +329,7 @@ void PacketPeerUDP::_bind_methods() {
 }
 
 PacketPeerUDP::PacketPeerUDP()
-		: _sock(Ref<NetSocket>(NetSocket::create())) {
+	: _sock(Ref<NetSocket>(NetSocket::create())) {
 	rb.resize(16);
 }
 

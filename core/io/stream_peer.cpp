@@ -336,19 +336,19 @@ bool call_script_override(const Object *p_object, const StringName &p_method, in
 }
 
 // The arguments scripts receive: the buffer's address, the count and the out count's address.
-#define STREAM_PEER_EXTENSION_CALL(m_name, m_buffer, m_count, m_out, m_default)            \
-	{                                                                                      \
-		static const StringName method_name(m_name);                                       \
-		Variant a0 = int64_t(uintptr_t(m_buffer));                                         \
-		Variant a1 = int64_t(m_count);                                                     \
-		Variant a2 = int64_t(uintptr_t(m_out));                                            \
-		const Variant *args[3] = { &a0, &a1, &a2 };                                        \
-		int64_t ret = 0;                                                                   \
-		if (call_script_override(this, method_name, ret, args, 3)) {                                     \
-			return Error(ret);                                                             \
-		}                                                                                  \
-		WARN_PRINT_ONCE("StreamPeerExtension::" m_name " is unimplemented!");              \
-		return m_default;                                                                  \
+#define STREAM_PEER_EXTENSION_CALL(m_name, m_buffer, m_count, m_out, m_default) \
+	{                                                                           \
+		static const StringName method_name(m_name);                            \
+		Variant a0 = int64_t(uintptr_t(m_buffer));                              \
+		Variant a1 = int64_t(m_count);                                          \
+		Variant a2 = int64_t(uintptr_t(m_out));                                 \
+		const Variant *args[3] = { &a0, &a1, &a2 };                             \
+		int64_t ret = 0;                                                        \
+		if (call_script_override(this, method_name, ret, args, 3)) {            \
+			return Error(ret);                                                  \
+		}                                                                       \
+		WARN_PRINT_ONCE("StreamPeerExtension::" m_name " is unimplemented!");   \
+		return m_default;                                                       \
 	}
 
 Error StreamPeerExtension::put_data(const uint8_t *p_data, int p_bytes) {

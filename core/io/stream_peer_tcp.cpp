@@ -298,7 +298,7 @@ void StreamPeerTCP::_bind_methods() {
 }
 
 StreamPeerTCP::StreamPeerTCP()
-		: _sock(Ref<NetSocket>(NetSocket::create())) {
+	: _sock(Ref<NetSocket>(NetSocket::create())) {
 }
 
 StreamPeerTCP::~StreamPeerTCP() {

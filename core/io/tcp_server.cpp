@@ -88,7 +88,7 @@ void TCPServer::stop() {
 }
 
 TCPServer::TCPServer()
-		: _sock(Ref<NetSocket>(NetSocket::create())) {
+	: _sock(Ref<NetSocket>(NetSocket::create())) {
 }
 
 TCPServer::~TCPServer() {

@@ -161,7 +161,7 @@ void UDPServer::stop() {
 }
 
 UDPServer::UDPServer()
-		: _sock(Ref<NetSocket>(NetSocket::create())) {
+	: _sock(Ref<NetSocket>(NetSocket::create())) {
 }
 
 UDPServer::~UDPServer() {

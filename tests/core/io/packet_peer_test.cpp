@@ -52,7 +52,7 @@ TEST(PacketPeerStream, BufferSizes) {
 	EXPECT_EQ(f.peer->put_packet(big.data(), 65532), OK);
 	ReportCapture capture;
 	EXPECT_EQ(f.peer->put_packet(big.data(), 65533), ERR_INVALID_PARAMETER);
-	EXPECT_EQ(capture.last_error(), "Condition \"int64_t(p_buffer_size) + 4 > int64_t(output_buffer.size())\" is true. Returning: ERR_INVALID_PARAMETER");
+	EXPECT_EQ(capture.last_error(), "Condition \"p_buffer_size + 4 > output_buffer.size()\" is true. Returning: ERR_INVALID_PARAMETER");
 
 	Framed g;
 	g.peer->set_input_buffer_max_size(100);
@@ -83,6 +83,38 @@ TEST(PacketPeerStream, FramesArriveInPieces) {
 	EXPECT_EQ(size, 0);
 }
 
+// A 16-byte ring: frames of 7 bytes wrap around its end again and again.
+TEST(PacketPeerStream, FramesWrapAroundTheRing) {
+	Framed f;
+	f.peer->set_input_buffer_max_size(12);
+	for (uint8_t i = 0; i < 20; i++) {
+		f.feed({ 3, 0, 0, 0, i, uint8_t(i + 1), uint8_t(i + 2) });
+		ASSERT_EQ(f.peer->get_available_packet_count(), 1);
+		const uint8_t *data = nullptr;
+		int size = 0;
+		ASSERT_EQ(f.peer->get_packet(&data, size), OK);
+		ASSERT_EQ(size, 3);
+		EXPECT_EQ(data[0], i);
+		EXPECT_EQ(data[2], i + 2);
+	}
+}
+
+TEST(PacketPeerStream, ChangingTheStreamDropsBufferedBytes) {
+	Framed f;
+	f.feed({ 3, 0, 0, 0, 'a' });
+	EXPECT_EQ(f.peer->get_available_packet_count(), 0);
+	f.peer->set_stream_peer(f.stream); // The same stream keeps them.
+	f.feed({ 'b', 'c' });
+	EXPECT_EQ(f.peer->get_available_packet_count(), 1);
+
+	Ref<StreamPeerBuffer> other;
+	other.instantiate();
+	f.peer->set_stream_peer(other);
+	ReportCapture capture;
+	EXPECT_EQ(f.peer->get_available_packet_count(), 0);
+	EXPECT_EQ(capture.count(), 0u);
+}
+
 TEST(PacketPeerStream, TruncatedAndOversizedFramesAreNeverDelivered) {
 	struct Case {
 		std::vector<uint8_t> bytes;
@@ -90,8 +122,8 @@ TEST(PacketPeerStream, TruncatedAndOversizedFramesAreNeverDelivered) {
 	};
 	const Case cases[] = {
 		{ { 1, 0 }, "Condition \"remaining < 4\" is true. Returning: ERR_UNAVAILABLE" },
-		{ { 9, 0, 0, 0, 1, 2 }, "Condition \"uint32_t(remaining) < len\" is true. Returning: ERR_UNAVAILABLE" },
-		{ { 0xFF, 0xFF, 0xFF, 0xFF, 1 }, "Condition \"uint32_t(remaining) < len\" is true. Returning: ERR_UNAVAILABLE" },
+		{ { 9, 0, 0, 0, 1, 2 }, "Condition \"remaining < (int)len\" is true. Returning: ERR_UNAVAILABLE" },
+		{ { 0xFF, 0xFF, 0xFF, 0xFF, 1 }, "Condition \"remaining < (int)len\" is true. Returning: ERR_UNAVAILABLE" },
 	};
 	for (const Case &c : cases) {
 		Framed f;

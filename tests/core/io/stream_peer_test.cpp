@@ -146,8 +146,8 @@ TEST(StreamPeer, BrokenValueRecordsGiveNilWithReports) {
 		const char *message;
 	};
 	const Case cases[] = {
-		{ { 0xFF, 0xFF, 0xFF, 0xFF }, "" }, // Negative length.
-		{ { 8, 0, 0, 0, 2, 0 }, "" }, // Fewer payload bytes than announced.
+		{ { 0xFF, 0xFF, 0xFF, 0xFF }, "" },	   // Negative length.
+		{ { 8, 0, 0, 0, 2, 0 }, "" },		   // Fewer payload bytes than announced.
 		{ { 0xFF, 0xFF, 0xFF, 0x7F, 1 }, "" }, // Two gigabytes announced, one byte sent.
 		{ { 4, 0, 0, 0, 0xEE, 0, 0, 0 }, "Error when trying to decode Variant." },
 	};
