@@ -8,7 +8,7 @@
 
 class String;
 
-enum ErrorReportType {
+enum ErrorReportType : int {
 	ERR_REPORT_ERROR = 0,
 	ERR_REPORT_WARNING = 1,
 	ERR_REPORT_SCRIPT = 2,

@@ -1,5 +1,7 @@
 #include "core/io/file_access.h"
 
+#include "core/io/file_access_pack.h"
+
 #include <mbedtls/md5.h>
 #include <mbedtls/sha256.h>
 
@@ -123,6 +125,17 @@ String FileAccess::resolve_path(const String &p_path) const {
 }
 
 Ref<FileAccess> FileAccess::open(const String &p_path, int p_mode_flags, Error *r_error) {
+	// Writing never goes to a pack.
+	if (!(p_mode_flags & WRITE) && PackedData::get_singleton() && !PackedData::get_singleton()->is_disabled()) {
+		Ref<FileAccess> packed = PackedData::get_singleton()->try_open_path(p_path);
+		if (packed.is_valid()) {
+			if (r_error) {
+				*r_error = OK;
+			}
+			return packed;
+		}
+	}
+
 	Ref<FileAccess> fa = create_by_path(p_path);
 	if (fa.is_null() && r_error) {
 		*r_error = ERR_CANT_CREATE;
@@ -158,16 +171,25 @@ Ref<FileAccess> FileAccess::open_for_save(const String &p_path, Error *r_error) 
 }
 
 bool FileAccess::exists(const String &p_path) {
+	if (PackedData::get_singleton() && !PackedData::get_singleton()->is_disabled() && PackedData::get_singleton()->has_path(p_path)) {
+		return true;
+	}
 	return open(p_path, READ).is_valid();
 }
 
 uint64_t FileAccess::get_modified_time(const String &p_file) {
+	if (PackedData::get_singleton() && !PackedData::get_singleton()->is_disabled() && (PackedData::get_singleton()->has_path(p_file) || (p_file.begins_with("res://") && PackedData::get_singleton()->has_directory(p_file)))) {
+		return 0;
+	}
 	Ref<FileAccess> fa = create_by_path(p_file);
 	ERR_FAIL_COND_V_MSG(fa.is_null(), 0, "Cannot create FileAccess for path '" + p_file + "'.");
 	return fa->_get_modified_time(p_file);
 }
 
 Error FileAccess::set_unix_permissions(const String &p_file, uint32_t p_permissions) {
+	if (PackedData::get_singleton() && !PackedData::get_singleton()->is_disabled() && (PackedData::get_singleton()->has_path(p_file) || (p_file.begins_with("res://") && PackedData::get_singleton()->has_directory(p_file)))) {
+		return ERR_UNAVAILABLE;
+	}
 	Ref<FileAccess> fa = create_by_path(p_file);
 	ERR_FAIL_COND_V_MSG(fa.is_null(), ERR_CANT_CREATE, "Cannot create FileAccess for path '" + p_file + "'.");
 	return fa->_set_unix_permissions(p_file, p_permissions);

@@ -32,9 +32,6 @@ static constexpr uint32_t NODE_PATH_NEW_FORMAT = 0x80000000;
 static constexpr uint32_t NODE_PATH_FLAG_ABSOLUTE = 1;
 static constexpr uint32_t NODE_PATH_FLAG_EXTRA_SUBNAME = 2;
 
-// Nesting limit of values, as deep as the engine's other recursive walkers go.
-static constexpr int MAX_RECURSION_DEPTH = 1024;
-
 // Overflow guards for sizes read from the data, reported in their expanded form.
 #define ERR_FAIL_ADD_OF(m_a, m_b, m_err) \
 	ERR_FAIL_COND_V(((int32_t)(m_b)) < 0 || ((int32_t)(m_a)) < 0 || ((int32_t)(m_a)) > 0x7fffffff - ((int32_t)(m_b)), m_err)
@@ -146,7 +143,7 @@ public:
 };
 
 Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int *r_len, bool p_allow_objects, int p_depth) {
-	ERR_FAIL_COND_V_MSG(p_depth > MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
+	ERR_FAIL_COND_V_MSG(p_depth > Variant::MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
 
 	const uint8_t *buf = p_buffer;
 	int len = p_len;
@@ -715,7 +712,7 @@ static bool _fits_float(double p_value) {
 	}
 
 Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bool p_full_objects, int p_depth) {
-	ERR_FAIL_COND_V_MSG(p_depth > MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Potential infinite recursion detected. Bailing.");
+	ERR_FAIL_COND_V_MSG(p_depth > Variant::MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Potential infinite recursion detected. Bailing.");
 	r_len = 0;
 
 	uint8_t *buf = r_buffer;

@@ -1,5 +1,7 @@
 #include "core/object/object.h"
 
+#include "core/string/translation_server.h"
+
 #include "core/object/class_db.h"
 #include "core/object/message_queue.h"
 #include "core/object/script_language.h"
@@ -560,7 +562,7 @@ Variant Object::callp_const(const StringName &p_method, const Variant **p_args, 
 	Variant ret;
 	bool answered = false;
 	if (script_instance) {
-		ret = script_instance->callp_const(p_method, p_args, p_argcount, r_error);
+		ret = script_instance->call_const(p_method, p_args, p_argcount, r_error);
 		switch (r_error.error) {
 			case Callable::CallError::CALL_OK:
 			case Callable::CallError::CALL_ERROR_INVALID_ARGUMENT:
@@ -620,12 +622,20 @@ void Object::get_method_list(List<MethodInfo> *p_list) const {
 	}
 }
 
-String Object::tr(const StringName &p_message, const StringName &) const {
-	return p_message;
+String Object::tr(const StringName &p_message, const StringName &p_context) const {
+	TranslationServer *ts = TranslationServer::get_singleton();
+	if (!can_translate || !ts) {
+		return p_message;
+	}
+	return ts->translate(p_message, p_context);
 }
 
-String Object::tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n, const StringName &) const {
-	return p_n == 1 ? String(p_message) : String(p_message_plural);
+String Object::tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n, const StringName &p_context) const {
+	TranslationServer *ts = TranslationServer::get_singleton();
+	if (!can_translate || !ts) {
+		return p_n == 1 ? String(p_message) : String(p_message_plural);
+	}
+	return ts->translate_plural(p_message, p_message_plural, p_n, p_context);
 }
 
 void Object::set_script(const Variant &p_script) {

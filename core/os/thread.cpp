@@ -1,6 +1,7 @@
 #include "core/os/thread.h"
 
 #include "core/error_reporting/error_macros.h"
+#include "core/object/script_language.h"
 
 #include <functional>
 #include <system_error>
@@ -34,7 +35,9 @@ void Thread::callback(Settings p_settings, Callback p_callback, void *p_userdata
 	if (init_func) {
 		init_func();
 	}
+	ScriptServer::thread_enter();
 	p_callback(p_userdata);
+	ScriptServer::thread_exit();
 	if (term_func) {
 		term_func();
 	}

@@ -56,10 +56,19 @@ static void _call_print_handlers(const String &p_string, bool p_error, bool p_ri
 	global_unlock();
 }
 
-// The OS layer's print functions are not in the tree yet: these write the standard streams
-// directly, as they will through the OS layer.
-static void _os_print(FILE *p_stream, const String &p_string) {
+// Through the OS layer (its loggers) once it exists; straight to the stream before that.
+static void _os_print(FILE *p_stream, const String &p_string, bool p_rich = false) {
 	CharString utf8 = p_string.utf8();
+	if (OS *os = OS::get_singleton()) {
+		if (p_stream == stderr) {
+			os->printerr("%s\n", utf8.get_data());
+		} else if (p_rich) {
+			os->print_rich("%s\n", utf8.get_data());
+		} else {
+			os->print("%s\n", utf8.get_data());
+		}
+		return;
+	}
 	fprintf(p_stream, "%s\n", utf8.get_data());
 }
 
@@ -190,7 +199,7 @@ void print_rich(const String &p_string) {
 	if (!_print_line_enabled) {
 		return;
 	}
-	_os_print(stdout, _rich_to_terminal(p_string));
+	_os_print(stdout, _rich_to_terminal(p_string), true);
 	_call_print_handlers(p_string, false, true);
 }
 

@@ -320,6 +320,67 @@ static int bisect(const Vector<Variant> &p_array, const Variant &p_value, bool p
 	return lo;
 }
 
+// The value order: "<" through the operator table. Two values it has no entry for are never
+// ordered, whatever their types.
+struct VariantLessComparator {
+	bool operator()(const Variant &p_l, const Variant &p_r) const {
+		Variant result;
+		bool valid = false;
+		Variant::evaluate(Variant::OP_LESS, p_l, p_r, result, valid);
+		return valid && result.booleanize();
+	}
+};
+
+void Array::sort() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	if (_p->array.is_empty()) {
+		return;
+	}
+	const int n = _p->array.size();
+	if (n == 1) {
+		return;
+	}
+	// The value order runs no script code, so the storage can be sorted in place.
+	Variant *w = _p->array.ptrw();
+	SortArray<Variant, VariantLessComparator> sorter;
+	sorter.sort(w, n);
+}
+
+int Array::bsearch(const Variant &p_value, bool p_before) const {
+	ERR_FAIL_COND_V(!_p->typed.validate(p_value, "binary search"), -1);
+	return bisect(_p->array, p_value, p_before, VariantLessComparator());
+}
+
+// Ties keep the earliest element; a pair the operator cannot compare gives nil.
+static Variant extreme_element(const Array &p_array, Variant::Operator p_op) {
+	Variant best;
+	for (int i = 0; i < p_array.size(); i++) {
+		if (i == 0) {
+			best = p_array[0];
+			continue;
+		}
+		const Variant test = p_array[i];
+		Variant result;
+		bool valid = false;
+		Variant::evaluate(p_op, test, best, result, valid);
+		if (!valid) {
+			return Variant();
+		}
+		if (result.booleanize()) {
+			best = test;
+		}
+	}
+	return best;
+}
+
+Variant Array::min() const {
+	return extreme_element(*this, Variant::OP_LESS);
+}
+
+Variant Array::max() const {
+	return extreme_element(*this, Variant::OP_GREATER);
+}
+
 void Array::sort_custom(const Callable &p_callable) {
 	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
 	if (_p->array.is_empty()) {
@@ -613,10 +674,10 @@ static void report_unconvertible(int p_index, Variant::Type p_from, Variant::Typ
 
 // Builds a value of p_type from p_value through the constructor table; false when it refuses.
 static bool _construct_element(Variant::Type p_type, const Variant &p_value, Variant &r_result) {
-	(void)p_type;
-	(void)p_value;
-	(void)r_result;
-	return false;
+	const Variant *args[1] = { &p_value };
+	Callable::CallError error;
+	Variant::construct(p_type, r_result, args, 1, error);
+	return error.error == Callable::CallError::CALL_OK;
 }
 
 bool Array::_assign(const Array &p_array) {

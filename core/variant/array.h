@@ -64,10 +64,16 @@ public:
 	int count(const Variant &p_value) const;
 	bool has(const Variant &p_value) const;
 
-	// Ordering. The custom forms ask p_callable whether its first argument is less than its second.
+	// Ordering. The plain forms use the "<" operator (values it cannot compare are never less);
+	// the custom forms ask p_callable whether its first argument is less than its second.
+	void sort();
 	void sort_custom(const Callable &p_callable);
 	void reverse();
+	int bsearch(const Variant &p_value, bool p_before = true) const;
 	int bsearch_custom(const Variant &p_value, const Callable &p_callable, bool p_before = true) const;
+	// The first smallest (largest) element; nil when empty or when two elements cannot be compared.
+	Variant min() const;
+	Variant max() const;
 
 	// Functional methods; results are new untyped arrays.
 	Array filter(const Callable &p_callable) const;

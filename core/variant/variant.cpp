@@ -796,19 +796,41 @@ bool Variant::_less_same_type(const Variant &p_other) const {
 		case RID:
 			return *_as<::RID>() < *p_other._as<::RID>();
 		case ARRAY: {
-			// Element by element; a prefix orders first.
+			// Element by element; a prefix orders first. Arrays that hold themselves would recurse
+			// without end (and branch twice per level): past the depth limit the whole walk gives
+			// up, each pending level answering false at once.
+			static thread_local int depth = 0;
+			static thread_local bool abandoned = false;
+			if (depth >= MAX_RECURSION_DEPTH) {
+				if (!abandoned) {
+					abandoned = true;
+					ERR_PRINT("Max recursion reached");
+				}
+				return false;
+			}
 			const Array &a = *_as<Array>();
 			const Array &b = *p_other._as<Array>();
-			int n = MIN(a.size(), b.size());
-			for (int i = 0; i < n; i++) {
+			const int n = MIN(a.size(), b.size());
+			bool result = a.size() < b.size();
+			depth++;
+			for (int i = 0; i < n && !abandoned; i++) {
 				if (a[i] < b[i]) {
-					return true;
+					result = true;
+					break;
 				}
-				if (b[i] < a[i]) {
-					return false;
+				if (!abandoned && b[i] < a[i]) {
+					result = false;
+					break;
 				}
 			}
-			return a.size() < b.size();
+			depth--;
+			if (abandoned) {
+				result = false;
+				if (depth == 0) {
+					abandoned = false;
+				}
+			}
+			return result;
 		}
 		default:
 			return false;

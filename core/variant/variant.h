@@ -23,6 +23,9 @@
 
 class Object;
 class Array;
+struct MethodInfo;
+template <typename T, typename A>
+class List;
 class Dictionary;
 class NodePath;
 struct Vector2;
@@ -92,6 +95,9 @@ public:
 	};
 	static_assert(VARIANT_MAX == 35, "the type numbers are part of the script interface");
 
+	// How deep recursive readers and writers of values may nest before they give up.
+	static constexpr int MAX_RECURSION_DEPTH = 1024;
+
 	// Shared holder of a packed array. Copies of a value share it, so an in-place change made
 	// through one copy shows in all of them; taking the Vector out gives a copy-on-write copy.
 	struct PackedArrayRefBase {
@@ -111,6 +117,46 @@ public:
 		static _FORCE_INLINE_ const Vector<T> &get_array(const PackedArrayRefBase *p_base) { return static_cast<const PackedArrayRef<T> *>(p_base)->array; }
 		static _FORCE_INLINE_ Vector<T> *get_array_ptr(PackedArrayRefBase *p_base) { return &static_cast<PackedArrayRef<T> *>(p_base)->array; }
 	};
+
+	// Operators. A unary operator takes its operand on the left and is found with nil on the
+	// right. The numbers are part of the script interface.
+	enum Operator : uint32_t {
+		OP_EQUAL,
+		OP_NOT_EQUAL,
+		OP_LESS,
+		OP_LESS_EQUAL,
+		OP_GREATER,
+		OP_GREATER_EQUAL,
+		OP_ADD,
+		OP_SUBTRACT,
+		OP_MULTIPLY,
+		OP_DIVIDE,
+		OP_NEGATE,
+		OP_POSITIVE,
+		OP_MODULE,
+		OP_POWER,
+		OP_SHIFT_LEFT,
+		OP_SHIFT_RIGHT,
+		OP_BIT_AND,
+		OP_BIT_OR,
+		OP_BIT_XOR,
+		OP_BIT_NEGATE,
+		OP_AND,
+		OP_OR,
+		OP_XOR,
+		OP_NOT,
+		OP_IN,
+		OP_MAX
+	};
+
+	// The three forms of one operator entry (core/variant/variant_op.h tells their contracts).
+	typedef void (*OperatorEvaluatorFn)(const Variant &p_left, const Variant &p_right, Variant &r_ret, bool &r_valid);
+	typedef void (*ValidatedOperatorEvaluatorFn)(const Variant *p_left, const Variant *p_right, Variant *r_ret);
+	typedef void (*PtrOperatorEvaluatorFn)(const void *p_left, const void *p_right, void *r_ret);
+
+	// The three forms of one constructor (core/variant/variant_construct.h).
+	typedef void (*ValidatedConstructor)(Variant *r_base, const Variant **p_args);
+	typedef void (*PtrConstructor)(void *r_base, const void **p_args);
 
 private:
 	Type type = NIL;
@@ -161,6 +207,9 @@ private:
 
 	template <typename T, typename F>
 	Vector<T> _convert_to_packed(F p_element) const;
+
+	// The operator and constructor tables reach payloads in place through it.
+	friend struct VariantInternal;
 
 	bool _equal_same_type(const Variant &p_other) const;
 	bool _less_same_type(const Variant &p_other) const;
@@ -220,6 +269,27 @@ public:
 	static String get_object_display_class(const Object *p_object);
 	static String get_call_error_text(Object *p_base, const StringName &p_method, const Variant **p_argptrs, int p_argcount, const Callable::CallError &p_error);
 	static String get_callable_error_text(const Callable &p_callable, const Variant **p_argptrs, int p_argcount, const Callable::CallError &p_error);
+
+	// The operator table (core/variant/variant_op.cpp). An unregistered pair gives r_valid false
+	// and a nil result; an out-of-range operator or type is reported and changes nothing.
+	static void evaluate(const Operator &p_op, const Variant &p_a, const Variant &p_b, Variant &r_ret, bool &r_valid);
+	static Type get_operator_return_type(Operator p_operator, Type p_type_a, Type p_type_b);
+	static ValidatedOperatorEvaluatorFn get_validated_operator_evaluator(Operator p_operator, Type p_type_a, Type p_type_b);
+	static PtrOperatorEvaluatorFn get_ptr_operator_evaluator(Operator p_operator, Type p_type_a, Type p_type_b);
+	static String get_operator_name(Operator p_op);
+	static void register_variant_operators();
+
+	// The constructor table (core/variant/variant_construct.cpp): the first constructor of the
+	// type whose arguments accept the values runs; none gives CALL_ERROR_INVALID_METHOD.
+	static void construct(Type p_type, Variant &r_base, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static int get_constructor_count(Type p_type);
+	static ValidatedConstructor get_validated_constructor(Type p_type, int p_constructor);
+	static PtrConstructor get_ptr_constructor(Type p_type, int p_constructor);
+	static int get_constructor_argument_count(Type p_type, int p_constructor);
+	static Type get_constructor_argument_type(Type p_type, int p_constructor, int p_argument);
+	static String get_constructor_argument_name(Type p_type, int p_constructor, int p_argument);
+	static void get_constructor_list(Type p_type, List<MethodInfo, DefaultAllocator> *r_list);
+	static void register_variant_constructors();
 
 	// Conversions out of a value never fail: an unsupported source gives the target's fallback.
 	operator bool() const { return booleanize(); }

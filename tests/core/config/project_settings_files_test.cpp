@@ -8,6 +8,8 @@
 #include "tests/core/config/settings_fixture.h"
 #include "tests/test_utils.h"
 
+#include "file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -325,24 +327,6 @@ TEST_F(SettingsTest, EmptyBinaryFileLoadsNothing) {
 // ---------------------------------------------------------------------------------------------
 // Saving safely.
 
-// Lowers the largest file this process may write, so that a write fails part way.
-class FileSizeLimit {
-	struct rlimit saved = {};
-	void (*saved_handler)(int) = nullptr;
-
-public:
-	explicit FileSizeLimit(rlim_t p_bytes) {
-		getrlimit(RLIMIT_FSIZE, &saved);
-		saved_handler = signal(SIGXFSZ, SIG_IGN);
-		struct rlimit limit = saved;
-		limit.rlim_cur = p_bytes;
-		setrlimit(RLIMIT_FSIZE, &limit);
-	}
-	~FileSizeLimit() {
-		setrlimit(RLIMIT_FSIZE, &saved);
-		signal(SIGXFSZ, saved_handler);
-	}
-};
 
 TEST_F(SettingsTest, AFailedSaveKeepsTheOldFile) {
 	struct Case {

@@ -1,5 +1,7 @@
 #include "core/io/compression.h"
 
+#include "tests/core/io/byte_test_utils.h"
+
 #include "test_utils.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,6 @@
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
 
 const Compression::Mode MODES[] = {
 	Compression::MODE_FASTLZ,
@@ -54,18 +55,6 @@ int decompress(const Bytes &p_stream, size_t p_size, Compression::Mode p_mode, B
 	return n;
 }
 
-Bytes random_bytes(size_t p_n, uint32_t p_seed) {
-	std::mt19937 rng(p_seed);
-	Bytes b(p_n);
-	for (uint8_t &c : b) {
-		c = uint8_t(rng());
-	}
-	return b;
-}
-
-Bytes text_bytes(const std::string &p_s) {
-	return Bytes(p_s.begin(), p_s.end());
-}
 
 // A body with some structure: compresses, but not to nothing.
 Bytes body_bytes(size_t p_n) {

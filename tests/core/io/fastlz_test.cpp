@@ -1,5 +1,7 @@
 #include "core/io/fastlz.h"
 
+#include "tests/core/io/byte_test_utils.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
 
 typedef int (*Encoder)(const uint8_t *, int, uint8_t *);
 typedef int (*Decoder)(const uint8_t *, int, uint8_t *, int);
@@ -48,18 +49,6 @@ int decode(const Level &p_level, const Bytes &p_stream, size_t p_capacity, Bytes
 	return n;
 }
 
-Bytes random_bytes(size_t p_n, uint32_t p_seed) {
-	std::mt19937 rng(p_seed);
-	Bytes b(p_n);
-	for (uint8_t &c : b) {
-		c = uint8_t(rng());
-	}
-	return b;
-}
-
-Bytes text_bytes(const std::string &p_s) {
-	return Bytes(p_s.begin(), p_s.end());
-}
 
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "core/io/file_test_env.h"
 #include "test_utils.h"
 
+#include "file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -507,24 +509,6 @@ TEST_F(FileAccessTest, SaveAndSwapSwitchCoversWriteOnly) {
 	EXPECT_FALSE(exists_raw("a.tmp"));
 }
 
-// A process file-size limit makes writes fail the way a full disk does.
-class FileSizeLimit {
-	struct rlimit saved = {};
-	void (*saved_handler)(int) = nullptr;
-
-public:
-	explicit FileSizeLimit(rlim_t p_bytes) {
-		getrlimit(RLIMIT_FSIZE, &saved);
-		saved_handler = signal(SIGXFSZ, SIG_IGN);
-		struct rlimit limit = saved;
-		limit.rlim_cur = p_bytes;
-		setrlimit(RLIMIT_FSIZE, &limit);
-	}
-	~FileSizeLimit() {
-		setrlimit(RLIMIT_FSIZE, &saved);
-		signal(SIGXFSZ, saved_handler);
-	}
-};
 
 TEST_F(FileAccessTest, FailedSaveKeepsTheOldFile) {
 	write_raw("cfg", "precious");

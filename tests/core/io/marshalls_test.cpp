@@ -321,6 +321,7 @@ TEST(Marshalls, NestingDepthLimit) {
 	EXPECT_EQ(encode_variant(root, nullptr, len), ERR_OUT_OF_MEMORY);
 	ASSERT_GE(capture.count(), 1u);
 	EXPECT_EQ(capture.reports.front().message, "Potential infinite recursion detected. Bailing.");
+	EXPECT_EQ(capture.reports.front().error, "Condition \"p_depth > Variant::MAX_RECURSION_DEPTH\" is true. Returning: ERR_OUT_OF_MEMORY");
 	EXPECT_EQ(capture.reports.front().function, "encode_variant");
 
 	// Hand-made: 1025 nested array headers around a nil.
@@ -334,6 +335,7 @@ TEST(Marshalls, NestingDepthLimit) {
 	EXPECT_EQ(decode(deep, back), ERR_OUT_OF_MEMORY);
 	ASSERT_GE(capture.count(), 1u);
 	EXPECT_EQ(capture.reports.front().message, "Variant is too deep. Bailing.");
+	EXPECT_EQ(capture.reports.front().error, "Condition \"p_depth > Variant::MAX_RECURSION_DEPTH\" is true. Returning: ERR_OUT_OF_MEMORY");
 	EXPECT_EQ(capture.reports.front().function, "decode_variant");
 }
 

@@ -256,3 +256,26 @@ TEST(Variant, AssigningFromInsideItself) {
 }
 
 } // namespace
+
+TEST(Variant, OrderingArraysThatHoldThemselvesStops) {
+	Array a;
+	Array b;
+	a.push_back(a);
+	a.push_back(a);
+	b.push_back(b);
+	b.push_back(b);
+	{
+		ReportCapture cap;
+		EXPECT_FALSE(Variant(a) < Variant(b));
+		ASSERT_EQ(cap.count(), 1u);
+		EXPECT_EQ(cap.last_error(), "Max recursion reached");
+	}
+	// The next walk starts afresh.
+	Array one;
+	one.push_back(1);
+	Array two;
+	two.push_back(2);
+	EXPECT_TRUE(Variant(one) < Variant(two));
+	a.clear();
+	b.clear();
+}

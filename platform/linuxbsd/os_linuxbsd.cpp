@@ -1,0 +1,181 @@
+#include "platform/linuxbsd/os_linuxbsd.h"
+
+#include "core/io/file_access.h"
+#include "core/os/memory.h"
+
+bool OS_LinuxBSD::has_platform_feature_tag(const String &p_feature) const {
+	return p_feature == "pc";
+}
+
+String OS_LinuxBSD::get_name() const {
+	return "Linux";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Directories.
+
+String OS_LinuxBSD::get_config_path() const {
+	if (has_environment("XDG_CONFIG_HOME")) {
+		if (get_environment("XDG_CONFIG_HOME").is_absolute_path()) {
+			return get_environment("XDG_CONFIG_HOME");
+		}
+		WARN_PRINT_ONCE("`XDG_CONFIG_HOME` is a relative path. Ignoring its value and falling back to `$HOME/.config` or `.` per the XDG Base Directory specification.");
+	}
+	if (has_environment("HOME")) {
+		return get_environment("HOME").plus_file(".config");
+	}
+	return ".";
+}
+
+String OS_LinuxBSD::get_data_path() const {
+	if (has_environment("XDG_DATA_HOME")) {
+		if (get_environment("XDG_DATA_HOME").is_absolute_path()) {
+			return get_environment("XDG_DATA_HOME");
+		}
+		WARN_PRINT_ONCE("`XDG_DATA_HOME` is a relative path. Ignoring its value and falling back to `$HOME/.local/share` or `get_config_path()` per the XDG Base Directory specification.");
+	}
+	if (has_environment("HOME")) {
+		return get_environment("HOME").plus_file(".local/share");
+	}
+	return get_config_path();
+}
+
+String OS_LinuxBSD::get_cache_path() const {
+	if (has_environment("XDG_CACHE_HOME")) {
+		if (get_environment("XDG_CACHE_HOME").is_absolute_path()) {
+			return get_environment("XDG_CACHE_HOME");
+		}
+		WARN_PRINT_ONCE("`XDG_CACHE_HOME` is a relative path. Ignoring its value and falling back to `$HOME/.cache` or `get_config_path()` per the XDG Base Directory specification.");
+	}
+	if (has_environment("HOME")) {
+		return get_environment("HOME").plus_file(".cache");
+	}
+	return get_config_path();
+}
+
+String OS_LinuxBSD::get_system_dir(SystemDir p_dir, bool p_shared_storage) const {
+	// The names "xdg-user-dir" knows, by SystemDir value.
+	static const char *const xdg_names[] = { "DESKTOP", "PICTURES", "DOCUMENTS", "DOWNLOAD", "VIDEOS", "MUSIC", "PICTURES", "MUSIC" };
+	static_assert(sizeof(xdg_names) / sizeof(xdg_names[0]) == SYSTEM_DIR_RINGTONES + 1, "one tool name per system directory");
+
+	String xdgparam = (int(p_dir) >= 0 && int(p_dir) <= SYSTEM_DIR_RINGTONES) ? String(xdg_names[p_dir]) : String();
+	String pipe;
+	List<String> arg;
+	arg.push_back(xdgparam);
+	Error err = const_cast<OS_LinuxBSD *>(this)->execute("xdg-user-dir", arg, &pipe);
+	if (err != OK) {
+		return ".";
+	}
+	return pipe.strip_edges();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Identity.
+
+String OS_LinuxBSD::get_processor_name() const {
+	Ref<FileAccess> f = FileAccess::open("/proc/cpuinfo", FileAccess::READ);
+	ERR_FAIL_COND_V_MSG(f.is_null(), "", String("Couldn't open `/proc/cpuinfo` to get the CPU model name. Returning an empty string."));
+
+	while (!f->eof_reached()) {
+		const String line = f->get_line();
+		if (line.find("model name") != -1) {
+			Vector<String> pieces = line.split(":");
+			// A line without a colon names nothing.
+			return pieces.size() > 1 ? pieces[1].strip_edges() : String();
+		}
+	}
+
+	ERR_FAIL_V_MSG("", String("Couldn't get the CPU model name from `/proc/cpuinfo`. Returning an empty string."));
+	return String(); // Not reached: the check above returns.
+}
+
+String OS_LinuxBSD::get_unique_id() const {
+	static String machine_id;
+	if (machine_id.is_empty()) {
+		Ref<FileAccess> f = FileAccess::open("/etc/machine-id", FileAccess::READ);
+		if (f.is_valid()) {
+			while (machine_id.is_empty() && !f->eof_reached()) {
+				machine_id = f->get_line().strip_edges();
+			}
+		}
+	}
+	return machine_id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The resource pack embedded as an ELF section.
+
+uint64_t OS_LinuxBSD::get_embedded_pck_offset() const {
+	Ref<FileAccess> f = FileAccess::open(get_executable_path(), FileAccess::READ);
+	if (f.is_null()) {
+		return 0;
+	}
+	const uint64_t file_length = f->get_length();
+
+	// Read and check the ELF magic number.
+	{
+		uint32_t magic = f->get_32();
+		if (magic != 0x464c457f) { // 0x7F, "ELF", read little-endian.
+			return 0;
+		}
+	}
+
+	// Read the program header table layout.
+	f->seek(4);
+	const bool is_64 = f->get_8() != 1; // Class 1 is the 32-bit layout.
+	uint64_t table_offset;
+	uint32_t section_count;
+	uint32_t names_index;
+	uint64_t header_size;
+	if (is_64) {
+		f->seek(0x28);
+		table_offset = f->get_64();
+		f->seek(0x3c);
+		section_count = f->get_16();
+		names_index = f->get_16();
+		header_size = 64;
+	} else {
+		f->seek(0x20);
+		table_offset = f->get_32();
+		f->seek(0x30);
+		section_count = f->get_16();
+		names_index = f->get_16();
+		header_size = 40;
+	}
+	// Offsets come from the file: every read stays inside it.
+	if (table_offset > file_length || uint64_t(section_count) * header_size > file_length - table_offset || names_index >= section_count) {
+		return 0;
+	}
+
+	// The section holding the names of the others.
+	f->seek(table_offset + header_size * names_index + (is_64 ? 24 : 16));
+	const uint64_t names_offset = is_64 ? f->get_64() : f->get_32();
+	const uint64_t names_size = is_64 ? f->get_64() : f->get_32();
+	if (names_offset > file_length || names_size > file_length - names_offset) {
+		return 0;
+	}
+	uint8_t *names = (uint8_t *)Memory::alloc_static(size_t(names_size) + 1);
+	if (!names) {
+		return 0;
+	}
+	f->seek(names_offset);
+	if (f->get_buffer(names, names_size) != names_size) {
+		Memory::free_static(names);
+		return 0;
+	}
+
+	uint64_t found = 0;
+	for (uint32_t i = 0; i < section_count; i++) {
+		const uint64_t header = table_offset + header_size * i;
+		f->seek(header);
+		const uint32_t name_offset = f->get_32();
+		// "pck" with its terminating zero, all four bytes inside the name table.
+		if (names_size >= 4 && name_offset <= names_size - 4 && memcmp(names + name_offset, "pck", 4) == 0) {
+			f->seek(header + (is_64 ? 24 : 16));
+			found = is_64 ? f->get_64() : f->get_32();
+			break;
+		}
+	}
+	Memory::free_static(names);
+	return found;
+}
