@@ -1,11 +1,11 @@
 #include "core/io/http_client_tcp.h"
 
+#include "core/os/os.h"
+
 #include <cstring>
 
-// The engine's version (major, minor, status, build) and platform name, as the User-Agent line
-// announces them.
+// The engine's version (major, minor, status, build), as the User-Agent line announces it.
 static const char *USER_AGENT_VERSION = "1.0.dev.custom_build";
-static const char *USER_AGENT_PLATFORM = "Linux";
 
 // Chunked transfer limits: a size line holds at most 32 bytes with its CR LF; a chunk at most
 // 2^24 bytes. A response header block holds at most 2^16 bytes.
@@ -176,7 +176,8 @@ Error HTTPClientTCP::request(Method p_method, const String &p_url, const Vector<
 		request += "Content-Length: " + itos(p_body_size) + "\r\n";
 	}
 	if (add_uagent) {
-		request += String("User-Agent: OzmarEngine/") + USER_AGENT_VERSION + " (" + USER_AGENT_PLATFORM + ")\r\n";
+		String platform = OS::get_singleton() ? OS::get_singleton()->get_name() : String();
+		request += String("User-Agent: OzmarEngine/") + USER_AGENT_VERSION + " (" + platform + ")\r\n";
 	}
 	if (add_accept) {
 		request += "Accept: */*\r\n";

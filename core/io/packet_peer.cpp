@@ -114,49 +114,35 @@ void PacketPeer::_bind_methods() {
 /***************/
 
 Error PacketPeerExtension::get_packet(const uint8_t **r_buffer, int &r_buffer_size) {
-	static const StringName method_name("_get_packet");
-	Variant a0 = int64_t(uintptr_t(r_buffer));
-	Variant a1 = int64_t(uintptr_t(&r_buffer_size));
-	const Variant *args[2] = { &a0, &a1 };
-	int64_t ret = 0;
-	if (call_script_override(this, method_name, ret, args, 2)) {
-		return Error(ret);
+	int ret = FAILED;
+	if (!_qzvirtual__get_packet_call(r_buffer, &r_buffer_size, ret)) {
+		WARN_PRINT_ONCE("PacketPeerExtension::_get_packet_native is unimplemented!");
 	}
-	WARN_PRINT_ONCE("PacketPeerExtension::_get_packet_native is unimplemented!");
-	return FAILED;
+	return Error(ret);
 }
 
 Error PacketPeerExtension::put_packet(const uint8_t *p_buffer, int p_buffer_size) {
-	static const StringName method_name("_put_packet");
-	Variant a0 = int64_t(uintptr_t(p_buffer));
-	Variant a1 = int64_t(p_buffer_size);
-	const Variant *args[2] = { &a0, &a1 };
-	int64_t ret = 0;
-	if (call_script_override(this, method_name, ret, args, 2)) {
-		return Error(ret);
+	int ret = FAILED;
+	if (!_qzvirtual__put_packet_call(p_buffer, p_buffer_size, ret)) {
+		WARN_PRINT_ONCE("PacketPeerExtension::_put_packet_native is unimplemented!");
 	}
-	WARN_PRINT_ONCE("PacketPeerExtension::_put_packet_native is unimplemented!");
-	return FAILED;
+	return Error(ret);
 }
 
 int PacketPeerExtension::get_available_packet_count() const {
-	static const StringName method_name("_get_available_packet_count");
-	int64_t ret = 0;
-	if (call_script_override(this, method_name, ret, nullptr, 0)) {
-		return int(ret);
+	int ret = -1;
+	if (!_qzvirtual__get_available_packet_count_call(ret)) {
+		WARN_PRINT_ONCE("PacketPeerExtension::_get_available_packet_count is unimplemented!");
 	}
-	WARN_PRINT_ONCE("PacketPeerExtension::_get_available_packet_count is unimplemented!");
-	return -1;
+	return ret;
 }
 
 int PacketPeerExtension::get_max_packet_size() const {
-	static const StringName method_name("_get_max_packet_size");
-	int64_t ret = 0;
-	if (call_script_override(this, method_name, ret, nullptr, 0)) {
-		return int(ret);
+	int ret = 0;
+	if (!_qzvirtual__get_max_packet_size_call(ret)) {
+		WARN_PRINT_ONCE("PacketPeerExtension::_get_max_packet_size is unimplemented!");
 	}
-	WARN_PRINT_ONCE("PacketPeerExtension::_get_max_packet_size is unimplemented!");
-	return 0;
+	return ret;
 }
 
 void PacketPeerExtension::_bind_methods() {

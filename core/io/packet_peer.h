@@ -45,12 +45,18 @@ public:
 	~PacketPeer() {}
 };
 
-// A packet peer whose transport a script supplies; a missing method warns once per process.
+// A packet peer whose transport a script or a native extension supplies; a missing method warns
+// once per process.
 class PacketPeerExtension : public PacketPeer {
 	QZCLASS(PacketPeerExtension, PacketPeer);
 
 protected:
 	static void _bind_methods();
+
+	QZVIRTUAL(_get_packet, int(const uint8_t **, int *));
+	QZVIRTUAL(_put_packet, int(const uint8_t *, int));
+	QZVIRTUAL(_get_available_packet_count, int());
+	QZVIRTUAL(_get_max_packet_size, int());
 
 public:
 	virtual Error get_packet(const uint8_t **r_buffer, int &r_buffer_size) override;

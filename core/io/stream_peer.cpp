@@ -321,62 +321,46 @@ static PropertyInfo _pointer_arg(const char *p_name, const char *p_type) {
 	return PropertyInfo(Variant::INT, p_name, PROPERTY_HINT_INT_IS_POINTER, p_type);
 }
 
-bool call_script_override(const Object *p_object, const StringName &p_method, int64_t &r_ret, const Variant **p_args, int p_argcount) {
-	ScriptInstance *si = p_object->get_script_instance();
-	if (!si) {
-		return false;
-	}
-	Callable::CallError ce;
-	Variant ret = si->callp(p_method, p_args, p_argcount, ce);
-	if (ce.error != Callable::CallError::CALL_OK) {
-		return false;
-	}
-	r_ret = int64_t(ret);
-	return true;
-}
-
-// The arguments scripts receive: the buffer's address, the count and the out count's address.
-#define STREAM_PEER_EXTENSION_CALL(m_name, m_buffer, m_count, m_out, m_default) \
-	{                                                                           \
-		static const StringName method_name(m_name);                            \
-		Variant a0 = int64_t(uintptr_t(m_buffer));                              \
-		Variant a1 = int64_t(m_count);                                          \
-		Variant a2 = int64_t(uintptr_t(m_out));                                 \
-		const Variant *args[3] = { &a0, &a1, &a2 };                             \
-		int64_t ret = 0;                                                        \
-		if (call_script_override(this, method_name, ret, args, 3)) {            \
-			return Error(ret);                                                  \
-		}                                                                       \
-		WARN_PRINT_ONCE("StreamPeerExtension::" m_name " is unimplemented!");   \
-		return m_default;                                                       \
-	}
-
 Error StreamPeerExtension::put_data(const uint8_t *p_data, int p_bytes) {
 	int sent = 0;
-	STREAM_PEER_EXTENSION_CALL("_put_data", p_data, p_bytes, &sent, FAILED);
+	int ret = FAILED;
+	if (!_qzvirtual__put_data_call(p_data, p_bytes, &sent, ret)) {
+		WARN_PRINT_ONCE("StreamPeerExtension::_put_data is unimplemented!");
+	}
+	return Error(ret);
 }
 
 Error StreamPeerExtension::put_partial_data(const uint8_t *p_data, int p_bytes, int &r_sent) {
-	STREAM_PEER_EXTENSION_CALL("_put_partial_data", p_data, p_bytes, &r_sent, FAILED);
+	int ret = FAILED;
+	if (!_qzvirtual__put_partial_data_call(p_data, p_bytes, &r_sent, ret)) {
+		WARN_PRINT_ONCE("StreamPeerExtension::_put_partial_data is unimplemented!");
+	}
+	return Error(ret);
 }
 
 Error StreamPeerExtension::get_data(uint8_t *p_buffer, int p_bytes) {
 	int received = 0;
-	STREAM_PEER_EXTENSION_CALL("_get_data", p_buffer, p_bytes, &received, FAILED);
+	int ret = FAILED;
+	if (!_qzvirtual__get_data_call(p_buffer, p_bytes, &received, ret)) {
+		WARN_PRINT_ONCE("StreamPeerExtension::_get_data is unimplemented!");
+	}
+	return Error(ret);
 }
 
 Error StreamPeerExtension::get_partial_data(uint8_t *p_buffer, int p_bytes, int &r_received) {
-	STREAM_PEER_EXTENSION_CALL("_get_partial_data", p_buffer, p_bytes, &r_received, FAILED);
+	int ret = FAILED;
+	if (!_qzvirtual__get_partial_data_call(p_buffer, p_bytes, &r_received, ret)) {
+		WARN_PRINT_ONCE("StreamPeerExtension::_get_partial_data is unimplemented!");
+	}
+	return Error(ret);
 }
 
 int StreamPeerExtension::get_available_bytes() const {
-	static const StringName method_name("_get_available_bytes");
-	int64_t ret = 0;
-	if (call_script_override(this, method_name, ret, nullptr, 0)) {
-		return int(ret);
+	int ret = -1;
+	if (!_qzvirtual__get_available_bytes_call(ret)) {
+		WARN_PRINT_ONCE("StreamPeerExtension::_get_available_bytes is unimplemented!");
 	}
-	WARN_PRINT_ONCE("StreamPeerExtension::_get_available_bytes is unimplemented!");
-	return -1;
+	return ret;
 }
 
 void StreamPeerExtension::_bind_methods() {

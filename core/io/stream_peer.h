@@ -5,6 +5,7 @@
 // Multi-byte values the class encodes follow `big_endian` (false: least significant byte first).
 
 #include "core/object/ref_counted.h"
+#include "core/object/script_virtual.h"
 #include "core/variant/array.h"
 
 class StreamPeer : public RefCounted {
@@ -72,16 +73,19 @@ public:
 	StreamPeer() {}
 };
 
-// Calls a scriptable override of the scriptable peers: true, with the result as an integer,
-// when the object's script has the method and the call succeeded.
-bool call_script_override(const Object *p_object, const StringName &p_method, int64_t &r_ret, const Variant **p_args, int p_argcount);
-
-// A stream whose primitives a script supplies; a missing one warns once per process.
+// A stream whose primitives a script or a native extension supplies; a missing one warns once
+// per process. Pointers travel as addresses, the out counts through the pointers given.
 class StreamPeerExtension : public StreamPeer {
 	QZCLASS(StreamPeerExtension, StreamPeer);
 
 protected:
 	static void _bind_methods();
+
+	QZVIRTUAL(_get_data, int(uint8_t *, int, int *));
+	QZVIRTUAL(_get_partial_data, int(uint8_t *, int, int *));
+	QZVIRTUAL(_put_data, int(const uint8_t *, int, int *));
+	QZVIRTUAL(_put_partial_data, int(const uint8_t *, int, int *));
+	QZVIRTUAL(_get_available_bytes, int());
 
 public:
 	virtual Error put_data(const uint8_t *p_data, int p_bytes) override;

@@ -2,11 +2,17 @@
 
 #include "core/config/project_settings.h"
 
+#include "core/os/os.h"
+
 #include <chrono>
 
+// Deadlines only compare two readings of one clock: without an OS layer (tools, tests) a
+// monotonic clock of the process stands in for the engine's.
 uint64_t StreamPeerTCP::get_ticks_msec() {
-	static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-	return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+	if (OS::get_singleton()) {
+		return OS::get_singleton()->get_ticks_msec();
+	}
+	return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
 // The setting may be absent (no project loaded): its registered default then applies.

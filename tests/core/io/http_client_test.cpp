@@ -1,5 +1,6 @@
 #include "core/io/http_client_tcp.h"
 
+#include "core/os/os.h"
 #include "core/variant/dictionary.h"
 #include "drivers/unix/net_socket_posix.h"
 #include "test_utils.h"
@@ -100,13 +101,25 @@ bool poll_until(F p_done) {
 	return false;
 }
 
+// The platform name the User-Agent line carries.
+class LinuxOS : public OS {
+public:
+	String get_name() const override { return "Linux"; }
+};
+
 class HTTPClientTest : public testing::Test {
 protected:
 	Ref<HTTPClient> client;
+	LinuxOS *os = nullptr;
 
 	void SetUp() override {
+		os = memnew(LinuxOS);
 		NetSocketPosix::make_default();
 		client = Ref<HTTPClient>(HTTPClient::create());
+	}
+	void TearDown() override {
+		client.unref();
+		memdelete(os);
 	}
 
 	void connect(int p_port) {
