@@ -2,6 +2,7 @@
 
 #include "core/os/os.h"
 #include "core/variant/dictionary.h"
+#include "drivers/unix/ip_unix.h"
 #include "drivers/unix/net_socket_posix.h"
 #include "test_utils.h"
 
@@ -305,6 +306,47 @@ TEST_F(HTTPClientTest, SuppliedConnections) {
 	EXPECT_EQ(client->poll(), OK);
 	EXPECT_EQ(client->get_status(), HTTPClient::STATUS_CONNECTED);
 	EXPECT_EQ(client->get_connection(), buffer);
+}
+
+TEST_F(HTTPClientTest, HTTPProxyGetsTheAbsoluteTarget) {
+	TinyServer proxy({ "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n" });
+	client->set_http_proxy("127.0.0.1", proxy.port);
+	ASSERT_EQ(client->connect_to_host("http://example.com", 8080), OK);
+	ASSERT_TRUE(poll_until([&] { client->poll(); return client->get_status() != HTTPClient::STATUS_CONNECTING; }));
+	ASSERT_EQ(client->get_status(), HTTPClient::STATUS_CONNECTED);
+	send_request(HTTPClient::METHOD_GET, "/x");
+	read_body();
+	ASSERT_EQ(proxy.requests.size(), 1u);
+	EXPECT_EQ(proxy.requests[0], "GET http://example.com:8080/x HTTP/1.1\r\nHost: example.com:8080\r\n" + expected_tail());
+
+	// An empty host or port -1 switches the proxy off.
+	client->set_http_proxy("", 3128);
+	client->set_http_proxy("127.0.0.1", -1);
+}
+
+// "localhost" goes through the resolver queue; addresses that refuse (an IPv6 loopback when the
+// server listens on IPv4 only) are skipped for the next.
+TEST_F(HTTPClientTest, HostNamesAreResolvedThenTried) {
+	IPUnix::make_default();
+	IP *ip = IP::create();
+	ASSERT_NE(ip, nullptr);
+	{
+		TinyServer server({ "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok" });
+		ASSERT_EQ(client->connect_to_host("localhost", server.port), OK);
+		EXPECT_EQ(client->get_status(), HTTPClient::STATUS_RESOLVING);
+		ASSERT_TRUE(poll_until([&] {
+			client->poll();
+			HTTPClient::Status s = client->get_status();
+			return s != HTTPClient::STATUS_RESOLVING && s != HTTPClient::STATUS_CONNECTING;
+		}));
+		ASSERT_EQ(client->get_status(), HTTPClient::STATUS_CONNECTED);
+		send_request(HTTPClient::METHOD_GET, "/");
+		EXPECT_EQ(read_body(), std::vector<std::string>{ "ok" });
+		ASSERT_EQ(server.requests.size(), 1u);
+		EXPECT_EQ(server.requests[0], "GET / HTTP/1.1\r\nHost: localhost:" + std::to_string(server.port) + "\r\n" + expected_tail());
+		client->close();
+	}
+	memdelete(ip);
 }
 
 TEST_F(HTTPClientTest, RequestRefusals) {

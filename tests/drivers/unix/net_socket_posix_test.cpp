@@ -1,3 +1,4 @@
+#include "drivers/unix/ip_unix.h"
 #include "drivers/unix/net_socket_posix.h"
 
 #include "test_utils.h"
@@ -132,6 +133,19 @@ TEST(NetSocketPosix, OptionsAndRefusals) {
 	uint16_t port;
 	EXPECT_TRUE(closed->accept(ip, port).is_null());
 	EXPECT_EQ(capture.last_error(), "Condition \"!is_open()\" is true. Returning: out");
+}
+
+TEST(NetSocketPosix, MulticastMembershipNeedsAnInterface) {
+	IPUnix::make_default();
+	IP *ip = IP::create();
+	ASSERT_NE(ip, nullptr);
+	Ref<NetSocket> v4 = opened(NetSocket::TYPE_UDP, IP::TYPE_IPV4);
+	ReportCapture capture;
+	EXPECT_EQ(v4->join_multicast_group(IPAddress("239.1.2.3"), "no-such-interface"), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(capture.last_error(), "Condition \"!if_ip.is_valid()\" is true. Returning: ERR_INVALID_PARAMETER");
+	EXPECT_EQ(v4->join_multicast_group(IPAddress("ff02::1"), "lo"), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(capture.last_error(), "Condition \"!_can_use_ip(p_ip, false)\" is true. Returning: ERR_INVALID_PARAMETER");
+	memdelete(ip);
 }
 
 TEST(NetSocketPosix, FailedBindClosesTheSocket) {
