@@ -147,6 +147,7 @@ TEST(IP, LocalAddressesAndInterfaces) {
 }
 
 TEST(IP, CreateRefusesASecondSingletonAndAMissingPlatform) {
+	IP::set_create_func(nullptr);
 	ReportCapture capture;
 	EXPECT_EQ(IP::create(), nullptr);
 	EXPECT_EQ(capture.last_error(), "Condition \"!_create\" is true. Returning: nullptr");
