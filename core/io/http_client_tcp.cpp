@@ -108,7 +108,7 @@ Ref<StreamPeer> HTTPClientTCP::get_connection() const {
 static bool _check_request_url(HTTPClientTCP::Method p_method, const String &p_url) {
 	switch (p_method) {
 		case HTTPClientTCP::METHOD_CONNECT: {
-			// Authority in host:port format, as in RFC7231.
+			// An authority: host, ':' and port.
 			int pos = p_url.find_char(':');
 			return 0 < pos && pos < p_url.length() - 1;
 		}
@@ -327,8 +327,8 @@ Error HTTPClientTCP::_poll_handshake() {
 
 Error HTTPClientTCP::_get_http_data(uint8_t *p_buffer, int p_bytes, int &r_received) {
 	if (blocking) {
-		// We can't use StreamPeer.get_data, since when reaching EOF we will get an
-		// error without knowing how many bytes we received.
+		// Partial reads in a loop: a whole read that meets the end of the stream would not tell
+		// how many bytes arrived before it.
 		Error err = ERR_FILE_EOF;
 		int read = 0;
 		int left = p_bytes;
@@ -415,8 +415,7 @@ Error HTTPClientTCP::_poll_request() {
 	response_headers.clear();
 	response_num = RESPONSE_OK;
 
-	// Per the HTTP 1.1 spec, keep-alive is the default.
-	// Not following it will cause bugs (e.g. "Content-Length" is not given).
+	// HTTP/1.1 connections persist unless the response says otherwise.
 	bool keep_alive = true;
 
 	for (int i = 0; i < responses.size(); i++) {
@@ -565,149 +564,147 @@ int64_t HTTPClientTCP::get_response_body_length() const {
 	return body_size;
 }
 
-PackedByteArray HTTPClientTCP::read_response_body_chunk() {
-	ERR_FAIL_COND_V(status != STATUS_BODY, PackedByteArray());
-
-	PackedByteArray ret;
+// One whole chunk, or nothing while it is still arriving; the trailer's empty line ends the body.
+Error HTTPClientTCP::_read_chunked_body(PackedByteArray &r_ret) {
 	Error err = OK;
-
-	if (chunked) {
-		while (true) {
-			if (chunk_trailer_part) {
-				// We need to consume the trailer part too or keep-alive will break.
-				uint8_t b;
-				int rec = 0;
-				err = _get_http_data(&b, 1, rec);
-				if (rec == 0) {
+	while (true) {
+		if (chunk_trailer_part) {
+			// Trailer lines are consumed, so the next response starts where it should.
+			uint8_t b;
+			int rec = 0;
+			err = _get_http_data(&b, 1, rec);
+			if (rec == 0) {
+				break;
+			}
+			chunk.push_back(b);
+			int cs = chunk.size();
+			if ((cs >= 2 && chunk[cs - 2] == '\r' && chunk[cs - 1] == '\n')) {
+				if (cs == 2) {
+					chunk_trailer_part = false;
+					status = STATUS_CONNECTED;
+					chunk.clear();
 					break;
+				} else {
+					chunk.clear();
 				}
-				chunk.push_back(b);
-				int cs = chunk.size();
-				if ((cs >= 2 && chunk[cs - 2] == '\r' && chunk[cs - 1] == '\n')) {
-					if (cs == 2) {
-						// Finally over.
-						chunk_trailer_part = false;
-						status = STATUS_CONNECTED;
-						chunk.clear();
-						break;
+			}
+		} else if (chunk_left == 0) {
+			uint8_t b;
+			int rec = 0;
+			err = _get_http_data(&b, 1, rec);
+			if (rec == 0) {
+				break;
+			}
+			chunk.push_back(b);
+
+			if (chunk.size() > CHUNK_LINE_MAX) {
+				ERR_PRINT("HTTP Invalid chunk hex len");
+				status = STATUS_CONNECTION_ERROR;
+				break;
+			}
+
+			if (chunk.size() > 2 && chunk[chunk.size() - 2] == '\r' && chunk[chunk.size() - 1] == '\n') {
+				int len = 0;
+				bool bad = false;
+				for (int i = 0; i < chunk.size() - 2; i++) {
+					char c = char(chunk[i]);
+					int v = 0;
+					if (c >= '0' && c <= '9') {
+						v = c - '0';
+					} else if (c >= 'a' && c <= 'f') {
+						v = c - 'a' + 10;
+					} else if (c >= 'A' && c <= 'F') {
+						v = c - 'A' + 10;
 					} else {
-						// We do not process nor return the trailer data.
-						chunk.clear();
+						ERR_PRINT("HTTP Chunk len not in hex!!");
+						status = STATUS_CONNECTION_ERROR;
+						bad = true;
+						break;
+					}
+					len <<= 4;
+					len |= v;
+					if (len > CHUNK_SIZE_MAX) {
+						ERR_PRINT("HTTP Chunk too big!! >16mb");
+						status = STATUS_CONNECTION_ERROR;
+						bad = true;
+						break;
 					}
 				}
-			} else if (chunk_left == 0) {
-				// Reading length.
-				uint8_t b;
-				int rec = 0;
-				err = _get_http_data(&b, 1, rec);
-				if (rec == 0) {
+				if (bad) {
 					break;
 				}
-				chunk.push_back(b);
 
-				if (chunk.size() > CHUNK_LINE_MAX) {
-					ERR_PRINT("HTTP Invalid chunk hex len");
+				if (len == 0) {
+					chunk_trailer_part = true;
+					chunk.clear();
+					break;
+				}
+
+				chunk_left = len + 2;
+				chunk.resize(chunk_left);
+			}
+		} else {
+			int rec = 0;
+			err = _get_http_data(&chunk.write[chunk.size() - chunk_left], chunk_left, rec);
+			if (rec == 0) {
+				break;
+			}
+			chunk_left -= rec;
+
+			if (chunk_left == 0) {
+				if (chunk[chunk.size() - 2] != '\r' || chunk[chunk.size() - 1] != '\n') {
+					ERR_PRINT("HTTP Invalid chunk terminator (not \\r\\n)");
 					status = STATUS_CONNECTION_ERROR;
 					break;
 				}
 
-				if (chunk.size() > 2 && chunk[chunk.size() - 2] == '\r' && chunk[chunk.size() - 1] == '\n') {
-					int len = 0;
-					bool bad = false;
-					for (int i = 0; i < chunk.size() - 2; i++) {
-						char c = char(chunk[i]);
-						int v = 0;
-						if (c >= '0' && c <= '9') {
-							v = c - '0';
-						} else if (c >= 'a' && c <= 'f') {
-							v = c - 'a' + 10;
-						} else if (c >= 'A' && c <= 'F') {
-							v = c - 'A' + 10;
-						} else {
-							ERR_PRINT("HTTP Chunk len not in hex!!");
-							status = STATUS_CONNECTION_ERROR;
-							bad = true;
-							break;
-						}
-						len <<= 4;
-						len |= v;
-						if (len > CHUNK_SIZE_MAX) {
-							ERR_PRINT("HTTP Chunk too big!! >16mb");
-							status = STATUS_CONNECTION_ERROR;
-							bad = true;
-							break;
-						}
-					}
-					if (bad) {
-						break;
-					}
-
-					if (len == 0) {
-						// End reached!
-						chunk_trailer_part = true;
-						chunk.clear();
-						break;
-					}
-
-					chunk_left = len + 2;
-					chunk.resize(chunk_left);
-				}
-			} else {
-				int rec = 0;
-				err = _get_http_data(&chunk.write[chunk.size() - chunk_left], chunk_left, rec);
-				if (rec == 0) {
-					break;
-				}
-				chunk_left -= rec;
-
-				if (chunk_left == 0) {
-					if (chunk[chunk.size() - 2] != '\r' || chunk[chunk.size() - 1] != '\n') {
-						ERR_PRINT("HTTP Invalid chunk terminator (not \\r\\n)");
-						status = STATUS_CONNECTION_ERROR;
-						break;
-					}
-
-					ret.resize(chunk.size() - 2);
-					memcpy(ret.ptrw(), chunk.ptr(), size_t(chunk.size() - 2));
-					chunk.clear();
-				}
-
-				break;
+				r_ret.resize(chunk.size() - 2);
+				memcpy(r_ret.ptrw(), chunk.ptr(), size_t(chunk.size() - 2));
+				chunk.clear();
 			}
-		}
 
-	} else {
-		int to_read = !read_until_eof ? int(MIN(body_left, int64_t(read_chunk_size))) : read_chunk_size;
-		ret.resize(to_read);
-		int _offset = 0;
-		while (to_read > 0) {
-			int rec = 0;
-			{
-				uint8_t *w = ret.ptrw();
-				err = _get_http_data(w + _offset, to_read, rec);
-			}
-			if (rec <= 0) { // Ended up reading less.
-				ret.resize(_offset);
-				break;
-			} else {
-				_offset += rec;
-				to_read -= rec;
-				if (!read_until_eof) {
-					body_left -= rec;
-				}
-			}
-			if (err != OK) {
-				ret.resize(_offset);
-				break;
-			}
+			break;
 		}
 	}
+	return err;
+}
+
+// Up to read_chunk_size bytes of a body read by length or until the server closes.
+Error HTTPClientTCP::_read_plain_body(PackedByteArray &r_ret) {
+	Error err = OK;
+	int to_read = !read_until_eof ? int(MIN(body_left, int64_t(read_chunk_size))) : read_chunk_size;
+	r_ret.resize(to_read);
+	int offset = 0;
+	while (to_read > 0) {
+		int rec = 0;
+		err = _get_http_data(r_ret.ptrw() + offset, to_read, rec);
+		if (rec <= 0) {
+			break;
+		}
+		offset += rec;
+		to_read -= rec;
+		if (!read_until_eof) {
+			body_left -= rec;
+		}
+		if (err != OK) {
+			break;
+		}
+	}
+	r_ret.resize(offset);
+	return err;
+}
+
+PackedByteArray HTTPClientTCP::read_response_body_chunk() {
+	ERR_FAIL_COND_V(status != STATUS_BODY, PackedByteArray());
+
+	PackedByteArray ret;
+	Error err = chunked ? _read_chunked_body(ret) : _read_plain_body(ret);
 
 	if (err != OK) {
 		close();
 
 		if (err == ERR_FILE_EOF) {
-			status = STATUS_DISCONNECTED; // Server disconnected.
+			status = STATUS_DISCONNECTED;
 		} else {
 			status = STATUS_CONNECTION_ERROR;
 		}

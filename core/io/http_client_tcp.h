@@ -49,6 +49,8 @@ private:
 	Error _poll_tunnel();
 	Error _poll_handshake();
 	Error _poll_request();
+	Error _read_chunked_body(PackedByteArray &r_ret);
+	Error _read_plain_body(PackedByteArray &r_ret);
 
 public:
 	static HTTPClient *_create_func();
