@@ -1,5 +1,7 @@
 #include "core/io/tcp_server.h"
 
+#include "core/config/engine.h"
+#include "core/config/project_settings.h"
 #include "drivers/unix/net_socket_posix.h"
 #include "test_utils.h"
 
@@ -132,6 +134,48 @@ TEST_F(TCPTest, RefusedConnectionEndsInError) {
 	} else {
 		EXPECT_EQ(err, FAILED);
 	}
+}
+
+// A listener whose backlog is full drops new connection requests, so those connections stay in
+// progress until the deadline of "network/limits/tcp/connect_timeout_seconds" passes.
+TEST_F(TCPTest, ConnectionsPastTheDeadlineEndInError) {
+	Engine *engine = memnew(Engine);
+	ProjectSettings *settings = memnew(ProjectSettings);
+	settings->set_setting("network/limits/tcp/connect_timeout_seconds", 1);
+
+	Ref<NetSocket> listener(NetSocket::create());
+	IP::Type type = IP::TYPE_IPV4;
+	ASSERT_EQ(listener->open(NetSocket::TYPE_TCP, type), OK);
+	ASSERT_EQ(listener->bind(IPAddress("127.0.0.1"), 0), OK);
+	ASSERT_EQ(listener->listen(0), OK);
+	uint16_t port = 0;
+	listener->get_socket_address(nullptr, &port);
+
+	std::vector<Ref<StreamPeerTCP>> clients;
+	for (int i = 0; i < 4; i++) {
+		Ref<StreamPeerTCP> client;
+		client.instantiate();
+		ASSERT_EQ(client->connect_to_host(IPAddress("127.0.0.1"), port), OK);
+		clients.push_back(client);
+	}
+	usleep(100000);
+	Ref<StreamPeerTCP> stuck;
+	for (Ref<StreamPeerTCP> &client : clients) {
+		client->poll();
+		if (client->get_status() == StreamPeerTCP::STATUS_CONNECTING) {
+			stuck = client;
+		}
+	}
+	if (stuck.is_valid()) {
+		EXPECT_EQ(stuck->poll(), OK);
+		usleep(1100000);
+		EXPECT_EQ(stuck->poll(), ERR_CONNECTION_ERROR);
+		EXPECT_EQ(stuck->get_status(), StreamPeerTCP::STATUS_ERROR);
+	}
+	clients.clear();
+	stuck.unref();
+	memdelete(settings);
+	memdelete(engine);
 }
 
 TEST(TCPWithoutSockets, EveryOperationReportsTheMissingSocket) {
