@@ -760,3 +760,10 @@ HTTPClientTCP::HTTPClientTCP() {
 	tcp_connection.instantiate();
 	request_buffer.instantiate();
 }
+
+// A client destroyed while resolving frees its resolver slot, which would otherwise stay taken.
+HTTPClientTCP::~HTTPClientTCP() {
+	if (resolving != IP::RESOLVER_INVALID_ID && IP::get_singleton()) {
+		IP::get_singleton()->erase_resolve_item(resolving);
+	}
+}

@@ -77,4 +77,5 @@ public:
 	void set_https_proxy(const String &p_host, int p_port) override;
 
 	HTTPClientTCP();
+	~HTTPClientTCP();
 };

@@ -346,6 +346,10 @@ TEST_F(HTTPClientTest, HostNamesAreResolvedThenTried) {
 		EXPECT_EQ(server.requests[0], "GET / HTTP/1.1\r\nHost: localhost:" + std::to_string(server.port) + "\r\n" + expected_tail());
 		client->close();
 	}
+	// A client dropped while resolving gives its resolver slot back.
+	ASSERT_EQ(client->connect_to_host("localhost", 9), OK);
+	client.unref();
+	EXPECT_EQ(ip->resolve_hostname_queue_item("localhost"), 0);
 	memdelete(ip);
 }
 
