@@ -1,5 +1,9 @@
 #include "core/config/project_settings.h"
 
+#include "core/input/input_event.h"
+#include "core/input/input_map.h"
+#include "core/variant/array.h"
+
 #include "core/config/engine.h"
 #include "core/io/compression.h"
 #include "core/io/dir_access.h"
@@ -457,6 +461,22 @@ void ProjectSettings::_define_core_settings() {
 	_set_editor_hint("editor/script/search_in_file_extensions", Variant::PACKED_STRING_ARRAY, PROPERTY_HINT_NONE, "");
 	global_def("editor/script/templates_search_path", "res://script_templates");
 	_set_editor_hint("editor/script/templates_search_path", Variant::STRING, PROPERTY_HINT_DIR, "");
+
+	// One internal setting per built-in input action, when the action map exists.
+	if (InputMap::get_singleton()) {
+		for (const auto &action : InputMap::get_singleton()->builtin_action_table()) {
+			Array events;
+			for (const Ref<InputEvent> &event : action.value) {
+				events.push_back(Variant(event.ptr()));
+			}
+			Dictionary entry;
+			entry["deadzone"] = 0.5;
+			entry["events"] = events;
+			const String key = "input/" + action.key;
+			global_def(key, entry, false, false, false, true);
+			input_action_keys.push_back(key);
+		}
+	}
 
 	// Hints of settings that start-up defines later.
 	_set_editor_hint("display/window/handheld/orientation", Variant::INT, PROPERTY_HINT_ENUM, "Landscape,Portrait,Reverse Landscape,Reverse Portrait,Sensor Landscape,Sensor Portrait,Sensor");

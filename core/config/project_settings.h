@@ -86,6 +86,7 @@ protected:
 	HashMap<StringName, StringName> feature_override_names;
 	HashMap<StringName, AutoloadInfo> autoloads;
 	String project_data_dir_name;
+	Vector<String> input_action_keys; // The built-in actions' settings, in definition order.
 
 	static ProjectSettings *singleton;
 	static PackLoader pack_loader;
@@ -108,6 +109,7 @@ protected:
 
 public:
 	static ProjectSettings *get_singleton() { return singleton; }
+	const Vector<String> &get_input_action_keys() const { return input_action_keys; }
 
 	// Settings by name. set_setting and get_setting take the same paths as a script's
 	// assignment and reading; get_setting of an absent name warns and gives nil.

@@ -1,5 +1,7 @@
 #include "core/io/resource.h"
 
+#include "core/io/resource_copy.h"
+
 #include "core/io/file_access.h"
 #include "core/object/script_language.h"
 #include "core/os/os.h"
@@ -95,7 +97,20 @@ void Resource::mark_translation_remapped(bool p_remapped) {
 	}
 }
 
+Error Resource::copy_from(const Ref<Resource> &p_resource) {
+	return ResourceCopy::copy_from(this, p_resource);
+}
+
+void Resource::reload_from_file() {
+	ResourceCopy::reload_from_file(this);
+}
+
+Ref<Resource> Resource::duplicate(bool p_subresources) const {
+	return ResourceCopy::duplicate(this, p_subresources);
+}
+
 void Resource::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("duplicate", "subresources"), &Resource::duplicate, DEFVAL(false));
 	ClassDB::bind_method(D_METHOD("set_path", "path"), &Resource::_set_path);
 	ClassDB::bind_method(D_METHOD("take_over_path", "path"), &Resource::_take_over_path);
 	ClassDB::bind_method(D_METHOD("get_path"), &Resource::get_path);

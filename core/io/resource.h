@@ -62,6 +62,12 @@ public:
 	String get_name() const { return name; }
 
 	virtual void setup_local_to_scene();
+
+	// Copying; the bodies are in core/io/resource_copy.cpp.
+	virtual Error copy_from(const Ref<Resource> &p_resource);
+	virtual void reload_from_file();
+	virtual Ref<Resource> duplicate(bool p_subresources = false) const;
+
 	// A script's "_get_rid" answer when it is valid, else the empty RID.
 	virtual RID get_rid() const;
 

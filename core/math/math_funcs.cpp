@@ -48,3 +48,34 @@ double Math::randfn(double p_mean, double p_deviation) {
 	}
 	return p_mean + p_deviation * ::cos(6.283185307179586 * u1) * ::sqrt(-2.0 * ::log(u2));
 }
+
+uint32_t Math::rand() {
+	return default_rand.rand();
+}
+
+void Math::seed(uint64_t p_seed) {
+	default_rand.seed(p_seed);
+}
+
+float Math::randf() {
+	return float(default_rand.rand()) * (1.0f / 4294967296.0f);
+}
+
+int32_t Math::random(int32_t p_from, int32_t p_to) {
+	if (p_from == p_to) {
+		return p_from;
+	}
+	const int32_t low = p_from < p_to ? p_from : p_to;
+	const uint32_t bound = uint32_t(p_from > p_to ? int64_t(p_from) - p_to : int64_t(p_to) - p_from) + 1u;
+	if (bound == 0) {
+		// The whole 32-bit range: every output is fair.
+		return int32_t(uint32_t(low) + default_rand.rand());
+	}
+	// Outputs below the threshold would favour the low residues: draw again.
+	const uint32_t threshold = (0u - bound) % bound;
+	uint32_t r = default_rand.rand();
+	while (r < threshold) {
+		r = default_rand.rand();
+	}
+	return int32_t(uint32_t(low) + r % bound);
+}

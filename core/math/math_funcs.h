@@ -98,4 +98,12 @@ public:
 	static double random(double p_from, double p_to);
 	// Normal distribution (Box–Muller) around p_mean.
 	static double randfn(double p_mean, double p_deviation);
+	// The next 32-bit output of the global generator.
+	static uint32_t rand();
+	// Reseeds the global generator; its stream stays.
+	static void seed(uint64_t p_seed);
+	// One draw scaled into [0, 1] in single precision (1.0 when it rounds up).
+	static float randf();
+	// Uniform in [p_from, p_to] (either order) without modulo bias; equal bounds draw nothing.
+	static int32_t random(int32_t p_from, int32_t p_to);
 };
