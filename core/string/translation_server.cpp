@@ -1,6 +1,7 @@
 #include "core/string/translation_server.h"
 
 #include "core/config/project_settings.h"
+#include "core/io/resource_loader.h"
 #include "core/string/locales.h"
 
 TranslationServer *TranslationServer::singleton = nullptr;
@@ -270,8 +271,7 @@ void TranslationServer::set_locale(const String &p_locale) {
 }
 
 void TranslationServer::_translation_changed() {
-	// Nothing to redo yet: no main loop hears the change and no loader keeps remapped
-	// resources to reload.
+	ResourceLoader::reload_remapped_resources();
 }
 
 void TranslationServer::add_translation(const Ref<Translation> &p_translation) {
