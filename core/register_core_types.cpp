@@ -153,8 +153,10 @@ void core_types_cleanup() {
 
 	ClassDB::cleanup_defaults();
 
+	// Leaked objects stay allocated: freeing them now could run code that needs the core.
+	// Debugger tools match this warning by its origin, which stays fixed.
 	if (ObjectDB::get_object_count() > 0) {
-		WARN_PRINT("ObjectDB instances leaked at exit (run with --verbose for details).");
+		print_error_report_string("cleanup", "core/object/object.cpp", 1918, "ObjectDB instances leaked at exit (run with --verbose for details).", ERR_REPORT_WARNING);
 	}
 
 	VariantUtility::unregister_variant_utility_functions();

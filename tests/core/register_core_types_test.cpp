@@ -153,27 +153,45 @@ TEST_F(CoreTypesTest, BinaryResourceRoundTrip) {
 	EXPECT_EQ(loaded->get_name(), "saved");
 }
 
-TEST_F(CoreTypesTest, NoLeakWarningWhenAllFreed) {
-	reports.clear();
+// Tears down as TearDown does, with p_leaked still alive; gives the reports of the teardown.
+// The core comes back up afterwards so that TearDown has something to take down.
+std::vector<CapturedReport> teardown_with(Engine *&r_engine, Object *p_leaked) {
+	ReportCapture capture;
 	memdelete(Input::get_singleton());
 	memdelete(InputMap::get_singleton());
 	memdelete(TranslationServer::get_singleton());
 	memdelete(ProjectSettings::get_singleton());
 	memdelete(Time::get_singleton());
-	memdelete(engine);
+	memdelete(r_engine);
 	core_types_cleanup();
-	for (const CapturedReport &report : reports.reports) {
-		EXPECT_EQ(report.error.find("leaked"), std::string::npos) << report.error;
+	std::vector<CapturedReport> result = capture.reports;
+	if (p_leaked) {
+		// Plain objects need no core to go away; ASan would flag the leak otherwise.
+		memdelete(p_leaked);
 	}
-	// Hand back what TearDown expects to take down.
 	StringName::cleanup();
-	engine = memnew(Engine);
+	r_engine = memnew(Engine);
 	core_types_register();
 	memnew(ProjectSettings);
 	memnew(TranslationServer);
 	memnew(InputMap);
 	memnew(Input);
 	core_singletons_register();
+	return result;
+}
+
+TEST_F(CoreTypesTest, LeakWarningOnlyWithLiveObjects) {
+	for (const CapturedReport &report : teardown_with(engine, nullptr)) {
+		EXPECT_EQ(report.error.find("leaked"), std::string::npos) << report.error;
+	}
+
+	std::vector<CapturedReport> leak = teardown_with(engine, memnew(Object));
+	ASSERT_EQ(leak.size(), 1u);
+	EXPECT_EQ(leak[0].error, "ObjectDB instances leaked at exit (run with --verbose for details).");
+	EXPECT_EQ(leak[0].function, "cleanup");
+	EXPECT_EQ(leak[0].file, "core/object/object.cpp");
+	EXPECT_EQ(leak[0].line, 1918);
+	EXPECT_EQ(leak[0].type, ERR_REPORT_WARNING);
 }
 
 } // namespace
