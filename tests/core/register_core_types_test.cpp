@@ -4,6 +4,7 @@
 #include "core/config/project_settings.h"
 #include "core/input/input.h"
 #include "core/input/input_map.h"
+#include "core/io/resource_format_binary.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
@@ -146,6 +147,8 @@ TEST_F(CoreTypesTest, BinaryResourceRoundTrip) {
 	Ref<Resource> resource;
 	resource.instantiate();
 	resource->set_name("saved");
+	ASSERT_TRUE(ResourceLoader::get_loader(0).is_valid());
+	EXPECT_NE(Object::cast_to<ResourceFormatLoaderBinary>(ResourceLoader::get_loader(0).ptr()), nullptr);
 	String path = String::from_utf8((dir + "/hello.res").c_str());
 	ASSERT_EQ(ResourceSaver::save(path, resource), OK);
 	Ref<Resource> loaded = ResourceLoader::load(path, "", ResourceFormatLoader::CACHE_MODE_IGNORE);
