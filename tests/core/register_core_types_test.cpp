@@ -21,47 +21,64 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
-// Plays the start-up and shut-down sequences around each test: the engine singleton first,
-// then the core, then the engine's own singletons the registration publishes. The binary's
-// other tests keep the interned-name table configured for the whole run, so it is handed
-// over to the registration and taken back afterwards.
+// The engine singleton first, then the core, then the engine's own singletons that the
+// registration publishes; the reverse at the end. The core comes up once per process, as at
+// start-up, so the whole suite shares one registration; teardowns that must be watched run
+// in a child process. The binary's other tests keep the interned-name table configured for
+// the whole run, so it is handed over to the registration and taken back afterwards.
+Engine *engine = nullptr;
+
+void start_core() {
+	StringName::cleanup();
+	for (int i = 0; i < FileAccess::ACCESS_MAX; i++) {
+		FileAccess::make_default<FileAccessUnix>(FileAccess::AccessType(i));
+		DirAccess::make_default<DirAccessUnix>(DirAccess::AccessType(i));
+	}
+	engine = memnew(Engine);
+	core_types_register();
+	memnew(ProjectSettings);
+	memnew(TranslationServer);
+	memnew(InputMap);
+	memnew(Input);
+	core_singletons_register();
+}
+
+void stop_core() {
+	memdelete(Input::get_singleton());
+	memdelete(InputMap::get_singleton());
+	memdelete(TranslationServer::get_singleton());
+	memdelete(ProjectSettings::get_singleton());
+	memdelete(Time::get_singleton());
+	memdelete(engine);
+	engine = nullptr;
+	core_types_cleanup();
+}
+
 class CoreTypesTest : public testing::Test {
 protected:
 	ReportCapture reports;
-	Engine *engine = nullptr;
 	std::string dir;
 
-	void SetUp() override {
-		StringName::cleanup();
-		for (int i = 0; i < FileAccess::ACCESS_MAX; i++) {
-			FileAccess::make_default<FileAccessUnix>(FileAccess::AccessType(i));
-			DirAccess::make_default<DirAccessUnix>(DirAccess::AccessType(i));
+	static void SetUpTestSuite() { start_core(); }
+	static void TearDownTestSuite() {
+		ReportCapture teardown;
+		stop_core();
+		for (const CapturedReport &report : teardown.reports) {
+			ADD_FAILURE() << "teardown reported: " << report.error;
 		}
+		StringName::setup();
+	}
+
+	void SetUp() override {
 		std::string pattern = (std::filesystem::temp_directory_path() / "ozmar_core_XXXXXX").string();
 		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
 		dir = pattern;
-
-		engine = memnew(Engine);
-		core_types_register();
-		memnew(ProjectSettings);
-		memnew(TranslationServer);
-		memnew(InputMap);
-		memnew(Input);
-		core_singletons_register();
 	}
-
 	void TearDown() override {
-		memdelete(Input::get_singleton());
-		memdelete(InputMap::get_singleton());
-		memdelete(TranslationServer::get_singleton());
-		memdelete(ProjectSettings::get_singleton());
-		memdelete(Time::get_singleton());
-		memdelete(engine);
-		core_types_cleanup();
-		StringName::setup();
 		std::error_code ec;
 		std::filesystem::remove_all(dir, ec);
 	}
@@ -156,45 +173,24 @@ TEST_F(CoreTypesTest, BinaryResourceRoundTrip) {
 	EXPECT_EQ(loaded->get_name(), "saved");
 }
 
-// Tears down as TearDown does, with p_leaked still alive; gives the reports of the teardown.
-// The core comes back up afterwards so that TearDown has something to take down.
-std::vector<CapturedReport> teardown_with(Engine *&r_engine, Object *p_leaked) {
+// Takes the core down with p_leaked still alive and exits with 0 when nothing was reported,
+// 1 when exactly the leak warning was, 2 otherwise. Runs in a child: _exit skips the leak
+// checker, which would flag the object left alive on purpose.
+void exit_after_teardown(Object *p_leaked) {
 	ReportCapture capture;
-	memdelete(Input::get_singleton());
-	memdelete(InputMap::get_singleton());
-	memdelete(TranslationServer::get_singleton());
-	memdelete(ProjectSettings::get_singleton());
-	memdelete(Time::get_singleton());
-	memdelete(r_engine);
-	core_types_cleanup();
-	std::vector<CapturedReport> result = capture.reports;
-	if (p_leaked) {
-		// Plain objects need no core to go away; ASan would flag the leak otherwise.
-		memdelete(p_leaked);
+	(void)p_leaked;
+	stop_core();
+	if (capture.reports.empty()) {
+		_exit(0);
 	}
-	StringName::cleanup();
-	r_engine = memnew(Engine);
-	core_types_register();
-	memnew(ProjectSettings);
-	memnew(TranslationServer);
-	memnew(InputMap);
-	memnew(Input);
-	core_singletons_register();
-	return result;
+	const CapturedReport &report = capture.reports[0];
+	bool warning = capture.reports.size() == 1 && report.error == "ObjectDB instances leaked at exit (run with --verbose for details)." && report.function == "cleanup" && report.file == "core/object/object.cpp" && report.line == 1918 && report.type == ERR_REPORT_WARNING;
+	_exit(warning ? 1 : 2);
 }
 
 TEST_F(CoreTypesTest, LeakWarningOnlyWithLiveObjects) {
-	for (const CapturedReport &report : teardown_with(engine, nullptr)) {
-		EXPECT_EQ(report.error.find("leaked"), std::string::npos) << report.error;
-	}
-
-	std::vector<CapturedReport> leak = teardown_with(engine, memnew(Object));
-	ASSERT_EQ(leak.size(), 1u);
-	EXPECT_EQ(leak[0].error, "ObjectDB instances leaked at exit (run with --verbose for details).");
-	EXPECT_EQ(leak[0].function, "cleanup");
-	EXPECT_EQ(leak[0].file, "core/object/object.cpp");
-	EXPECT_EQ(leak[0].line, 1918);
-	EXPECT_EQ(leak[0].type, ERR_REPORT_WARNING);
+	EXPECT_EXIT(exit_after_teardown(nullptr), testing::ExitedWithCode(0), "");
+	EXPECT_EXIT(exit_after_teardown(memnew(Object)), testing::ExitedWithCode(1), "");
 }
 
 } // namespace
