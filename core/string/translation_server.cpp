@@ -2,6 +2,7 @@
 #include "core/io/resource_loader.h"
 
 #include "core/config/project_settings.h"
+#include "core/io/resource_loader.h"
 #include "core/string/locales.h"
 
 TranslationServer *TranslationServer::singleton = nullptr;
@@ -271,8 +272,7 @@ void TranslationServer::set_locale(const String &p_locale) {
 }
 
 void TranslationServer::_translation_changed() {
-	// Nothing to redo yet: no main loop hears the change and no loader keeps remapped
-	// resources to reload.
+	ResourceLoader::reload_remapped_resources();
 }
 
 void TranslationServer::add_translation(const Ref<Translation> &p_translation) {
