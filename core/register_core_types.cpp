@@ -9,16 +9,25 @@
 #include "core/input/input_map.h"
 #include "core/input/shortcut.h"
 #include "core/io/config_file.h"
+#include "core/io/http_client.h"
 #include "core/io/image.h"
+#include "core/io/image_loader.h"
+#include "core/io/ip.h"
 #include "core/io/json.h"
 #include "core/io/marshalls.h"
 #include "core/io/missing_resource.h"
+#include "core/io/packet_peer.h"
+#include "core/io/packet_peer_udp.h"
 #include "core/io/pck_packer.h"
 #include "core/io/resource.h"
 #include "core/io/resource_format_binary.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
+#include "core/io/stream_peer.h"
+#include "core/io/stream_peer_tcp.h"
+#include "core/io/tcp_server.h"
+#include "core/io/udp_server.h"
 #include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
 #include "core/object/script_language.h"
@@ -38,6 +47,7 @@
 // objects alive even when a full registry refused them.
 static Ref<ResourceFormatSaverBinary> resource_saver_binary;
 static Ref<ResourceFormatLoaderBinary> resource_loader_binary;
+static Ref<ResourceFormatLoaderImage> resource_loader_image;
 static ResourceUID *resource_uid = nullptr;
 
 // A virtual class whose C++ body leaves operations to a script or extension: exposed and
@@ -69,6 +79,8 @@ void core_types_register() {
 	ResourceSaver::add_resource_format_saver(resource_saver_binary);
 	resource_loader_binary.instantiate();
 	ResourceLoader::add_resource_format_loader(resource_loader_binary);
+	resource_loader_image.instantiate();
+	ResourceLoader::add_resource_format_loader(resource_loader_image);
 
 	ClassDB::register_class<Object>();
 	ClassDB::register_abstract_class<Script>();
@@ -101,6 +113,19 @@ void core_types_register() {
 	ClassDB::register_class<InputEventMagnifyGesture>();
 	ClassDB::register_class<InputEventPanGesture>();
 	ClassDB::register_class<InputEventMIDI>();
+
+	ClassDB::register_abstract_class<IP>();
+	ClassDB::register_abstract_class<StreamPeer>();
+	ClassDB::register_class<StreamPeerExtension>();
+	ClassDB::register_class<StreamPeerBuffer>();
+	ClassDB::register_class<StreamPeerTCP>();
+	ClassDB::register_class<TCPServer>();
+	ClassDB::register_abstract_class<PacketPeer>();
+	ClassDB::register_class<PacketPeerExtension>();
+	ClassDB::register_class<PacketPeerStream>();
+	ClassDB::register_class<PacketPeerUDP>();
+	ClassDB::register_class<UDPServer>();
+	ClassDB::register_custom_instance_class<HTTPClient>();
 
 	ClassDB::register_class<MainLoop>();
 	ClassDB::register_class<Translation>();
@@ -148,6 +173,8 @@ void core_types_cleanup() {
 	resource_saver_binary.unref();
 	ResourceLoader::remove_resource_format_loader(resource_loader_binary);
 	resource_loader_binary.unref();
+	ResourceLoader::remove_resource_format_loader(resource_loader_image);
+	resource_loader_image.unref();
 
 	ResourceLoader::finalize();
 
