@@ -107,7 +107,7 @@ double double_from_bits(uint64_t p_bits) {
 	return d;
 }
 
-String tr(const char *p_text) {
+String interface_text(const char *p_text) {
 	return TranslationServer::translate_interface_text(p_text);
 }
 
@@ -525,7 +525,7 @@ void Expression::_read_name(Token &r_token) {
 	} else if (id == "self") {
 		r_token.type = TK_SELF;
 	} else {
-		for (int i = 0; i < Variant::VARIANT_MAX; i++) {
+		for (int i = 0; i < int(Variant::VARIANT_MAX); i++) {
 			if (id == Variant::get_type_name(Variant::Type(i))) {
 				r_token.type = TK_BASIC_TYPE;
 				r_token.value = i;
@@ -1039,7 +1039,7 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 		case ENode::TYPE_INPUT: {
 			const InputNode *in = static_cast<const InputNode *>(p_node);
 			if (in->index < 0 || in->index >= p_inputs.size()) {
-				r_error_str = vformat(tr("Invalid input %d (not passed) in expression"), in->index);
+				r_error_str = vformat(interface_text("Invalid input %d (not passed) in expression"), in->index);
 				return true;
 			}
 			r_ret = p_inputs[in->index];
@@ -1049,7 +1049,7 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 			break;
 		case ENode::TYPE_SELF:
 			if (!p_instance) {
-				r_error_str = tr("self can't be used because instance is null (not passed)");
+				r_error_str = interface_text("self can't be used because instance is null (not passed)");
 				return true;
 			}
 			r_ret = Variant(p_instance);
@@ -1067,7 +1067,7 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 			bool valid = true;
 			Variant::evaluate(op->op, a, b, r_ret, valid);
 			if (!valid) {
-				r_error_str = vformat(tr("Invalid operands to operator %s, %s and %s."), Variant::get_operator_name(op->op), Variant::get_type_name(a.get_type()), Variant::get_type_name(b.get_type()));
+				r_error_str = vformat(interface_text("Invalid operands to operator %s, %s and %s."), Variant::get_operator_name(op->op), Variant::get_type_name(a.get_type()), Variant::get_type_name(b.get_type()));
 				return true;
 			}
 		} break;
@@ -1084,7 +1084,7 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 			bool valid = false;
 			r_ret = VariantSetGet::get(base, idx, valid);
 			if (!valid) {
-				r_error_str = vformat(tr("Invalid index of type %s for base type %s"), Variant::get_type_name(idx.get_type()), Variant::get_type_name(base.get_type()));
+				r_error_str = vformat(interface_text("Invalid index of type %s for base type %s"), Variant::get_type_name(idx.get_type()), Variant::get_type_name(base.get_type()));
 				return true;
 			}
 		} break;
@@ -1097,7 +1097,7 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 			bool valid = false;
 			r_ret = VariantSetGet::get_named(base, index->name, valid);
 			if (!valid) {
-				r_error_str = vformat(tr("Invalid named index '%s' for base type %s"), String(index->name), Variant::get_type_name(base.get_type()));
+				r_error_str = vformat(interface_text("Invalid named index '%s' for base type %s"), String(index->name), Variant::get_type_name(base.get_type()));
 				return true;
 			}
 		} break;
@@ -1139,7 +1139,7 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 			Callable::CallError ce;
 			Variant::construct(constructor->data_type, r_ret, args.ptr(), args.values.size(), ce);
 			if (ce.error != Callable::CallError::CALL_OK) {
-				r_error_str = vformat(tr("Invalid arguments to construct '%s'"), Variant::get_type_name(constructor->data_type));
+				r_error_str = vformat(interface_text("Invalid arguments to construct '%s'"), Variant::get_type_name(constructor->data_type));
 				return true;
 			}
 		} break;
@@ -1175,7 +1175,7 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 				base.callp(call->method, args.ptr(), args.values.size(), r_ret, ce);
 			}
 			if (ce.error != Callable::CallError::CALL_OK) {
-				r_error_str = vformat(tr("On call to '%s':"), String(call->method));
+				r_error_str = vformat(interface_text("On call to '%s':"), String(call->method));
 				return true;
 			}
 		} break;
