@@ -15,28 +15,28 @@ const char *const NESTING_ERROR = "Expression is nested too deeply.";
 
 // Each token between "in" and "~" maps to the operator it appends after an operand.
 const Variant::Operator token_operators[] = {
-	Variant::OP_IN, // TK_OP_IN
-	Variant::OP_EQUAL, // TK_OP_EQUAL
-	Variant::OP_NOT_EQUAL, // TK_OP_NOT_EQUAL
-	Variant::OP_LESS, // TK_OP_LESS
-	Variant::OP_LESS_EQUAL, // TK_OP_LESS_EQUAL
-	Variant::OP_GREATER, // TK_OP_GREATER
+	Variant::OP_IN,			   // TK_OP_IN
+	Variant::OP_EQUAL,		   // TK_OP_EQUAL
+	Variant::OP_NOT_EQUAL,	   // TK_OP_NOT_EQUAL
+	Variant::OP_LESS,		   // TK_OP_LESS
+	Variant::OP_LESS_EQUAL,	   // TK_OP_LESS_EQUAL
+	Variant::OP_GREATER,	   // TK_OP_GREATER
 	Variant::OP_GREATER_EQUAL, // TK_OP_GREATER_EQUAL
-	Variant::OP_AND, // TK_OP_AND
-	Variant::OP_OR, // TK_OP_OR
-	Variant::OP_NOT, // TK_OP_NOT
-	Variant::OP_ADD, // TK_OP_ADD
-	Variant::OP_SUBTRACT, // TK_OP_SUB
-	Variant::OP_MULTIPLY, // TK_OP_MUL
-	Variant::OP_DIVIDE, // TK_OP_DIV
-	Variant::OP_MODULE, // TK_OP_MOD
-	Variant::OP_POWER, // TK_OP_POW
-	Variant::OP_SHIFT_LEFT, // TK_OP_SHIFT_LEFT
-	Variant::OP_SHIFT_RIGHT, // TK_OP_SHIFT_RIGHT
-	Variant::OP_BIT_AND, // TK_OP_BIT_AND
-	Variant::OP_BIT_OR, // TK_OP_BIT_OR
-	Variant::OP_BIT_XOR, // TK_OP_BIT_XOR
-	Variant::OP_BIT_NEGATE, // TK_OP_BIT_INVERT
+	Variant::OP_AND,		   // TK_OP_AND
+	Variant::OP_OR,			   // TK_OP_OR
+	Variant::OP_NOT,		   // TK_OP_NOT
+	Variant::OP_ADD,		   // TK_OP_ADD
+	Variant::OP_SUBTRACT,	   // TK_OP_SUB
+	Variant::OP_MULTIPLY,	   // TK_OP_MUL
+	Variant::OP_DIVIDE,		   // TK_OP_DIV
+	Variant::OP_MODULE,		   // TK_OP_MOD
+	Variant::OP_POWER,		   // TK_OP_POW
+	Variant::OP_SHIFT_LEFT,	   // TK_OP_SHIFT_LEFT
+	Variant::OP_SHIFT_RIGHT,   // TK_OP_SHIFT_RIGHT
+	Variant::OP_BIT_AND,	   // TK_OP_BIT_AND
+	Variant::OP_BIT_OR,		   // TK_OP_BIT_OR
+	Variant::OP_BIT_XOR,	   // TK_OP_BIT_XOR
+	Variant::OP_BIT_NEGATE,	   // TK_OP_BIT_INVERT
 };
 static_assert(sizeof(token_operators) / sizeof(token_operators[0]) == Expression::TK_OP_BIT_INVERT - Expression::TK_OP_IN + 1, "one operator per operator token");
 
@@ -571,8 +571,8 @@ namespace {
 // Restores the recursion count however _parse_expression leaves.
 struct DepthScope {
 	int &depth;
-	explicit DepthScope(int &p_depth) :
-			depth(p_depth) { depth++; }
+	explicit DepthScope(int &p_depth)
+		: depth(p_depth) { depth++; }
 	~DepthScope() { depth--; }
 };
 
@@ -746,7 +746,7 @@ Expression::ENode *Expression::_parse_expression() {
 				e.is_op = true;
 				e.op = tk.type == TK_OP_SUB ? Variant::OP_NEGATE : Variant::OP_NOT;
 				pending.push_back(e);
-				if (pending.size() > MAX_DEPTH) {
+				if (pending.size() > 2 * MAX_DEPTH) {
 					_set_error(NESTING_ERROR);
 					return nullptr;
 				}
@@ -831,7 +831,7 @@ Expression::ENode *Expression::_parse_expression() {
 		op.op = token_operators[tk.type - TK_OP_IN];
 		pending.push_back(op);
 		// Every operator adds a level to the tree; refusing here also bounds the fold's rescans.
-		if (pending.size() > MAX_DEPTH) {
+		if (pending.size() > 2 * MAX_DEPTH) {
 			_set_error(NESTING_ERROR);
 			return nullptr;
 		}

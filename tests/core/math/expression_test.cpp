@@ -106,7 +106,7 @@ TEST_F(ExpressionTest, LiteralsAndOperators) {
 		{ "1 + 2 * 3", 7 },
 		{ "(1 + 2) * 3", 9 },
 		{ "2 ** 3 ** 2", 64 }, // Left first: (2 ** 3) ** 2.
-		{ "-2 ** 2", -4 }, // The power binds tighter than the prefix minus.
+		{ "-2 ** 2", -4 },	   // The power binds tighter than the prefix minus.
 		{ "- - 3", 3 },
 		{ "7 % 4 - 10 / 4", 1 },
 		{ "1 << 4 >> 2", 4 },
@@ -377,10 +377,10 @@ TEST_F(ExpressionTest, DeepNestingIsRefused) {
 	flat += "]";
 	EXPECT_EQ(Array(eval(flat)).size(), 10000);
 	String moderate = "1";
-	for (int i = 0; i < 100; i++) {
+	for (int i = 0; i < Expression::MAX_DEPTH - 2; i++) {
 		moderate = "(" + moderate + "+1)";
 	}
-	EXPECT_EQ(eval(moderate), Variant(101));
+	EXPECT_EQ(eval(moderate), Variant(Expression::MAX_DEPTH - 1));
 }
 
 TEST_F(ExpressionTest, Bindings) {
