@@ -168,6 +168,10 @@ TEST_F(ExpressionTest, ValuesAndCalls) {
 	names.push_back("a");
 	names.push_back("b");
 	EXPECT_EQ(eval("a + b * $1", array_of({ 2, 3 }), names), Variant(11));
+	EXPECT_EQ(eval("$4294967296", array_of({ 7 })), Variant(7)); // The index wraps at 32 bits.
+	EXPECT_EQ(eval("1.2.3"), Variant(1.2));
+	EXPECT_EQ(execute_error("Pi + nan"), "self can't be used because instance is null (not passed)");
+
 	Vector<String> twice;
 	twice.push_back("x");
 	twice.push_back("x");
