@@ -1,6 +1,7 @@
 #include "core/io/image.h"
 
 #include "core/io/image_loader.h"
+#include "core/io/resource_loader.h"
 #include "core/object/class_db.h"
 
 #include <cstring>
@@ -439,7 +440,7 @@ Image::AlphaMode Image::detect_alpha() const {
 // ---- Files ----
 
 Ref<Image> Image::load_from_file(const String &p_path) {
-	if (p_path.begins_with("res://") && ImageLoader::resource_exists_hook && ImageLoader::resource_exists_hook(p_path)) {
+	if (p_path.begins_with("res://") && ResourceLoader::exists(p_path)) {
 		WARN_PRINT("Loaded resource as image file, this will not work on export: '" + p_path + "'. Instead, import the image file as an Image resource and load it normally as a resource.");
 	}
 	Ref<Image> image;

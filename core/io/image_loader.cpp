@@ -1,7 +1,6 @@
 #include "core/io/image_loader.h"
 
 Vector<ImageFormatLoader *> ImageLoader::loaders;
-bool (*ImageLoader::resource_exists_hook)(const String &p_path) = nullptr;
 
 bool ImageFormatLoader::recognizes_extension(const String &p_extension) {
 	List<String> extensions;
@@ -63,7 +62,19 @@ void ImageLoader::clear_image_format_loaders() {
 	loaders.clear();
 }
 
-Ref<Resource> ImageResourceFile::load(const String &p_path, Error *r_error) {
+void ResourceFormatLoaderImage::get_recognized_extensions(List<String> *p_extensions) const {
+	p_extensions->push_back("image");
+}
+
+bool ResourceFormatLoaderImage::handles_type(const String &p_type) const {
+	return p_type == "Image";
+}
+
+String ResourceFormatLoaderImage::get_resource_type(const String &p_path) const {
+	return p_path.get_extension().to_lower() == "image" ? "Image" : "";
+}
+
+Ref<Resource> ResourceFormatLoaderImage::load(const String &p_path, const String &, Error *r_error, bool, float *, CacheMode) {
 	Ref<FileAccess> f = FileAccess::open(p_path, FileAccess::READ);
 	if (f.is_null()) {
 		if (r_error) {

@@ -6,6 +6,7 @@
 
 #include "core/io/file_access.h"
 #include "core/io/image.h"
+#include "core/io/resource_loader.h"
 #include "core/templates/list.h"
 
 class ImageFormatLoader {
@@ -23,9 +24,6 @@ class ImageLoader {
 	static Vector<ImageFormatLoader *> loaders;
 
 public:
-	// Tells whether a "res://" path is also a loadable resource; installed by the resource loader.
-	static bool (*resource_exists_hook)(const String &p_path);
-
 	// Opens p_path unless p_custom is given and tries every loader that accepts its extension
 	// until one answers something other than ERR_FILE_UNRECOGNIZED.
 	static Error load_image(const String &p_path, Ref<Image> p_image, Ref<FileAccess> p_custom = Ref<FileAccess>(), bool p_force_linear = false, float p_scale = 1.0);
@@ -39,8 +37,14 @@ public:
 };
 
 // Image resource files ("image"): the magic "QZIM", a 32-bit length and the extension of the
-// wrapped format, then that format's file bytes. This is the body of the image resource
-// loader's load: a null reference on failure, with the error in r_error when given.
-namespace ImageResourceFile {
-Ref<Resource> load(const String &p_path, Error *r_error = nullptr);
-} // namespace ImageResourceFile
+// wrapped format, then that format's file bytes. load gives a null reference on failure, with
+// the error in r_error when given.
+class ResourceFormatLoaderImage : public ResourceFormatLoader {
+	QZCLASS(ResourceFormatLoaderImage, ResourceFormatLoader);
+
+public:
+	virtual Ref<Resource> load(const String &p_path, const String &p_original_path = "", Error *r_error = nullptr, bool p_use_sub_threads = false, float *r_progress = nullptr, CacheMode p_cache_mode = CACHE_MODE_REUSE) override;
+	virtual void get_recognized_extensions(List<String> *p_extensions) const override;
+	virtual bool handles_type(const String &p_type) const override;
+	virtual String get_resource_type(const String &p_path) const override;
+};

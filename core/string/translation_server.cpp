@@ -1,6 +1,8 @@
 #include "core/string/translation_server.h"
+#include "core/io/resource_loader.h"
 
 #include "core/config/project_settings.h"
+#include "core/io/resource_loader.h"
 #include "core/string/locales.h"
 
 TranslationServer *TranslationServer::singleton = nullptr;
@@ -270,8 +272,7 @@ void TranslationServer::set_locale(const String &p_locale) {
 }
 
 void TranslationServer::_translation_changed() {
-	// Nothing to redo yet: no main loop hears the change and no loader keeps remapped
-	// resources to reload.
+	ResourceLoader::reload_remapped_resources();
 }
 
 void TranslationServer::add_translation(const Ref<Translation> &p_translation) {
@@ -584,6 +585,32 @@ String TranslationServer::_add_padding(const String &p_message, int p_length) co
 }
 
 // Start-up.
+
+// Paths that fail to load or hold something other than a translation are skipped quietly.
+static void load_translation_list(TranslationServer *p_server, const String &p_key) {
+	ProjectSettings *settings = ProjectSettings::get_singleton();
+	if (!settings || !settings->has_setting(p_key)) {
+		return;
+	}
+	const PackedStringArray paths = settings->get_setting(p_key);
+	for (const String &path : paths) {
+		Ref<Resource> res = ResourceLoader::load(path);
+		Ref<Translation> translation(Object::cast_to<Translation>(res.ptr()));
+		if (translation.is_valid()) {
+			p_server->add_translation(translation);
+		}
+	}
+}
+
+void TranslationServer::load_translations() {
+	const String loc = get_locale();
+	load_translation_list(this, "internationalization/locale/translations");
+	const String language = loc.substr(0, 2);
+	load_translation_list(this, "internationalization/locale/translations_" + language);
+	if (loc != language) {
+		load_translation_list(this, "internationalization/locale/translations_" + loc);
+	}
+}
 
 void TranslationServer::setup() {
 	String test = global_def("internationalization/locale/test", "");

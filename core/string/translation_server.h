@@ -129,6 +129,9 @@ public:
 
 	// Start-up: the locale, fallback and pseudolocalization from the project settings.
 	void setup();
+	// Loads the translations the project settings list: the general list, then the lists for the
+	// locale's language and for the whole locale ("internationalization/locale/translations_<x>").
+	void load_translations();
 
 	TranslationServer();
 	~TranslationServer();

@@ -119,9 +119,19 @@ static std::string resource_file(const std::string &p_extension, const std::stri
 }
 
 TEST_F(ImageLoaderTest, ImageResourceFiles) {
+	Ref<ResourceFormatLoaderImage> res_loader;
+	res_loader.instantiate();
+	List<String> extensions;
+	res_loader->get_recognized_extensions(&extensions);
+	ASSERT_EQ(extensions.size(), 1);
+	EXPECT_EQ(extensions.front()->get(), "image");
+	EXPECT_TRUE(res_loader->handles_type("Image"));
+	EXPECT_EQ(res_loader->get_resource_type("x/a.IMAGE"), "Image");
+	EXPECT_EQ(res_loader->get_resource_type("x/a.png"), "");
+
 	write_raw("a.image", resource_file("TINY", std::string("\x01\x02\x05\x06", 4)));
 	Error err = FAILED;
-	Ref<Image> img = ImageResourceFile::load(spath("a.image"), &err);
+	Ref<Image> img = res_loader->load(spath("a.image"), "", &err);
 	EXPECT_EQ(err, OK);
 	ASSERT_TRUE(img.is_valid());
 	EXPECT_EQ(img->get_size(), Vector2(1, 2));
@@ -141,7 +151,7 @@ TEST_F(ImageLoaderTest, ImageResourceFiles) {
 		write_raw(c.name, c.bytes);
 		ReportCapture capture;
 		err = OK;
-		EXPECT_TRUE(ImageResourceFile::load(spath(c.name), &err).is_null()) << c.name;
+		EXPECT_TRUE(res_loader->load(spath(c.name), "", &err).is_null()) << c.name;
 		EXPECT_EQ(err, c.error) << c.name;
 		if (c.reported) {
 			ASSERT_EQ(capture.count(), 1u) << c.name;
@@ -149,7 +159,7 @@ TEST_F(ImageLoaderTest, ImageResourceFiles) {
 		}
 	}
 	ReportCapture capture;
-	EXPECT_TRUE(ImageResourceFile::load(spath("missing.image"), &err).is_null());
+	EXPECT_TRUE(res_loader->load(spath("missing.image"), "", &err).is_null());
 	EXPECT_EQ(err, ERR_CANT_OPEN);
 	EXPECT_EQ(capture.count(), 0u);
 }

@@ -2,6 +2,7 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/string/translation.h"
 #include "core/string/translation_server.h"
 
 #include <string>
@@ -283,4 +284,30 @@ TEST_F(ResourceLoaderTest, SettingsRemaps) {
 	memdelete(server);
 	memdelete(settings);
 	memdelete(engine);
+}
+
+// Start-up loads the translations the project lists: the general list and the lists for the
+// locale's language and for the whole locale.
+TEST_F(ResourceLoaderTest, TranslationsListedInTheProjectLoad) {
+	ClassDB::register_class<Translation>();
+	ProjectSettings *settings = memnew(ProjectSettings);
+	TranslationServer server;
+	const char *const files[][3] = { { "res://all.res", "de", "car" }, { "res://de.res", "de", "yes" }, { "res://de_at.res", "de_AT", "no" } };
+	for (const auto &f : files) {
+		Ref<Translation> t;
+		t.instantiate();
+		t->set_locale(f[1]);
+		t->add_message(f[2], String(f[2]) + "!");
+		ASSERT_EQ(ResourceSaver::save(f[0], t), OK) << f[0];
+	}
+	settings->set_setting("internationalization/locale/translations", PackedStringArray({ "res://all.res", "res://missing.res" }));
+	settings->set_setting("internationalization/locale/translations_de", PackedStringArray({ "res://de.res" }));
+	settings->set_setting("internationalization/locale/translations_de_AT", PackedStringArray({ "res://de_at.res" }));
+	server.set_locale("de_AT");
+	server.load_translations();
+	EXPECT_EQ(server.get_loaded_locales().size(), 3);
+	EXPECT_EQ(u8(server.translate("no")), "no!");
+	EXPECT_EQ(u8(server.translate("car")), "car!") << "the general list loads too";
+	server.clear();
+	memdelete(settings);
 }

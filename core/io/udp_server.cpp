@@ -1,0 +1,169 @@
+#include "core/io/udp_server.h"
+
+void UDPServer::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("listen", "port", "bind_address"), &UDPServer::listen, DEFVAL("*"));
+	ClassDB::bind_method(D_METHOD("poll"), &UDPServer::poll);
+	ClassDB::bind_method(D_METHOD("is_connection_available"), &UDPServer::is_connection_available);
+	ClassDB::bind_method(D_METHOD("get_local_port"), &UDPServer::get_local_port);
+	ClassDB::bind_method(D_METHOD("is_listening"), &UDPServer::is_listening);
+	ClassDB::bind_method(D_METHOD("take_connection"), &UDPServer::take_connection);
+	ClassDB::bind_method(D_METHOD("stop"), &UDPServer::stop);
+	ClassDB::bind_method(D_METHOD("set_max_pending_connections", "max_pending_connections"), &UDPServer::set_max_pending_connections);
+	ClassDB::bind_method(D_METHOD("get_max_pending_connections"), &UDPServer::get_max_pending_connections);
+	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::INT, "max_pending_connections", PROPERTY_HINT_RANGE, "0,256,1"), "set_max_pending_connections", "get_max_pending_connections");
+}
+
+Error UDPServer::poll() {
+	ERR_FAIL_COND_V(!_sock.is_valid(), ERR_UNAVAILABLE);
+	if (!_sock->is_open()) {
+		return ERR_UNCONFIGURED;
+	}
+	Error err;
+	int read;
+	IPAddress ip;
+	uint16_t port;
+	while (true) {
+		err = _sock->recvfrom(recv_buffer, int(sizeof(recv_buffer)), read, ip, port);
+		if (err != OK) {
+			if (err == ERR_BUSY) {
+				break;
+			}
+			return FAILED;
+		}
+		Peer p;
+		p.ip = ip;
+		p.port = port;
+		List<Peer>::Element *E = peers.find(p);
+		if (!E) {
+			E = pending.find(p);
+		}
+		if (E) {
+			E->get().peer->enqueue_packet(ip, port, recv_buffer, read);
+			continue;
+		}
+
+		if (pending.size() >= max_pending_connections) {
+			continue;
+		}
+		Peer peer;
+		peer.ip = ip;
+		peer.port = port;
+		peer.peer = memnew(PacketPeerUDP);
+		peer.peer->attach_to_server(_sock, ip, port, this);
+		peer.peer->enqueue_packet(ip, port, recv_buffer, read);
+		pending.push_back(peer);
+	}
+	return OK;
+}
+
+Error UDPServer::listen(uint16_t p_port, const IPAddress &p_bind_address) {
+	ERR_FAIL_COND_V(!_sock.is_valid(), ERR_UNAVAILABLE);
+	ERR_FAIL_COND_V(_sock->is_open(), ERR_ALREADY_IN_USE);
+	ERR_FAIL_COND_V(!p_bind_address.is_valid() && !p_bind_address.is_wildcard(), ERR_INVALID_PARAMETER);
+
+	Error err;
+	IP::Type ip_type = IP::TYPE_ANY;
+
+	if (p_bind_address.is_valid()) {
+		ip_type = p_bind_address.is_ipv4() ? IP::TYPE_IPV4 : IP::TYPE_IPV6;
+	}
+
+	err = _sock->open(NetSocket::TYPE_UDP, ip_type);
+
+	if (err != OK) {
+		return ERR_CANT_CREATE;
+	}
+
+	_sock->set_blocking_enabled(false);
+	_sock->set_reuse_address_enabled(true);
+	err = _sock->bind(p_bind_address, p_port);
+
+	if (err != OK) {
+		stop();
+		return err;
+	}
+	return OK;
+}
+
+int UDPServer::get_local_port() const {
+	uint16_t local_port = 0;
+	if (_sock.is_valid() && _sock->is_open()) {
+		_sock->get_socket_address(nullptr, &local_port);
+	}
+	return local_port;
+}
+
+bool UDPServer::is_listening() const {
+	ERR_FAIL_COND_V(!_sock.is_valid(), false);
+	return _sock->is_open();
+}
+
+bool UDPServer::is_connection_available() const {
+	ERR_FAIL_COND_V(!_sock.is_valid(), false);
+	if (!_sock->is_open()) {
+		return false;
+	}
+	return pending.size() > 0;
+}
+
+void UDPServer::set_max_pending_connections(int p_max) {
+	ERR_FAIL_COND_MSG(p_max < 0, "Max pending connections value must be a positive number (0 means refuse new connections).");
+	max_pending_connections = p_max;
+	while (int(pending.size()) > p_max) {
+		List<Peer>::Element *E = pending.back();
+		memdelete(E->get().peer);
+		pending.erase(E);
+	}
+}
+
+int UDPServer::get_max_pending_connections() const {
+	return max_pending_connections;
+}
+
+Ref<PacketPeerUDP> UDPServer::take_connection() {
+	if (!is_connection_available()) {
+		return Ref<PacketPeerUDP>();
+	}
+
+	Peer peer = pending.front()->get();
+	pending.erase(pending.front());
+	peers.push_back(peer);
+	return Ref<PacketPeerUDP>(peer.peer);
+}
+
+void UDPServer::remove_peer(IPAddress p_peer, int p_port) {
+	Peer peer;
+	peer.ip = p_peer;
+	peer.port = uint16_t(p_port);
+	List<Peer>::Element *E = peers.find(peer);
+	if (E) {
+		peers.erase(E);
+	}
+}
+
+void UDPServer::stop() {
+	if (_sock.is_valid()) {
+		_sock->close();
+	}
+	List<Peer>::Element *E = peers.front();
+	while (E) {
+		E->get().peer->detach_from_server();
+		E = E->next();
+	}
+	E = pending.front();
+	while (E) {
+		E->get().peer->detach_from_server();
+		memdelete(E->get().peer);
+		E = E->next();
+	}
+	peers.clear();
+	pending.clear();
+}
+
+UDPServer::UDPServer()
+	: _sock(Ref<NetSocket>(NetSocket::create())) {
+}
+
+UDPServer::~UDPServer() {
+	stop();
+}

@@ -1,0 +1,170 @@
+#include "core/register_core_types.h"
+
+#include "core/config/engine.h"
+#include "core/config/project_settings.h"
+#include "core/core_constants.h"
+#include "core/error_reporting/error_macros.h"
+#include "core/input/input.h"
+#include "core/input/input_event.h"
+#include "core/input/input_map.h"
+#include "core/input/shortcut.h"
+#include "core/io/config_file.h"
+#include "core/io/image.h"
+#include "core/io/json.h"
+#include "core/io/marshalls.h"
+#include "core/io/missing_resource.h"
+#include "core/io/pck_packer.h"
+#include "core/io/resource.h"
+#include "core/io/resource_format_binary.h"
+#include "core/io/resource_loader.h"
+#include "core/io/resource_saver.h"
+#include "core/io/resource_uid.h"
+#include "core/object/class_db.h"
+#include "core/object/ref_counted.h"
+#include "core/object/script_language.h"
+#include "core/object/script_language_extension.h"
+#include "core/object/undo_redo.h"
+#include "core/os/main_loop.h"
+#include "core/os/time.h"
+#include "core/string/optimized_translation.h"
+#include "core/string/string_name.h"
+#include "core/string/translation.h"
+#include "core/string/translation_server.h"
+#include "core/variant/variant.h"
+#include "core/variant/variant_setget.h"
+#include "core/variant/variant_utility.h"
+
+// Everything created here is released by core_types_cleanup; the references keep the format
+// objects alive even when a full registry refused them.
+static Ref<ResourceFormatSaverBinary> resource_saver_binary;
+static Ref<ResourceFormatLoaderBinary> resource_loader_binary;
+static ResourceUID *resource_uid = nullptr;
+
+// A virtual class whose C++ body leaves operations to a script or extension: exposed and
+// marked virtual, with no creation function, since the class alone cannot be built.
+template <typename T>
+static void register_extension_base_class() {
+	global_lock();
+	ClassDB::register_abstract_class<T>();
+	ClassDB::ClassRecord *record = ClassDB::find_class_record(T::get_class_static());
+	if (record) {
+		record->is_virtual = true;
+		T::register_custom_data_to_otdb();
+	}
+	global_unlock();
+}
+
+void core_types_register() {
+	StringName::setup();
+	ResourceLoader::initialize();
+
+	register_global_constants();
+
+	Variant::register_variant_operators();
+	Variant::register_variant_constructors();
+	VariantSetGet::register_member_setters_getters();
+	VariantUtility::register_variant_utility_functions();
+
+	resource_saver_binary.instantiate();
+	ResourceSaver::add_resource_format_saver(resource_saver_binary);
+	resource_loader_binary.instantiate();
+	ResourceLoader::add_resource_format_loader(resource_loader_binary);
+
+	ClassDB::register_class<Object>();
+	ClassDB::register_abstract_class<Script>();
+	ClassDB::register_abstract_class<ScriptLanguage>();
+	register_extension_base_class<ScriptExtension>();
+	register_extension_base_class<ScriptLanguageExtension>();
+	ClassDB::register_class<RefCounted>();
+	ClassDB::register_class<WeakRef>();
+	ClassDB::register_class<Resource>();
+	// Every resource class answers to the "res" extension; the translation classes add their own.
+	ClassDB::add_resource_base_extension("res", "Resource");
+	ClassDB::register_class<MissingResource>(true);
+	ClassDB::register_class<Image>();
+	ClassDB::register_class<Shortcut>();
+
+	ClassDB::register_abstract_class<InputEvent>();
+	ClassDB::register_abstract_class<InputEventWithModifiers>();
+	ClassDB::register_abstract_class<InputEventFromWindow>();
+	ClassDB::register_class<InputEventKey>();
+	ClassDB::register_class<InputEventShortcut>();
+	ClassDB::register_abstract_class<InputEventMouse>();
+	ClassDB::register_class<InputEventMouseButton>();
+	ClassDB::register_class<InputEventMouseMotion>();
+	ClassDB::register_class<InputEventJoypadButton>();
+	ClassDB::register_class<InputEventJoypadMotion>();
+	ClassDB::register_class<InputEventScreenDrag>();
+	ClassDB::register_class<InputEventScreenTouch>();
+	ClassDB::register_class<InputEventAction>();
+	ClassDB::register_abstract_class<InputEventGesture>();
+	ClassDB::register_class<InputEventMagnifyGesture>();
+	ClassDB::register_class<InputEventPanGesture>();
+	ClassDB::register_class<InputEventMIDI>();
+
+	ClassDB::register_class<MainLoop>();
+	ClassDB::register_class<Translation>();
+	ClassDB::add_resource_base_extension("translation", "Translation");
+	ClassDB::register_class<OptimizedTranslation>();
+	ClassDB::register_class<UndoRedo>();
+	ClassDB::register_class<ResourceFormatLoader>();
+	ClassDB::register_class<ResourceFormatSaver>();
+
+	ClassDB::register_class<JSON>();
+	ClassDB::register_class<ConfigFile>();
+	ClassDB::register_class<PCKPacker>();
+	ClassDB::register_class<EncodedObjectAsID>();
+	ClassDB::register_abstract_class<ResourceUID>();
+
+	resource_uid = memnew(ResourceUID);
+
+	ClassDB::register_native_struct("AudioFrame", "float left;float right", 8);
+	ClassDB::register_native_struct("ScriptLanguageExtensionProfilingInfo", "StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time", 32);
+}
+
+void core_singletons_register() {
+	ClassDB::register_class<ProjectSettings>();
+	ClassDB::register_class<TranslationServer>();
+	ClassDB::register_abstract_class<Input>();
+	ClassDB::register_class<InputMap>();
+	ClassDB::register_class<Time>();
+
+	Engine *engine = Engine::get_singleton();
+	engine->add_singleton(Engine::Singleton("ProjectSettings", ProjectSettings::get_singleton()));
+	engine->add_singleton(Engine::Singleton("TranslationServer", TranslationServer::get_singleton()));
+	engine->add_singleton(Engine::Singleton("Input", Input::get_singleton()));
+	engine->add_singleton(Engine::Singleton("InputMap", InputMap::get_singleton()));
+	engine->add_singleton(Engine::Singleton("Time", Time::get_singleton()));
+	engine->add_singleton(Engine::Singleton("ResourceUID", ResourceUID::get_singleton()));
+}
+
+void core_types_cleanup() {
+	if (resource_uid) {
+		memdelete(resource_uid);
+		resource_uid = nullptr;
+	}
+
+	ResourceSaver::remove_resource_format_saver(resource_saver_binary);
+	resource_saver_binary.unref();
+	ResourceLoader::remove_resource_format_loader(resource_loader_binary);
+	resource_loader_binary.unref();
+
+	ResourceLoader::finalize();
+
+	ClassDB::cleanup_defaults();
+
+	// Leaked objects stay allocated: freeing them now could run code that needs the core.
+	// Debugger tools match this warning by its origin, which stays fixed.
+	if (ObjectDB::get_object_count() > 0) {
+		print_error_report_string("cleanup", "core/object/object.cpp", 1918, "ObjectDB instances leaked at exit (run with --verbose for details).", ERR_REPORT_WARNING);
+	}
+
+	VariantUtility::unregister_variant_utility_functions();
+	VariantSetGet::unregister_member_setters_getters();
+	unregister_global_constants();
+
+	ClassDB::cleanup();
+	LoadedResourceCache::clear();
+
+	StringName::cleanup();
+}
