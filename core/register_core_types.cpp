@@ -28,6 +28,7 @@
 #include "core/io/stream_peer_tcp.h"
 #include "core/io/tcp_server.h"
 #include "core/io/udp_server.h"
+#include "core/math/expression.h"
 #include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
 #include "core/object/script_language.h"
@@ -149,9 +150,11 @@ void core_types_register() {
 
 void core_singletons_register() {
 	ClassDB::register_class<ProjectSettings>();
+	ClassDB::register_abstract_class<IP>();
 	ClassDB::register_class<TranslationServer>();
 	ClassDB::register_abstract_class<Input>();
 	ClassDB::register_class<InputMap>();
+	ClassDB::register_class<Expression>();
 	ClassDB::register_class<Time>();
 
 	Engine *engine = Engine::get_singleton();

@@ -1,5 +1,7 @@
 #include "core/register_core_types.h"
 
+#include "core/io/image_loader.h"
+
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/input/input.h"
@@ -96,14 +98,15 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 	const char *instantiable[] = { "Object", "RefCounted", "WeakRef", "Resource", "Image", "Shortcut", "InputEventKey",
 		"InputEventMouseButton", "InputEventAction", "InputEventMIDI", "MainLoop", "Translation", "OptimizedTranslation",
 		"UndoRedo", "JSON", "ConfigFile", "PCKPacker", "EncodedObjectAsID", "ResourceFormatLoader", "ResourceFormatSaver",
-		"ProjectSettings", "TranslationServer", "InputMap", "Time" };
+		"ProjectSettings", "TranslationServer", "InputMap", "Time", "Expression", "StreamPeerBuffer", "StreamPeerTCP",
+		"TCPServer", "PacketPeerStream", "PacketPeerUDP", "UDPServer" };
 	for (const char *name : instantiable) {
 		SCOPED_TRACE(name);
 		EXPECT_TRUE(ClassDB::class_exists(name));
 		EXPECT_TRUE(ClassDB::can_instantiate(name));
 	}
 	const char *abstract[] = { "Script", "ScriptLanguage", "InputEvent", "InputEventWithModifiers", "InputEventMouse",
-		"InputEventGesture", "ResourceUID", "Input" };
+		"InputEventGesture", "ResourceUID", "IP", "StreamPeer", "PacketPeer", "Input" };
 	for (const char *name : abstract) {
 		SCOPED_TRACE(name);
 		EXPECT_TRUE(ClassDB::class_exists(name));
@@ -166,6 +169,7 @@ TEST_F(CoreTypesTest, BinaryResourceRoundTrip) {
 	resource->set_name("saved");
 	ASSERT_TRUE(ResourceLoader::get_loader(0).is_valid());
 	EXPECT_NE(Object::cast_to<ResourceFormatLoaderBinary>(ResourceLoader::get_loader(0).ptr()), nullptr);
+	EXPECT_NE(Object::cast_to<ResourceFormatLoaderImage>(ResourceLoader::get_loader(1).ptr()), nullptr);
 	String path = String::from_utf8((dir + "/hello.res").c_str());
 	ASSERT_EQ(ResourceSaver::save(path, resource), OK);
 	Ref<Resource> loaded = ResourceLoader::load(path, "", ResourceFormatLoader::CACHE_MODE_IGNORE);
