@@ -108,13 +108,13 @@ void XMLParser::_parse_comment() {
 	node_type = NODE_COMMENT;
 	P++;
 
-	const char *data_end = data + length;
+	char *const data_end = data + length;
 	const char *begin;
 	const char *end;
 	if (data_end - P >= 2 && P[0] == '-' && P[1] == '-') {
 		begin = P + 2;
-		const char *close = nullptr;
-		for (const char *c = begin; data_end - c >= 3; c++) {
+		char *close = nullptr;
+		for (char *c = P + 2; data_end - c >= 3; c++) {
 			if (c[0] == '-' && c[1] == '-' && c[2] == '>') {
 				close = c;
 				break;
@@ -122,10 +122,10 @@ void XMLParser::_parse_comment() {
 		}
 		if (close) {
 			end = close;
-			P = const_cast<char *>(close + 3);
+			P = close + 3;
 		} else {
 			end = data_end;
-			P = const_cast<char *>(data_end);
+			P = data_end;
 		}
 	} else {
 		// A declaration may hold nested declarations: its end is the ">" that balances the "<".
@@ -258,7 +258,7 @@ Error XMLParser::read() {
 	return ERR_FILE_EOF;
 }
 
-XMLParser::NodeType XMLParser::get_node_type() {
+XMLParser::NodeType XMLParser::get_node_type() const {
 	return node_type;
 }
 

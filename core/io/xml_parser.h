@@ -55,7 +55,7 @@ protected:
 
 public:
 	Error read();
-	NodeType get_node_type();
+	NodeType get_node_type() const;
 	String get_node_name() const;
 	String get_node_data() const;
 	uint64_t get_node_offset() const;
