@@ -21,13 +21,16 @@
 #include "core/io/pck_packer.h"
 #include "core/io/resource.h"
 #include "core/io/resource_format_binary.h"
+#include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
 #include "core/io/stream_peer.h"
 #include "core/io/stream_peer_tcp.h"
 #include "core/io/tcp_server.h"
+#include "core/io/translation_loader_po.h"
 #include "core/io/udp_server.h"
+#include "core/io/xml_parser.h"
 #include "core/math/expression.h"
 #include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
@@ -49,6 +52,8 @@
 static Ref<ResourceFormatSaverBinary> resource_saver_binary;
 static Ref<ResourceFormatLoaderBinary> resource_loader_binary;
 static Ref<ResourceFormatLoaderImage> resource_loader_image;
+static Ref<TranslationLoaderPO> resource_loader_po;
+static Ref<ResourceFormatImporter> resource_format_importer;
 static ResourceUID *resource_uid = nullptr;
 
 // A virtual class whose C++ body leaves operations to a script or extension: exposed and
@@ -76,10 +81,15 @@ void core_types_register() {
 	VariantSetGet::register_member_setters_getters();
 	VariantUtility::register_variant_utility_functions();
 
+	resource_loader_po.instantiate();
+	ResourceLoader::add_resource_format_loader(resource_loader_po);
 	resource_saver_binary.instantiate();
 	ResourceSaver::add_resource_format_saver(resource_saver_binary);
 	resource_loader_binary.instantiate();
 	ResourceLoader::add_resource_format_loader(resource_loader_binary);
+	resource_format_importer.instantiate();
+	ResourceFormatImporter::set_singleton(resource_format_importer.ptr());
+	ResourceLoader::add_resource_format_loader(resource_format_importer);
 	resource_loader_image.instantiate();
 	ResourceLoader::add_resource_format_loader(resource_loader_image);
 
@@ -136,10 +146,12 @@ void core_types_register() {
 	ClassDB::register_class<ResourceFormatLoader>();
 	ClassDB::register_class<ResourceFormatSaver>();
 
+	ClassDB::register_class<XMLParser>();
 	ClassDB::register_class<JSON>();
 	ClassDB::register_class<ConfigFile>();
 	ClassDB::register_class<PCKPacker>();
 	ClassDB::register_class<EncodedObjectAsID>();
+	ClassDB::register_abstract_class<ResourceImporter>();
 	ClassDB::register_abstract_class<ResourceUID>();
 
 	resource_uid = memnew(ResourceUID);
@@ -178,6 +190,11 @@ void core_types_cleanup() {
 	resource_loader_binary.unref();
 	ResourceLoader::remove_resource_format_loader(resource_loader_image);
 	resource_loader_image.unref();
+	ResourceLoader::remove_resource_format_loader(resource_format_importer);
+	ResourceFormatImporter::set_singleton(nullptr);
+	resource_format_importer.unref();
+	ResourceLoader::remove_resource_format_loader(resource_loader_po);
+	resource_loader_po.unref();
 
 	ResourceLoader::finalize();
 

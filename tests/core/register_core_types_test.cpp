@@ -1,6 +1,8 @@
 #include "core/register_core_types.h"
 
 #include "core/io/image_loader.h"
+#include "core/io/resource_importer.h"
+#include "core/io/translation_loader_po.h"
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
@@ -99,7 +101,7 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 		"InputEventMouseButton", "InputEventAction", "InputEventMIDI", "MainLoop", "Translation", "OptimizedTranslation",
 		"UndoRedo", "JSON", "ConfigFile", "PCKPacker", "EncodedObjectAsID", "ResourceFormatLoader", "ResourceFormatSaver",
 		"ProjectSettings", "TranslationServer", "InputMap", "Time", "Expression", "StreamPeerBuffer", "StreamPeerTCP",
-		"TCPServer", "PacketPeerStream", "PacketPeerUDP", "UDPServer" };
+		"TCPServer", "PacketPeerStream", "PacketPeerUDP", "UDPServer", "XMLParser" };
 	for (const char *name : instantiable) {
 		SCOPED_TRACE(name);
 		EXPECT_TRUE(ClassDB::class_exists(name));
@@ -168,8 +170,11 @@ TEST_F(CoreTypesTest, BinaryResourceRoundTrip) {
 	resource.instantiate();
 	resource->set_name("saved");
 	ASSERT_TRUE(ResourceLoader::get_loader(0).is_valid());
-	EXPECT_NE(Object::cast_to<ResourceFormatLoaderBinary>(ResourceLoader::get_loader(0).ptr()), nullptr);
-	EXPECT_NE(Object::cast_to<ResourceFormatLoaderImage>(ResourceLoader::get_loader(1).ptr()), nullptr);
+	EXPECT_NE(Object::cast_to<TranslationLoaderPO>(ResourceLoader::get_loader(0).ptr()), nullptr);
+	EXPECT_NE(Object::cast_to<ResourceFormatLoaderBinary>(ResourceLoader::get_loader(1).ptr()), nullptr);
+	EXPECT_NE(Object::cast_to<ResourceFormatImporter>(ResourceLoader::get_loader(2).ptr()), nullptr);
+	EXPECT_EQ(ResourceFormatImporter::get_singleton(), ResourceLoader::get_loader(2).ptr());
+	EXPECT_NE(Object::cast_to<ResourceFormatLoaderImage>(ResourceLoader::get_loader(3).ptr()), nullptr);
 	String path = String::from_utf8((dir + "/hello.res").c_str());
 	ASSERT_EQ(ResourceSaver::save(path, resource), OK);
 	Ref<Resource> loaded = ResourceLoader::load(path, "", ResourceFormatLoader::CACHE_MODE_IGNORE);
