@@ -323,7 +323,7 @@ int64_t AStar3D::get_available_point_id() const {
 	while (points.has(id)) {
 		id++;
 	}
-	const_cast<AStar3D *>(this)->free_id_hint = id;
+	free_id_hint = id;
 	return id;
 }
 
@@ -508,6 +508,8 @@ int64_t AStar3D::get_point_capacity() const {
 
 void AStar3D::reserve_space(int64_t p_num_nodes) {
 	ERR_FAIL_COND_MSG(p_num_nodes <= 0, vformat("New capacity must be greater than 0, new was: %d.", p_num_nodes));
+	// The table counts slots in 32 bits: a larger request would otherwise wrap to a small one.
+	ERR_FAIL_COND_MSG(p_num_nodes > INT32_MAX, vformat("New capacity must be at most %d, new was: %d.", int64_t(INT32_MAX), p_num_nodes));
 	ERR_FAIL_COND_MSG((uint32_t)p_num_nodes < points.get_capacity(), vformat("New capacity must be greater than current capacity: %d, new was: %d.", int64_t(points.get_capacity()), p_num_nodes));
 	points.reserve(uint32_t(p_num_nodes));
 }

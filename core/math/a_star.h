@@ -117,7 +117,7 @@ public:
 	};
 
 private:
-	int64_t free_id_hint = 0;
+	mutable int64_t free_id_hint = 0; // Moved by the id query, which callers see as const.
 	uint64_t search_pass = 1;
 	LinearProbeMap<Point *> points{ 64 };
 	HashSet<Segment, SegmentHasher> segments;

@@ -312,11 +312,10 @@ TEST(AStar, IdsAndCapacity) {
 	}
 	EXPECT_EQ(capture.count(), 0u);
 
-	// A small table with colliding homes: reserve to few slots and fill to the load limit.
-	Ref<AStar3D> small;
-	small.instantiate();
-	small->reserve_space(64);
-	EXPECT_EQ(small->get_point_capacity(), 64);
+	Ref<AStar3D> fresh;
+	fresh.instantiate();
+	fresh->reserve_space(64); // Equal to the capacity: allowed.
+	EXPECT_EQ(fresh->get_point_capacity(), 64);
 }
 
 TEST(AStar, ClosestPointAndSegment) {
@@ -570,6 +569,7 @@ TEST(AStar, Reports) {
 		{ [&] { astar->set_point_disabled(9); }, "set_point_disabled", "Condition \"!p_exists\" is true.", "Can't set if point is disabled. Point with id: 9 doesn't exist." },
 		{ [&] { EXPECT_FALSE(astar->is_point_disabled(9)); }, "is_point_disabled", "Condition \"!p_exists\" is true. Returning: false", "Can't get if point is disabled. Point with id: 9 doesn't exist." },
 		{ [&] { astar->reserve_space(0); }, "reserve_space", "Condition \"p_num_nodes <= 0\" is true.", "New capacity must be greater than 0, new was: 0." },
+		{ [&] { astar->reserve_space((int64_t(1) << 32) + 100); }, "reserve_space", "Condition \"p_num_nodes > INT32_MAX\" is true.", "New capacity must be at most 2147483647, new was: 4294967396." },
 		{ [&] { astar->reserve_space(63); }, "reserve_space", "Condition \"(uint32_t)p_num_nodes < points.get_capacity()\" is true.", "New capacity must be greater than current capacity: 64, new was: 63." },
 		{ [&] { EXPECT_TRUE(astar->get_point_path(9, 1).is_empty()); }, "get_point_path", "Condition \"!from_exists\" is true. Returning: Vector<Vector3>()", "Can't get point path. Point with id: 9 doesn't exist." },
 		{ [&] { EXPECT_TRUE(astar->get_point_path(1, 8).is_empty()); }, "get_point_path", "Condition \"!to_exists\" is true. Returning: Vector<Vector3>()", "Can't get point path. Point with id: 8 doesn't exist." },
