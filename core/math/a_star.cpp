@@ -570,13 +570,14 @@ Vector3 AStar3D::get_closest_position_in_segment(const Vector3 &p_point) const {
 	return closest_point;
 }
 
-
-#define ASTAR_DEFAULT_COST(m_points, m_verb)                                                                          \
-	Point *from = nullptr;                                                                                            \
-	Point *to = nullptr;                                                                                              \
-	bool from_exists = m_points.lookup(p_from_id, from);                                                              \
+// The default of both hooks in both classes: the Euclidean distance. A macro, so that each report
+// names the hook that ran.
+#define ASTAR_DEFAULT_COST(m_points, m_verb)                                                                             \
+	Point *from = nullptr;                                                                                               \
+	Point *to = nullptr;                                                                                                 \
+	bool from_exists = m_points.lookup(p_from_id, from);                                                                 \
 	ERR_FAIL_COND_V_MSG(!from_exists, 0, vformat("Can't " m_verb " cost. Point with id: %d doesn't exist.", p_from_id)); \
-	bool to_exists = m_points.lookup(p_to_id, to);                                                                    \
+	bool to_exists = m_points.lookup(p_to_id, to);                                                                       \
 	ERR_FAIL_COND_V_MSG(!to_exists, 0, vformat("Can't " m_verb " cost. Point with id: %d doesn't exist.", p_to_id));     \
 	return Math::sqrt(squared_distance(from->pos, to->pos));
 

@@ -496,7 +496,7 @@ TEST(AStar, ScriptHooks) {
 	EXPECT_EQ(astar->_compute_cost(0, 1), 100); // A numeric string converts.
 	EXPECT_EQ(ids(astar->get_id_path(0, 1)), (std::vector<int64_t>{ 0, 2, 1 }));
 	answer = Variant();
-	EXPECT_EQ(astar->_compute_cost(0, 1), 0); // Nil is 0.
+	EXPECT_EQ(astar->_compute_cost(0, 1), 0);		 // Nil is 0.
 	EXPECT_FLOAT_EQ(astar->_estimate_cost(0, 1), 2); // Not overridden: the default.
 	EXPECT_EQ(capture.count(), 0u);
 	astar->replace_script_instance(nullptr);
