@@ -31,6 +31,7 @@
 #include "core/io/translation_loader_po.h"
 #include "core/io/udp_server.h"
 #include "core/io/xml_parser.h"
+#include "core/math/a_star.h"
 #include "core/math/expression.h"
 #include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
@@ -150,6 +151,8 @@ void core_types_register() {
 	ClassDB::register_class<JSON>();
 	ClassDB::register_class<ConfigFile>();
 	ClassDB::register_class<PCKPacker>();
+	ClassDB::register_class<AStar3D>();
+	ClassDB::register_class<AStar2D>();
 	ClassDB::register_class<EncodedObjectAsID>();
 	ClassDB::register_abstract_class<ResourceImporter>();
 	ClassDB::register_abstract_class<ResourceUID>();
