@@ -13,6 +13,9 @@ protected:
 	static NetSocket *(*_create)();
 
 public:
+	// The local port of an open socket; 0 for a missing, closed or unbound one.
+	static uint16_t local_port_of(const Ref<NetSocket> &p_sock);
+
 	// Null, with a report, when the platform installed no creation function.
 	static NetSocket *create();
 	static void set_create_func(NetSocket *(*p_create)()) { _create = p_create; }

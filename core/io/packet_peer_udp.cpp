@@ -299,11 +299,7 @@ int PacketPeerUDP::get_packet_port() const {
 }
 
 int PacketPeerUDP::get_local_port() const {
-	uint16_t local_port = 0;
-	if (_sock.is_valid() && _sock->is_open()) {
-		_sock->get_socket_address(nullptr, &local_port);
-	}
-	return local_port;
+	return NetSocket::local_port_of(_sock);
 }
 
 void PacketPeerUDP::set_dest_address(const IPAddress &p_address, int p_port) {

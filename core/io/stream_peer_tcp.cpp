@@ -266,11 +266,7 @@ uint16_t StreamPeerTCP::get_connected_port() const {
 }
 
 uint16_t StreamPeerTCP::get_local_port() const {
-	uint16_t local_port = 0;
-	if (_sock.is_valid() && _sock->is_open()) {
-		_sock->get_socket_address(nullptr, &local_port);
-	}
-	return local_port;
+	return NetSocket::local_port_of(_sock);
 }
 
 Error StreamPeerTCP::_connect(const String &p_address, int p_port) {

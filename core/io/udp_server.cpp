@@ -86,11 +86,7 @@ Error UDPServer::listen(uint16_t p_port, const IPAddress &p_bind_address) {
 }
 
 int UDPServer::get_local_port() const {
-	uint16_t local_port = 0;
-	if (_sock.is_valid() && _sock->is_open()) {
-		_sock->get_socket_address(nullptr, &local_port);
-	}
-	return local_port;
+	return NetSocket::local_port_of(_sock);
 }
 
 bool UDPServer::is_listening() const {
