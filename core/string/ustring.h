@@ -284,6 +284,9 @@ public:
 	// failure message itself. (The elaborated "class Array" declares the value array's class at
 	// namespace scope without a forward declaration.)
 	String sprintf(const class Array &p_values, bool *r_error) const;
+	// Fills placeholders from an Array (by position, or [key, value] pairs) or a Dictionary (by key);
+	// "_" in p_placeholder stands for the key. Each step works on the previous step's result.
+	String format(const class Variant &p_values, const String &p_placeholder = "{_}") const;
 
 	// Digests of the UTF-8 bytes: lower-case hex text or raw bytes.
 	String md5_text() const;

@@ -5,6 +5,8 @@
 #include "core/string/char_utils.h"
 #include "core/string/ustring_fill.h"
 #include "core/variant/array.h"
+#include "core/variant/dictionary.h"
+#include "core/variant/variant.h"
 
 #include <mbedtls/md5.h>
 #include <mbedtls/sha1.h>
@@ -664,4 +666,43 @@ Vector<uint8_t> String::sha1_buffer() const {
 
 Vector<uint8_t> String::sha256_buffer() const {
 	return digest_of(*this, Digest::SHA256);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Named and numbered placeholders.
+
+String String::format(const Variant &p_values, const String &p_placeholder) const {
+	String filled = *this;
+	const bool keyed = p_placeholder.contains("_");
+
+	if (p_values.get_type() == Variant::ARRAY) {
+		const Array values = p_values;
+		for (int i = 0; i < values.size(); i++) {
+			const Variant &element = values[i];
+			if (element.get_type() == Variant::ARRAY) {
+				const Array pair = element;
+				if (pair.size() != 2) {
+					ERR_PRINT("STRING.format Inner Array size != 2 ");
+					continue;
+				}
+				const String pattern = p_placeholder.replace("_", String(pair[0]));
+				filled = filled.replace(pattern, String(pair[1]));
+			} else if (keyed) {
+				filled = filled.replace(p_placeholder.replace("_", num_int64(i)), String(element));
+			} else {
+				// Without a key, successive values fill successive occurrences.
+				filled = filled.replace_first(p_placeholder, String(element));
+			}
+		}
+	} else if (p_values.get_type() == Variant::DICTIONARY) {
+		const Dictionary values = p_values;
+		const Array keys = values.keys();
+		for (int i = 0; i < keys.size(); i++) {
+			const Variant &key = keys[i];
+			filled = filled.replace(p_placeholder.replace("_", String(key)), String(values[key]));
+		}
+	} else {
+		ERR_PRINT("Invalid type: use Array or Dictionary.");
+	}
+	return filled;
 }

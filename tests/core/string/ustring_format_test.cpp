@@ -1,5 +1,6 @@
 #include "core/string/ustring.h"
 #include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 
 #include "test_utils.h"
 
@@ -361,4 +362,53 @@ TEST(StringFormat, BytesToHex) {
 	EXPECT_EQ(String::bytes_to_hex(bytes, 4), String("000fa0ff"));
 	EXPECT_EQ(String::bytes_to_hex(bytes, 0), String());
 	EXPECT_EQ(String::bytes_to_hex(nullptr, 0), String());
+}
+
+TEST(StringFormat, NamedAndNumberedPlaceholders) {
+	EXPECT_EQ(String("{0} and {1}, {0}").format(values({ "a", 2 })), String("a and 2, a"));
+
+	Dictionary person;
+	person["name"] = "Ann";
+	person["age"] = 5;
+	EXPECT_EQ(String("{name} is {age}").format(person), String("Ann is 5"));
+
+	const struct {
+		const char *text;
+		Array values;
+		const char *placeholder;
+		const char *expected;
+	} cases[] = {
+		{ "{x}+{x}", values({ values({ "x", 1 }) }), "{_}", "1+1" },
+		{ "% then %", values({ "first", "second" }), "%", "first then second" },
+		{ "%", values({ "a", "b" }), "%", "a" },
+		// A value that writes a later pattern is filled by the later step.
+		{ "{0}", values({ "{1}", "z" }), "{_}", "z" },
+		{ "$0-$1", values({ 7, 8 }), "$_", "7-8" },
+		{ "{0}", Array(), "{_}", "{0}" },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(String(c.text).format(c.values, c.placeholder), String(c.expected)) << c.text;
+	}
+
+	const String original = "{0}";
+	EXPECT_EQ(original.format(Dictionary()), original);
+	EXPECT_EQ(original.format(values({ 1 })), String("1"));
+	EXPECT_EQ(original, String("{0}"));
+}
+
+TEST(StringFormat, FormatErrors) {
+	ReportCapture cap;
+	EXPECT_EQ(String("{x} {1}").format(values({ values({ "x" }), "b" })), String("{x} b"));
+	ASSERT_EQ(cap.count(), 1u);
+	EXPECT_EQ(cap.reports[0].error, "STRING.format Inner Array size != 2 ");
+	EXPECT_EQ(cap.reports[0].function, "format");
+	EXPECT_EQ(cap.reports[0].file, "core/string/ustring_format.cpp");
+
+	for (const Variant &wrong : { Variant(3), Variant("text") }) {
+		cap.clear();
+		EXPECT_EQ(String("{0}").format(wrong), String("{0}"));
+		ASSERT_EQ(cap.count(), 1u);
+		EXPECT_EQ(cap.reports[0].error, "Invalid type: use Array or Dictionary.");
+		EXPECT_EQ(cap.reports[0].function, "format");
+	}
 }
