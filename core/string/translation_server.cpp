@@ -388,11 +388,12 @@ void TranslationServer::reload_pseudolocalization() {
 }
 
 // A printf placeholder: "%" and a conversion letter, the "%" not being the last character.
-static bool _is_placeholder(const String &p_message, int p_index) {
-	if (p_message[p_index] != '%' || p_index + 1 >= p_message.length()) {
+// Bounds come first so that any position, even past the end, is a plain "no".
+bool TranslationServer::is_format_placeholder_at(const String &p_message, int32_t p_position) {
+	if (p_position < 0 || p_position + 1 >= p_message.length() || p_message[p_position] != '%') {
 		return false;
 	}
-	switch (p_message[p_index + 1]) {
+	switch (p_message[p_position + 1]) {
 		case 'X':
 		case 'c':
 		case 'd':
@@ -427,7 +428,7 @@ StringName TranslationServer::pseudolocalize(const StringName &p_message) const 
 String TranslationServer::_override(const String &p_message) const {
 	String res;
 	for (int i = 0; i < p_message.length(); i++) {
-		if (skip_placeholders && _is_placeholder(p_message, i)) {
+		if (skip_placeholders && is_format_placeholder_at(p_message, i)) {
 			res += p_message[i];
 			res += p_message[i + 1];
 			i++;
@@ -441,7 +442,7 @@ String TranslationServer::_override(const String &p_message) const {
 String TranslationServer::_double_vowels(const String &p_message) const {
 	String res;
 	for (int i = 0; i < p_message.length(); i++) {
-		if (skip_placeholders && _is_placeholder(p_message, i)) {
+		if (skip_placeholders && is_format_placeholder_at(p_message, i)) {
 			res += p_message[i];
 			res += p_message[i + 1];
 			i++;
@@ -529,7 +530,7 @@ static_assert(sizeof(accented_letters) / sizeof(accented_letters[0]) == 52, "one
 String TranslationServer::_replace_with_accents(const String &p_message) const {
 	String res;
 	for (int i = 0; i < p_message.length(); i++) {
-		if (skip_placeholders && _is_placeholder(p_message, i)) {
+		if (skip_placeholders && is_format_placeholder_at(p_message, i)) {
 			res += p_message[i];
 			res += p_message[i + 1];
 			i++;
@@ -559,7 +560,7 @@ String TranslationServer::_wrap_with_fakebidi_characters(const String &p_message
 			res += pdf;
 			res += '\n';
 			res += rlo;
-		} else if (skip_placeholders && _is_placeholder(p_message, i)) {
+		} else if (skip_placeholders && is_format_placeholder_at(p_message, i)) {
 			res += pdf;
 			res += p_message[i];
 			res += p_message[i + 1];

@@ -126,6 +126,8 @@ public:
 	void reload_pseudolocalization();
 	// Applies the options whatever the enabled flag says.
 	StringName pseudolocalize(const StringName &p_message) const;
+	// Whether a printf placeholder such as %s starts at p_position; false at or past the end.
+	static bool is_format_placeholder_at(const String &p_message, int32_t p_position);
 
 	// Start-up: the locale, fallback and pseudolocalization from the project settings.
 	void setup();

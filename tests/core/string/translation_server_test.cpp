@@ -381,3 +381,26 @@ TEST(TranslationServer, NullMembersAreReported) {
 	EXPECT_EQ(capture.reports[2].function, "get_loaded_locales");
 	EXPECT_EQ(capture.reports[0].file, "core/string/translation_server.cpp");
 }
+
+TEST(TranslationServer, FormatPlaceholderAt) {
+	EXPECT_TRUE(TranslationServer::is_format_placeholder_at("%s", 0));
+	EXPECT_FALSE(TranslationServer::is_format_placeholder_at("%s", 1));
+
+	const char *accepted = "Xcdfosx";
+	const char *refused = "iuegS%D ";
+	for (const char *letter = accepted; *letter; letter++) {
+		const String text = String("a%") + String::chr(*letter);
+		EXPECT_TRUE(TranslationServer::is_format_placeholder_at(text, 1)) << *letter;
+		EXPECT_FALSE(TranslationServer::is_format_placeholder_at(text, 0)) << *letter;
+	}
+	for (const char *letter = refused; *letter; letter++) {
+		EXPECT_FALSE(TranslationServer::is_format_placeholder_at(String("%") + String::chr(*letter), 0)) << *letter;
+	}
+
+	// Positions at and past the end, a trailing "%" and the empty text are all "no".
+	for (int32_t position : { 0, 1, 2, 5, 1000 }) {
+		EXPECT_FALSE(TranslationServer::is_format_placeholder_at("%", position)) << position;
+		EXPECT_FALSE(TranslationServer::is_format_placeholder_at(String(), position)) << position;
+		EXPECT_FALSE(TranslationServer::is_format_placeholder_at("x%", position + 1)) << position;
+	}
+}
