@@ -24,6 +24,8 @@ public:
 	}
 	uint64_t get_seed() const { return seed_value; }
 	uint64_t get_state() const { return state; }
+	// Moves the generator to another point of its stream; the seed and increment stay.
+	void set_state(uint64_t p_state) { state = p_state; }
 	uint64_t get_increment() const { return increment; }
 	// Takes effect at the next seed().
 	void set_stream(uint64_t p_stream) { stream = p_stream; }
