@@ -101,7 +101,7 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 		"InputEventMouseButton", "InputEventAction", "InputEventMIDI", "MainLoop", "Translation", "OptimizedTranslation",
 		"UndoRedo", "JSON", "ConfigFile", "PCKPacker", "EncodedObjectAsID", "ResourceFormatLoader", "ResourceFormatSaver",
 		"ProjectSettings", "TranslationServer", "InputMap", "Time", "Expression", "StreamPeerBuffer", "StreamPeerTCP",
-		"TCPServer", "PacketPeerStream", "PacketPeerUDP", "UDPServer", "XMLParser", "AStar3D", "AStar2D" };
+		"TCPServer", "PacketPeerStream", "PacketPeerUDP", "UDPServer", "XMLParser", "AStar3D", "AStar2D", "RandomNumberGenerator" };
 	for (const char *name : instantiable) {
 		SCOPED_TRACE(name);
 		EXPECT_TRUE(ClassDB::class_exists(name));
