@@ -1,5 +1,7 @@
 #include "core/variant/array.h"
 
+#include "core/math/math_funcs.h"
+
 #include "core/os/memory.h"
 #include "core/string/ustring.h"
 #include "core/templates/hashfuncs.h"
@@ -531,6 +533,19 @@ void Array::reverse() {
 	Variant *w = _p->array.ptrw();
 	for (int i = 0; i < n / 2; i++) {
 		SWAP(w[i], w[n - i - 1]);
+	}
+}
+
+void Array::shuffle() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	const int n = _p->array.size();
+	if (n < 2) {
+		return;
+	}
+	Variant *w = _p->array.ptrw();
+	for (int i = n; i > 1; i--) {
+		const uint32_t j = Math::rand() % uint32_t(i);
+		SWAP(w[j], w[i - 1]);
 	}
 }
 

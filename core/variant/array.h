@@ -69,6 +69,8 @@ public:
 	void sort();
 	void sort_custom(const Callable &p_callable);
 	void reverse();
+	// A random permutation in place, drawing n - 1 numbers from the engine-wide generator.
+	void shuffle();
 	int bsearch(const Variant &p_value, bool p_before = true) const;
 	int bsearch_custom(const Variant &p_value, const Callable &p_callable, bool p_before = true) const;
 	// The first smallest (largest) element; nil when empty or when two elements cannot be compared.

@@ -1,5 +1,6 @@
 #include "core/variant/array.h"
 
+#include "core/math/math_funcs.h"
 #include "core/object/class_db.h"
 #include "core/object/object.h"
 #include "core/object/object_id.h"
@@ -10,6 +11,9 @@
 #include "tests/test_utils.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <cmath>
 #include <functional>
@@ -878,4 +882,44 @@ TEST(Array, AssigningObjectArrays) {
 	more_circles.clear();
 	mixed.clear();
 	memdelete(circle);
+}
+
+TEST(Array, ShuffleDrawsOneNumberPerSwap) {
+	Array a;
+	for (int i = 0; i < 10; i++) {
+		a.push_back(i);
+	}
+	Math::seed(7);
+	for (int i = 0; i < 9; i++) {
+		Math::rand();
+	}
+	const uint32_t after = Math::rand();
+
+	Math::seed(7);
+	a.shuffle();
+	EXPECT_EQ(Math::rand(), after); // Exactly n - 1 draws.
+	std::vector<int64_t> seen;
+	for (int i = 0; i < a.size(); i++) {
+		seen.push_back(int64_t(a[i]));
+	}
+	std::sort(seen.begin(), seen.end());
+	for (int i = 0; i < 10; i++) {
+		EXPECT_EQ(seen[i], i);
+	}
+
+	// Too short to shuffle: the generator is not touched.
+	Array one;
+	one.push_back(1);
+	Math::seed(7);
+	const uint32_t first = Math::rand();
+	Math::seed(7);
+	one.shuffle();
+	EXPECT_EQ(Math::rand(), first);
+
+	ReportCapture cap;
+	a.make_read_only();
+	const Variant before = a[0];
+	a.shuffle();
+	EXPECT_EQ(cap.reports.back().message, "Array is in read-only state.");
+	EXPECT_EQ(a[0], before);
 }
