@@ -1,5 +1,7 @@
 #include "core/math/aabb.h"
 
+#include "core/math/segment_box_clip.h"
+
 #define AABB_NEGATIVE_SIZE_TEXT "AABB size is negative, this is not supported. Use AABB.abs() to get an AABB with a positive size."
 
 AABB AABB::intersection(const AABB &p_with) const {
@@ -79,61 +81,19 @@ bool AABB::intersects_segment(const Vector3 &p_from, const Vector3 &p_to, Vector
 	if (unlikely(has_negative_size())) {
 		ERR_PRINT(AABB_NEGATIVE_SIZE_TEXT);
 	}
-	real_t min = 0;
-	real_t max = 1;
-	int axis = 0;
-	real_t sign = 0;
-	const Vector3 end = get_end();
-
-	for (int i = 0; i < 3; i++) {
-		const real_t seg_from = p_from[i];
-		const real_t seg_to = p_to[i];
-		const real_t box_begin = position[i];
-		const real_t box_end = end[i];
-		real_t cmin;
-		real_t cmax;
-		real_t csign;
-
-		if (seg_from < seg_to) {
-			if (seg_from > box_end || seg_to < box_begin) {
-				return false;
-			}
-			const real_t length = seg_to - seg_from;
-			cmin = (seg_from < box_begin) ? ((box_begin - seg_from) / length) : 0;
-			cmax = (seg_to > box_end) ? ((box_end - seg_from) / length) : 1;
-			csign = -1.0f;
-		} else {
-			// Also the case of no movement on this axis: the rejections above keep the divisions
-			// out of reach then.
-			if (seg_to > box_end || seg_from < box_begin) {
-				return false;
-			}
-			const real_t length = seg_to - seg_from;
-			cmin = (seg_from > box_end) ? (box_end - seg_from) / length : 0;
-			cmax = (seg_to < box_begin) ? (box_begin - seg_from) / length : 1;
-			csign = 1.0f;
-		}
-
-		if (cmin > min) {
-			min = cmin;
-			axis = i;
-			sign = csign;
-		}
-		if (cmax < max) {
-			max = cmax;
-		}
-		if (max < min) {
-			return false;
-		}
+	real_t t;
+	int axis;
+	real_t sign;
+	if (!clip_segment_to_box(p_from, p_to, position, get_end(), 3, t, axis, sign)) {
+		return false;
 	}
-
 	if (r_normal) {
 		Vector3 normal;
 		normal[axis] = sign;
 		*r_normal = normal;
 	}
 	if (r_clip) {
-		*r_clip = p_from + (p_to - p_from) * min;
+		*r_clip = p_from + (p_to - p_from) * t;
 	}
 	return true;
 }

@@ -1,5 +1,6 @@
 #include "core/math/rect2.h"
 
+#include "core/math/segment_box_clip.h"
 #include "core/math/transform_2d.h"
 
 #define RECT2_NEGATIVE_SIZE_TEXT "Rect2 size is negative, this is not supported. Use Rect2.abs() to get a Rect2 with a positive size."
@@ -12,59 +13,19 @@ bool Rect2::intersects_segment(const Vector2 &p_from, const Vector2 &p_to, Vecto
 	if (unlikely(has_negative_size())) {
 		ERR_PRINT(RECT2_NEGATIVE_SIZE_TEXT);
 	}
-	real_t min = 0;
-	real_t max = 1;
-	int axis = 0;
-	real_t sign = 0;
-	const Vector2 end = get_end();
-
-	for (int i = 0; i < 2; i++) {
-		const real_t seg_from = p_from[i];
-		const real_t seg_to = p_to[i];
-		const real_t box_begin = position[i];
-		const real_t box_end = end[i];
-		real_t cmin;
-		real_t cmax;
-		real_t csign;
-
-		if (seg_from < seg_to) {
-			if (seg_from > box_end || seg_to < box_begin) {
-				return false;
-			}
-			const real_t length = seg_to - seg_from;
-			cmin = (seg_from < box_begin) ? ((box_begin - seg_from) / length) : 0;
-			cmax = (seg_to > box_end) ? ((box_end - seg_from) / length) : 1;
-			csign = -1.0f;
-		} else {
-			if (seg_to > box_end || seg_from < box_begin) {
-				return false;
-			}
-			const real_t length = seg_to - seg_from;
-			cmin = (seg_from > box_end) ? (box_end - seg_from) / length : 0;
-			cmax = (seg_to < box_begin) ? (box_begin - seg_from) / length : 1;
-			csign = 1.0f;
-		}
-
-		if (cmin > min) {
-			min = cmin;
-			axis = i;
-			sign = csign;
-		}
-		if (cmax < max) {
-			max = cmax;
-		}
-		if (max < min) {
-			return false;
-		}
+	real_t t;
+	int axis;
+	real_t sign;
+	if (!clip_segment_to_box(p_from, p_to, position, get_end(), 2, t, axis, sign)) {
+		return false;
 	}
-
 	if (r_normal) {
 		Vector2 normal;
 		normal[axis] = sign;
 		*r_normal = normal;
 	}
 	if (r_pos) {
-		*r_pos = p_from + (p_to - p_from) * min;
+		*r_pos = p_from + (p_to - p_from) * t;
 	}
 	return true;
 }
