@@ -548,3 +548,32 @@ TEST_F(VariantCall, Constants) {
 }
 
 } // namespace
+
+namespace {
+
+// An object value answers by name through its class's bound methods.
+TEST_F(VariantCall, ObjectStateQueriesByName) {
+	Object *object = memnew(Object);
+	Variant value = object;
+	EXPECT_EQ(call_ok(value, "get_instance_id"), Variant(object->get_instance_id()));
+	EXPECT_EQ(call_ok(value, "has_meta", { "missing" }), Variant(false));
+	EXPECT_EQ(call_ok(value, "is_blocking_signals"), Variant(false));
+	call_ok(value, "set_block_signals", { true });
+	EXPECT_EQ(call_ok(value, "is_blocking_signals"), Variant(true));
+	EXPECT_EQ(call_ok(value, "get_script"), Variant());
+	EXPECT_EQ(call_ok(value, "is_queued_for_deletion"), Variant(false));
+	call_ok(value, "set_message_translation", { false });
+	EXPECT_EQ(call_ok(value, "can_translate_messages"), Variant(false));
+	object->add_user_signal(MethodInfo("added"));
+	EXPECT_EQ(call_ok(value, "has_user_signal", { "added" }), Variant(true));
+	EXPECT_EQ(call_ok(value, "has_user_signal", { "script_changed" }), Variant(false));
+	EXPECT_TRUE(value.has_method("get_instance_id"));
+
+	memdelete(object);
+	Callable::CallError ce;
+	call(value, "get_instance_id", {}, ce);
+	EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL);
+	EXPECT_FALSE(value.has_method("get_instance_id"));
+}
+
+} // namespace
