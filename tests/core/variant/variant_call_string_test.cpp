@@ -319,16 +319,24 @@ TEST_F(StringMethods, StaticMethods) {
 	EXPECT_EQ(ret, Variant("2.5"));
 	Variant::call_static(Variant::STRING, "length", nullptr, 0, ret, error);
 	EXPECT_EQ(error.error, CE::CALL_ERROR_INSTANCE_IS_NULL);
+
+	// Static methods are not const, so a constant-only caller cannot reach them.
+	Variant text = "abc";
+	text.call_const("length", nullptr, 0, ret, error);
+	EXPECT_EQ(error.error, CE::CALL_OK);
+	EXPECT_EQ(ret, Variant(3));
+	text.call_const("num", args, 1, ret, error);
+	EXPECT_EQ(error.error, CE::CALL_ERROR_METHOD_NOT_CONST);
 }
 
-TEST_F(StringMethods, StringNameHash) {
+TEST_F(StringMethods, Hashes) {
 	EXPECT_EQ(call(StringName("abc"), "hash", {}), Variant(int64_t(StringName("abc").hash())));
 	EXPECT_EQ(call(StringName(), "hash", {}), Variant(0));
-	// A hash above 2^31 stays positive.
-	for (const char *s : { "", "a", "hello world", "zzzzzzzzzzzz" }) {
-		EXPECT_GE(int64_t(call(s, "hash", {})), 0) << s;
-		EXPECT_EQ(int64_t(call(s, "hash", {})), int64_t(String(s).hash())) << s;
-	}
+	// The djb2 hash of "zzzzzzz" is 3631913211, past the 32-bit signed range: it stays positive.
+	EXPECT_EQ(call("zzzzzzz", "hash", {}), Variant(int64_t(3631913211)));
+	EXPECT_EQ(call("hello world", "hash", {}), Variant(int64_t(894552257)));
+	const StringName high = "zzzzzzz";
+	EXPECT_EQ(call(high, "hash", {}), Variant(int64_t(3631913211)));
 }
 
 // ---------------------------------------------------------------------------------------------
