@@ -1,7 +1,9 @@
 #include "core/string/ustring.h"
 
+#include "core/math/color.h"
 #include "core/string/char_utils.h"
 #include "core/string/print_string.h"
+#include "core/string/translation_server.h"
 #include "core/string/ucaps.h"
 
 #include <cfloat>
@@ -1513,6 +1515,10 @@ bool String::is_valid_ip_address() const {
 	return true;
 }
 
+bool String::is_valid_html_color() const {
+	return Color::html_is_valid(*this);
+}
+
 /* Pieces */
 
 String String::substr(int p_from, int p_chars) const {
@@ -2097,5 +2103,5 @@ String String::humanize_size(uint64_t p_size) {
 		const uint64_t q = p_size / div;
 		digits = q < 100 ? 2 : (q < 1024 ? 1 : 0);
 	}
-	return num(double(p_size) / double(div)).pad_decimals(digits) + " " + units[unit];
+	return num(double(p_size) / double(div)).pad_decimals(digits) + " " + TranslationServer::translate_interface_text(units[unit]);
 }

@@ -230,6 +230,7 @@ public:
 	bool is_valid_hex_number(bool p_with_prefix) const;
 	bool is_valid_filename() const;
 	bool is_valid_ip_address() const;
+	bool is_valid_html_color() const; // Forwards to Color's check of "#rgb", "rrggbbaa" and the like.
 
 	// Pieces; the whole range shares the buffer.
 	String substr(int p_from, int p_chars = -1) const;

@@ -277,6 +277,17 @@ TEST(StringValidation, FilenamesAndAddresses) {
 	}
 }
 
+TEST(StringValidation, HtmlColors) {
+	const char *valid[] = { "#fff", "fff", "#ffff", "a0B1c2", "#A0b1C2d3" };
+	const char *invalid[] = { "", "#", "ff", "#fffff", "#ggg", "red", "#ffffffff0" };
+	for (const char *s : valid) {
+		EXPECT_TRUE(String(s).is_valid_html_color()) << s;
+	}
+	for (const char *s : invalid) {
+		EXPECT_FALSE(String(s).is_valid_html_color()) << s;
+	}
+}
+
 TEST(StringPieces, SubstrStripSlices) {
 	const String s = "hello";
 	EXPECT_TRUE(s.substr(2) == "llo");

@@ -31,6 +31,19 @@ TEST(TranslationServer, Hello) {
 	EXPECT_EQ(u8(server.translate("Goodbye")), "Goodbye");
 }
 
+// Byte-size units are interface text.
+TEST(TranslationServer, HumanizedSizesTranslateTheirUnit) {
+	TranslationServer server;
+	Ref<Translation> french;
+	french.instantiate();
+	french->set_locale("fr");
+	french->add_message("KiB", "Kio");
+	server.add_translation(french);
+	server.set_locale("fr");
+	EXPECT_EQ(u8(String::humanize_size(1536)), "1.50 Kio");
+	EXPECT_EQ(u8(String::humanize_size(10)), "10 B");
+}
+
 // The newest server is the published one; destroying it clears the pointer, destroying an
 // older one does not.
 TEST(TranslationServer, Singleton) {
