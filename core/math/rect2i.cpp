@@ -27,7 +27,7 @@ bool Rect2i::intersects(const Rect2i &p_rect) const {
 		ERR_PRINT(RECT2I_NEGATIVE_SIZE_TEXT);
 	}
 	return !(position.x >= end_of(p_rect.position.x, p_rect.size.x) || p_rect.position.x >= end_of(position.x, size.x) ||
-			position.y >= end_of(p_rect.position.y, p_rect.size.y) || p_rect.position.y >= end_of(position.y, size.y));
+			 position.y >= end_of(p_rect.position.y, p_rect.size.y) || p_rect.position.y >= end_of(position.y, size.y));
 }
 
 bool Rect2i::encloses(const Rect2i &p_rect) const {
@@ -35,8 +35,8 @@ bool Rect2i::encloses(const Rect2i &p_rect) const {
 		ERR_PRINT(RECT2I_NEGATIVE_SIZE_TEXT);
 	}
 	return p_rect.position.x >= position.x && p_rect.position.y >= position.y &&
-			end_of(p_rect.position.x, p_rect.size.x) <= end_of(position.x, size.x) &&
-			end_of(p_rect.position.y, p_rect.size.y) <= end_of(position.y, size.y);
+		   end_of(p_rect.position.x, p_rect.size.x) <= end_of(position.x, size.x) &&
+		   end_of(p_rect.position.y, p_rect.size.y) <= end_of(position.y, size.y);
 }
 
 Rect2i Rect2i::intersection(const Rect2i &p_rect) const {
