@@ -28,11 +28,21 @@ std::string text(const String &p_string) {
 
 class VariantCallVector : public testing::Test {
 protected:
+	// The tables may already be up for the whole binary; only what this suite built is freed.
+	static inline bool registered_here = false;
 	static void SetUpTestSuite() {
 		Variant::register_variant_operators();
-		Variant::register_variant_methods();
+		if (builtin_method_info == nullptr) {
+			Variant::register_variant_methods();
+			registered_here = true;
+		}
 	}
-	static void TearDownTestSuite() { Variant::unregister_variant_methods(); }
+	static void TearDownTestSuite() {
+		if (registered_here) {
+			Variant::unregister_variant_methods();
+			registered_here = false;
+		}
+	}
 
 	static Variant call(Variant p_base, const char *p_method, std::initializer_list<Variant> p_args, Callable::CallError &r_error) {
 		Vector<Variant> args(p_args);
