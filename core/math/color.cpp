@@ -229,6 +229,45 @@ Color Color::from_rgbe9995(uint32_t p_rgbe) {
 	return Color(r * m, g * m, b * m, 1.0f);
 }
 
+Color Color::clamp(const Color &p_min, const Color &p_max) const {
+	return Color(CLAMP(r, p_min.r, p_max.r), CLAMP(g, p_min.g, p_max.g), CLAMP(b, p_min.b, p_max.b), CLAMP(a, p_min.a, p_max.a));
+}
+
+Color Color::blend(const Color &p_over) const {
+	const float sa = 1.0f - p_over.a;
+	const float alpha = a * sa + p_over.a;
+	if (alpha == 0.0f) {
+		return Color(0, 0, 0, 0);
+	}
+	return Color(
+			(r * a * sa + p_over.r * p_over.a) / alpha,
+			(g * a * sa + p_over.g * p_over.a) / alpha,
+			(b * a * sa + p_over.b * p_over.a) / alpha,
+			alpha);
+}
+
+namespace {
+
+float srgb_decode(float p_c) {
+	// 0.9478673 is 1 / 1.055 in single precision.
+	return p_c < 0.04045f ? (float)(p_c * (1.0 / 12.92)) : Math::pow((p_c + 0.055f) * 0.9478673f, 2.4f);
+}
+
+float srgb_encode(float p_c) {
+	// 0.41666666 is 1 / 2.4.
+	return p_c < 0.0031308f ? 12.92f * p_c : 1.055f * Math::pow(p_c, 0.41666666f) - 0.055f;
+}
+
+} // namespace
+
+Color Color::srgb_to_linear() const {
+	return Color(srgb_decode(r), srgb_decode(g), srgb_decode(b), a);
+}
+
+Color Color::linear_to_srgb() const {
+	return Color(srgb_encode(r), srgb_encode(g), srgb_encode(b), a);
+}
+
 String Color::component_to_hex(float p_component) {
 	const float v = Math::round(p_component * 255.0f);
 	// Written so that NaN takes the first branch: every comparison with it is false.

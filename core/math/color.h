@@ -34,6 +34,23 @@ struct Color {
 	// An HTML-style code or a colour name; p_default when the text is neither. Never reports.
 	static Color from_string(const String &p_string, const Color &p_default);
 
+	// Alpha is carried through unchanged by every operation here but clamp and lerp.
+	Color clamp(const Color &p_min = Color(0, 0, 0, 0), const Color &p_max = Color(1, 1, 1, 1)) const;
+	Color inverted() const { return Color(1.0f - r, 1.0f - g, 1.0f - b, a); }
+	Color lerp(const Color &p_to, float p_weight) const {
+		return Color(Math::lerp(r, p_to.r, p_weight), Math::lerp(g, p_to.g, p_weight), Math::lerp(b, p_to.b, p_weight), Math::lerp(a, p_to.a, p_weight));
+	}
+	// Toward white, and toward black, by p_amount.
+	Color lightened(float p_amount) const { return Color(r + (1.0f - r) * p_amount, g + (1.0f - g) * p_amount, b + (1.0f - b) * p_amount, a); }
+	Color darkened(float p_amount) const { return Color(r * (1.0f - p_amount), g * (1.0f - p_amount), b * (1.0f - p_amount), a); }
+	// p_over drawn on top of this colour; two fully transparent colours give (0, 0, 0, 0).
+	Color blend(const Color &p_over) const;
+	// Relative luminance with the Rec. 709 weights.
+	float get_luminance() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+	// The sRGB transfer curve, decoding and encoding.
+	Color srgb_to_linear() const;
+	Color linear_to_srgb() const;
+
 	// Hue in [0, 1); 0 for a grey.
 	float get_h() const;
 	// Sets r, g and b; alpha is kept.

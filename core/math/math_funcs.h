@@ -39,8 +39,26 @@ public:
 
 	// -1, +1, or 0 for exactly zero (NaN gives +1).
 	static _FORCE_INLINE_ float sign(float p_x) { return p_x == 0.0f ? 0.0f : (p_x < 0.0f ? -1.0f : 1.0f); }
+	static _FORCE_INLINE_ int32_t sign(int32_t p_x) { return p_x == 0 ? 0 : (p_x < 0 ? -1 : 1); }
 
 	static _FORCE_INLINE_ float lerp(float p_from, float p_to, float p_weight) { return p_from + (p_to - p_from) * p_weight; }
+	// Catmull-Rom segment from p_from to p_to, with p_pre and p_post as the outer points.
+	static _FORCE_INLINE_ float cubic_interpolate(float p_from, float p_to, float p_pre, float p_post, float p_weight) {
+		const float t = p_weight;
+		return 0.5f * ((p_from * 2.0f) + (p_to - p_pre) * t + (2.0f * p_pre - 5.0f * p_from + 4.0f * p_to - p_post) * (t * t) + (3.0f * p_from - p_pre - 3.0f * p_to + p_post) * (t * t * t));
+	}
+	// Point at p_t of the cubic Bézier curve from p_start to p_end.
+	static _FORCE_INLINE_ float bezier_interpolate(float p_start, float p_control_1, float p_control_2, float p_end, float p_t) {
+		const float u = 1.0f - p_t;
+		return p_start * (u * u * u) + p_control_1 * (u * u) * p_t * 3.0f + p_control_2 * u * (p_t * p_t) * 3.0f + p_end * (p_t * p_t * p_t);
+	}
+	// Nearest multiple of p_step, halves rounded up, in double precision; a zero step keeps p_x.
+	static _FORCE_INLINE_ double snapped(double p_x, double p_step) {
+		if (p_step != 0) {
+			return ::floor(p_x / p_step + 0.5) * p_step;
+		}
+		return p_x;
+	}
 
 	// Remainder with the divisor's sign; adding 0 turns a negative zero into a positive one.
 	static _FORCE_INLINE_ float fposmod(float p_x, float p_y) {

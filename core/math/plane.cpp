@@ -30,6 +30,19 @@ bool Plane::intersect_3(const Plane &p_plane2, const Plane &p_plane3, Vector3 &r
 	return true;
 }
 
+bool Plane::intersects_ray(const Vector3 &p_from, const Vector3 &p_dir, Vector3 &r_result) const {
+	const real_t den = normal.dot(p_dir);
+	if (Math::abs(den) < CMP_EPSILON) {
+		return false;
+	}
+	const real_t dist = (normal.dot(p_from) - d) / den;
+	if (dist > CMP_EPSILON) {
+		return false;
+	}
+	r_result = p_from - p_dir * dist;
+	return true;
+}
+
 bool Plane::intersects_segment(const Vector3 &p_begin, const Vector3 &p_end, Vector3 &r_result) const {
 	const Vector3 segment = p_begin - p_end;
 	const real_t den = normal.dot(segment);

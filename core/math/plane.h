@@ -12,6 +12,11 @@ struct Plane {
 
 	_FORCE_INLINE_ real_t distance_to(const Vector3 &p_point) const { return normal.dot(p_point) - d; }
 	_FORCE_INLINE_ bool is_point_over(const Vector3 &p_point) const { return normal.dot(p_point) > d; }
+	_FORCE_INLINE_ bool has_point(const Vector3 &p_point, real_t p_tolerance = CMP_EPSILON) const { return Math::abs(normal.dot(p_point) - d) <= p_tolerance; }
+	// The point of the plane nearest the origin (for a unit normal).
+	Vector3 center() const { return normal * d; }
+	// p_point moved along the normal onto the plane (for a unit normal).
+	Vector3 project(const Vector3 &p_point) const { return p_point - normal * distance_to(p_point); }
 
 	// Divides normal and d by the normal's length; a zero normal makes the whole plane zero.
 	void normalize();
@@ -19,6 +24,9 @@ struct Plane {
 
 	// The common point of three planes; false (r_result untouched) when they do not meet in one.
 	bool intersect_3(const Plane &p_plane2, const Plane &p_plane3, Vector3 &r_result) const;
+	// Where the ray from p_from along p_dir meets the plane; false when it runs parallel or the
+	// plane lies behind it.
+	bool intersects_ray(const Vector3 &p_from, const Vector3 &p_dir, Vector3 &r_result) const;
 	// The crossing point of the segment; false when it is parallel or does not reach the plane.
 	bool intersects_segment(const Vector3 &p_begin, const Vector3 &p_end, Vector3 &r_result) const;
 

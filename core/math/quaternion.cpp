@@ -61,6 +61,27 @@ Quaternion Quaternion::exp() const {
 	return Quaternion(v, theta);
 }
 
+Quaternion Quaternion::log() const {
+	const Vector3 v = get_axis() * get_angle();
+	return Quaternion(v.x, v.y, v.z, 0);
+}
+
+real_t Quaternion::angle_to(const Quaternion &p_to) const {
+	const real_t d = dot(p_to);
+	return Math::acos(CLAMP(d * d * 2 - 1, -1.0f, 1.0f));
+}
+
+Vector3 Quaternion::get_axis() const {
+	if (Math::abs(w) > 1 - CMP_EPSILON) {
+		return Vector3(x, y, z);
+	}
+	return Vector3(x, y, z) / Math::sqrt(1 - w * w);
+}
+
+real_t Quaternion::get_angle() const {
+	return 2 * Math::acos(CLAMP(w, -1.0f, 1.0f));
+}
+
 Quaternion Quaternion::slerp(const Quaternion &p_to, real_t p_weight) const {
 	ERR_FAIL_COND_V_MSG(!is_normalized(), Quaternion(), "The start quaternion must be normalized.");
 	ERR_FAIL_COND_V_MSG(!p_to.is_normalized(), Quaternion(), "The end quaternion must be normalized.");

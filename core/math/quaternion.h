@@ -34,6 +34,14 @@ struct Quaternion {
 	// The conjugate of a normalized quaternion.
 	Quaternion inverse() const;
 	Quaternion exp() const;
+	// (axis * angle, 0): the inverse of exp for a unit quaternion.
+	Quaternion log() const;
+	// The rotation angle between the two orientations, in [0, π].
+	real_t angle_to(const Quaternion &p_to) const;
+	// The rotation axis, unscaled when the rotation is nearly none.
+	Vector3 get_axis() const;
+	// The rotation angle; w is clamped to [-1, 1] so a unit quaternion within tolerance gives a number.
+	real_t get_angle() const;
 	// Interpolation along the shorter arc.
 	Quaternion slerp(const Quaternion &p_to, real_t p_weight) const;
 	// Interpolation that keeps the arc the signs give (no shortening).

@@ -9,6 +9,95 @@ Rect2i::operator Rect2() const {
 	return Rect2(Vector2(position), Vector2(size));
 }
 
+bool Rect2::has_point(const Vector2 &p_point) const {
+	if (unlikely(has_negative_size())) {
+		ERR_PRINT(RECT2_NEGATIVE_SIZE_TEXT);
+	}
+	if (p_point.x < position.x || p_point.y < position.y) {
+		return false;
+	}
+	return p_point.x < position.x + size.x && p_point.y < position.y + size.y;
+}
+
+bool Rect2::intersects(const Rect2 &p_rect, bool p_include_borders) const {
+	if (unlikely(has_negative_size() || p_rect.has_negative_size())) {
+		ERR_PRINT(RECT2_NEGATIVE_SIZE_TEXT);
+	}
+	const Vector2 end = get_end();
+	const Vector2 other_end = p_rect.get_end();
+	if (p_include_borders) {
+		return !(position.x > other_end.x || p_rect.position.x > end.x || position.y > other_end.y || p_rect.position.y > end.y);
+	}
+	return !(position.x >= other_end.x || p_rect.position.x >= end.x || position.y >= other_end.y || p_rect.position.y >= end.y);
+}
+
+bool Rect2::encloses(const Rect2 &p_rect) const {
+	if (unlikely(has_negative_size() || p_rect.has_negative_size())) {
+		ERR_PRINT(RECT2_NEGATIVE_SIZE_TEXT);
+	}
+	const Vector2 end = get_end();
+	const Vector2 other_end = p_rect.get_end();
+	return p_rect.position.x >= position.x && p_rect.position.y >= position.y && other_end.x <= end.x && other_end.y <= end.y;
+}
+
+Rect2 Rect2::intersection(const Rect2 &p_rect) const {
+	if (!intersects(p_rect)) {
+		return Rect2();
+	}
+	const Vector2 begin = position.max(p_rect.position);
+	return Rect2(begin, get_end().min(p_rect.get_end()) - begin);
+}
+
+Rect2 Rect2::merge(const Rect2 &p_rect) const {
+	if (unlikely(has_negative_size() || p_rect.has_negative_size())) {
+		ERR_PRINT(RECT2_NEGATIVE_SIZE_TEXT);
+	}
+	const Vector2 begin = position.min(p_rect.position);
+	return Rect2(begin, get_end().max(p_rect.get_end()) - begin);
+}
+
+void Rect2::expand_to(const Vector2 &p_vector) {
+	if (unlikely(has_negative_size())) {
+		ERR_PRINT(RECT2_NEGATIVE_SIZE_TEXT);
+	}
+	const Vector2 begin = position.min(p_vector);
+	const Vector2 end = get_end().max(p_vector);
+	position = begin;
+	size = end - begin;
+}
+
+Rect2 Rect2::expand(const Vector2 &p_vector) const {
+	Rect2 r = *this;
+	r.expand_to(p_vector);
+	return r;
+}
+
+Rect2 Rect2::grow(real_t p_amount) const {
+	return Rect2(position.x - p_amount, position.y - p_amount, size.x + p_amount * 2, size.y + p_amount * 2);
+}
+
+Rect2 Rect2::grow_side(Side p_side, real_t p_amount) const {
+	switch (p_side) {
+		case SIDE_LEFT:
+			return grow_individual(p_amount, 0, 0, 0);
+		case SIDE_TOP:
+			return grow_individual(0, p_amount, 0, 0);
+		case SIDE_RIGHT:
+			return grow_individual(0, 0, p_amount, 0);
+		case SIDE_BOTTOM:
+			return grow_individual(0, 0, 0, p_amount);
+	}
+	return *this;
+}
+
+Rect2 Rect2::grow_individual(real_t p_left, real_t p_top, real_t p_right, real_t p_bottom) const {
+	return Rect2(position.x - p_left, position.y - p_top, size.x + (p_left + p_right), size.y + (p_top + p_bottom));
+}
+
+Rect2 Rect2::abs() const {
+	return Rect2(position + size.min(Vector2()), size.abs());
+}
+
 bool Rect2::intersects_segment(const Vector2 &p_from, const Vector2 &p_to, Vector2 *r_pos, Vector2 *r_normal) const {
 	if (unlikely(has_negative_size())) {
 		ERR_PRINT(RECT2_NEGATIVE_SIZE_TEXT);

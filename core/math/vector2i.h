@@ -11,6 +11,11 @@ class String;
 struct Vector2;
 
 struct Vector2i {
+	enum Axis {
+		AXIS_X,
+		AXIS_Y,
+	};
+
 	int32_t x = 0;
 	int32_t y = 0;
 
@@ -28,7 +33,17 @@ struct Vector2i {
 	_FORCE_INLINE_ uint64_t length_squared_unsigned() const { return (uint64_t)((int64_t)x * x) + (uint64_t)((int64_t)y * y); }
 	_FORCE_INLINE_ int64_t length_squared() const { return (int64_t)length_squared_unsigned(); }
 	_FORCE_INLINE_ double length() const { return ::sqrt((double)length_squared_unsigned()); }
+	// INT32_MIN stays itself.
 	_FORCE_INLINE_ Vector2i abs() const { return Vector2i(x < 0 ? Math::wrap_neg(x) : x, y < 0 ? Math::wrap_neg(y) : y); }
+	Vector2i sign() const { return Vector2i(Math::sign(x), Math::sign(y)); }
+	Vector2i clamp(const Vector2i &p_min, const Vector2i &p_max) const { return Vector2i(CLAMP(x, p_min.x, p_max.x), CLAMP(y, p_min.y, p_max.y)); }
+	Vector2i min(const Vector2i &p_v) const { return Vector2i(MIN(x, p_v.x), MIN(y, p_v.y)); }
+	Vector2i max(const Vector2i &p_v) const { return Vector2i(MAX(x, p_v.x), MAX(y, p_v.y)); }
+	// In single precision; y = 0 gives an infinity or NaN, no trap.
+	real_t aspect() const { return (real_t)x / (real_t)y; }
+	// A tie picks AXIS_Y for the minimum and AXIS_X for the maximum.
+	int min_axis_index() const { return x < y ? AXIS_X : AXIS_Y; }
+	int max_axis_index() const { return x < y ? AXIS_Y : AXIS_X; }
 
 	_FORCE_INLINE_ Vector2i operator+(const Vector2i &p_v) const { return Vector2i(Math::wrap_add(x, p_v.x), Math::wrap_add(y, p_v.y)); }
 	_FORCE_INLINE_ Vector2i operator-(const Vector2i &p_v) const { return Vector2i(Math::wrap_sub(x, p_v.x), Math::wrap_sub(y, p_v.y)); }

@@ -9,6 +9,8 @@
 
 class String;
 
+struct Basis;
+
 struct Vector3 {
 	enum Axis {
 		AXIS_X,
@@ -34,6 +36,20 @@ struct Vector3 {
 	_FORCE_INLINE_ real_t length_squared() const { return x * x + y * y + z * z; }
 	_FORCE_INLINE_ real_t length() const { return Math::sqrt(x * x + y * y + z * z); }
 	_FORCE_INLINE_ real_t distance_to(const Vector3 &p_v) const { return (p_v - *this).length(); }
+	_FORCE_INLINE_ real_t distance_squared_to(const Vector3 &p_v) const { return (p_v - *this).length_squared(); }
+	// Unsigned angle in [0, π].
+	real_t angle_to(const Vector3 &p_v) const { return Math::atan2(cross(p_v).length(), dot(p_v)); }
+	// angle_to, negative when the turn is clockwise seen from the tip of p_axis.
+	real_t signed_angle_to(const Vector3 &p_v, const Vector3 &p_axis) const {
+		const real_t angle = angle_to(p_v);
+		return cross(p_v).dot(p_axis) < 0 ? -angle : angle;
+	}
+	// The basis whose row i, column j is this[i] * p_with[j].
+	Basis outer(const Vector3 &p_with) const;
+
+	// A tie picks the later axis for the minimum and the earlier one for the maximum.
+	int min_axis_index() const { return x < y ? (x < z ? AXIS_X : AXIS_Z) : (y < z ? AXIS_Y : AXIS_Z); }
+	int max_axis_index() const { return x < y ? (y < z ? AXIS_Z : AXIS_Y) : (x < z ? AXIS_Z : AXIS_X); }
 
 	// Leaves a vector whose squared length is exactly 0 unchanged.
 	_FORCE_INLINE_ void normalize() {
@@ -50,6 +66,11 @@ struct Vector3 {
 		v.normalize();
 		return v;
 	}
+	Vector3 direction_to(const Vector3 &p_to) const { return (p_to - *this).normalized(); }
+	// Shortened to p_len when longer; a zero vector stays zero.
+	Vector3 limit_length(real_t p_len = 1.0f) const;
+	// Component reciprocals; a zero component gives an infinity.
+	Vector3 inverse() const { return Vector3(1.0f / x, 1.0f / y, 1.0f / z); }
 	// Squared length within NORMALIZED_TOLERANCE of 1; no square root.
 	_FORCE_INLINE_ bool is_normalized() const {
 		real_t l = length_squared();
@@ -63,13 +84,40 @@ struct Vector3 {
 	// Rotation about p_axis (which must be normalized; otherwise a report and no change).
 	void rotate(const Vector3 &p_axis, real_t p_angle);
 	Vector3 rotated(const Vector3 &p_axis, real_t p_angle) const;
-	// The unit direction an octahedral (0..1, 0..1) encoding stands for.
+	// Octahedral (0..1, 0..1) encoding of this direction, and back to the unit direction.
+	Vector2 octahedron_encode() const;
 	static Vector3 octahedron_decode(const Vector2 &p_uv);
+
+	// p_normal must be normalized; otherwise a report and the zero vector.
+	Vector3 slide(const Vector3 &p_normal) const;
+	Vector3 reflect(const Vector3 &p_normal) const;
+	Vector3 bounce(const Vector3 &p_normal) const;
+	// No check for a zero p_b: the result is then not finite.
+	Vector3 project(const Vector3 &p_b) const { return p_b * (dot(p_b) / p_b.length_squared()); }
+
+	// Turns the direction about the common normal and interpolates the length linearly; a zero
+	// end falls back to lerp.
+	Vector3 slerp(const Vector3 &p_to, real_t p_weight) const;
+	Vector3 cubic_interpolate(const Vector3 &p_b, const Vector3 &p_pre_a, const Vector3 &p_post_b, real_t p_weight) const;
+	Vector3 bezier_interpolate(const Vector3 &p_control_1, const Vector3 &p_control_2, const Vector3 &p_end, real_t p_t) const;
+	// A step of at most p_delta toward p_to; p_to itself once within reach.
+	Vector3 move_toward(const Vector3 &p_to, real_t p_delta) const;
 
 	Vector3 abs() const { return Vector3(Math::abs(x), Math::abs(y), Math::abs(z)); }
 	Vector3 floor() const { return Vector3(Math::floor(x), Math::floor(y), Math::floor(z)); }
 	Vector3 ceil() const { return Vector3(Math::ceil(x), Math::ceil(y), Math::ceil(z)); }
 	Vector3 round() const { return Vector3(Math::round(x), Math::round(y), Math::round(z)); }
+	Vector3 posmod(real_t p_mod) const { return Vector3(Math::fposmod(x, p_mod), Math::fposmod(y, p_mod), Math::fposmod(z, p_mod)); }
+	Vector3 posmodv(const Vector3 &p_modv) const { return Vector3(Math::fposmod(x, p_modv.x), Math::fposmod(y, p_modv.y), Math::fposmod(z, p_modv.z)); }
+	// -1, 0 or 1 per component (NaN gives 1).
+	Vector3 sign() const { return Vector3(Math::sign(x), Math::sign(y), Math::sign(z)); }
+	Vector3 clamp(const Vector3 &p_min, const Vector3 &p_max) const {
+		return Vector3(CLAMP(x, p_min.x, p_max.x), CLAMP(y, p_min.y, p_max.y), CLAMP(z, p_min.z, p_max.z));
+	}
+	// Each component to the nearest multiple of the step's component; a zero step keeps it.
+	Vector3 snapped(const Vector3 &p_step) const {
+		return Vector3((real_t)Math::snapped(x, p_step.x), (real_t)Math::snapped(y, p_step.y), (real_t)Math::snapped(z, p_step.z));
+	}
 	Vector3 lerp(const Vector3 &p_to, real_t p_weight) const {
 		return Vector3(Math::lerp(x, p_to.x, p_weight), Math::lerp(y, p_to.y, p_weight), Math::lerp(z, p_to.z, p_weight));
 	}

@@ -11,6 +11,12 @@ class String;
 struct Vector3;
 
 struct Vector3i {
+	enum Axis {
+		AXIS_X,
+		AXIS_Y,
+		AXIS_Z,
+	};
+
 	int32_t x = 0;
 	int32_t y = 0;
 	int32_t z = 0;
@@ -29,7 +35,15 @@ struct Vector3i {
 	_FORCE_INLINE_ uint64_t length_squared_unsigned() const { return (uint64_t)((int64_t)x * x) + (uint64_t)((int64_t)y * y) + (uint64_t)((int64_t)z * z); }
 	_FORCE_INLINE_ int64_t length_squared() const { return (int64_t)length_squared_unsigned(); }
 	_FORCE_INLINE_ double length() const { return ::sqrt((double)length_squared_unsigned()); }
+	// INT32_MIN stays itself.
 	_FORCE_INLINE_ Vector3i abs() const { return Vector3i(x < 0 ? Math::wrap_neg(x) : x, y < 0 ? Math::wrap_neg(y) : y, z < 0 ? Math::wrap_neg(z) : z); }
+	Vector3i sign() const { return Vector3i(Math::sign(x), Math::sign(y), Math::sign(z)); }
+	Vector3i clamp(const Vector3i &p_min, const Vector3i &p_max) const {
+		return Vector3i(CLAMP(x, p_min.x, p_max.x), CLAMP(y, p_min.y, p_max.y), CLAMP(z, p_min.z, p_max.z));
+	}
+	// A tie picks the later axis for the minimum and the earlier one for the maximum.
+	int min_axis_index() const { return x < y ? (x < z ? AXIS_X : AXIS_Z) : (y < z ? AXIS_Y : AXIS_Z); }
+	int max_axis_index() const { return x < y ? (y < z ? AXIS_Z : AXIS_Y) : (x < z ? AXIS_Z : AXIS_X); }
 
 	_FORCE_INLINE_ Vector3i operator+(const Vector3i &p_v) const { return Vector3i(Math::wrap_add(x, p_v.x), Math::wrap_add(y, p_v.y), Math::wrap_add(z, p_v.z)); }
 	_FORCE_INLINE_ Vector3i operator-(const Vector3i &p_v) const { return Vector3i(Math::wrap_sub(x, p_v.x), Math::wrap_sub(y, p_v.y), Math::wrap_sub(z, p_v.z)); }

@@ -115,3 +115,41 @@ TEST(Color, NamedColors) {
 		expect_one_report(cap, "get_named_color", "core/math/color.cpp", error.c_str(), "");
 	}
 }
+
+TEST(Color, Adjustments) {
+	const Color c(0.2f, 0.4f, 0.8f, 0.5f);
+	EXPECT_EQ(c.inverted(), Color(0.8f, 0.6f, 1 - 0.8f, 0.5f));
+	EXPECT_COLOR_NEAR(c.lightened(0.5f), Color(0.6f, 0.7f, 0.9f, 0.5f), 1e-6);
+	EXPECT_COLOR_NEAR(c.darkened(0.5f), Color(0.1f, 0.2f, 0.4f, 0.5f), 1e-6);
+	EXPECT_COLOR_NEAR(c.lerp(Color(1, 1, 1, 1), 0.5f), Color(0.6f, 0.7f, 0.9f, 0.75f), 1e-6);
+	EXPECT_EQ(Color(-1, 0.5f, 2, 3).clamp(), Color(0, 0.5f, 1, 1));
+	EXPECT_EQ(Color(0.1f, 0.5f, 0.9f, 0).clamp(Color(0.2f, 0.2f, 0.2f, 0.2f), Color(0.8f, 0.8f, 0.8f, 0.8f)), Color(0.2f, 0.5f, 0.8f, 0.2f));
+	EXPECT_NEAR(Color(1, 1, 1).get_luminance(), 1, 1e-6);
+	EXPECT_NEAR(Color(0, 1, 0).get_luminance(), 0.7152f, 1e-7);
+}
+
+TEST(Color, Blend) {
+	// An opaque colour on top hides what is below.
+	EXPECT_EQ(Color(0.3f, 0.3f, 0.3f, 0.5f).blend(Color(1, 0, 0, 1)), Color(1, 0, 0, 1));
+	// Two fully transparent colours stay fully transparent, without dividing by zero.
+	EXPECT_EQ(Color(1, 1, 1, 0).blend(Color(0.5f, 0.5f, 0.5f, 0)), Color(0, 0, 0, 0));
+	// Half red over opaque blue.
+	EXPECT_COLOR_NEAR(Color(0, 0, 1, 1).blend(Color(1, 0, 0, 0.5f)), Color(0.5f, 0, 0.5f, 1), 1e-6);
+}
+
+TEST(Color, SrgbCurves) {
+	const struct {
+		float srgb, linear;
+	} points[] = {
+		{ 0, 0 },
+		{ 1, 1 },
+		{ 0.04f, 0.04f / 12.92f }, // the linear toe
+		{ 0.5f, 0.21404114f },
+	};
+	for (const auto &p : points) {
+		EXPECT_NEAR(Color(p.srgb, p.srgb, p.srgb).srgb_to_linear().r, p.linear, 1e-6) << p.srgb;
+		EXPECT_NEAR(Color(p.linear, p.linear, p.linear).linear_to_srgb().g, p.srgb, 1e-6) << p.linear;
+	}
+	EXPECT_EQ(Color(0.5f, 0.5f, 0.5f, 0.25f).srgb_to_linear().a, 0.25f);
+	EXPECT_EQ(Color(0.5f, 0.5f, 0.5f, 0.25f).linear_to_srgb().a, 0.25f);
+}

@@ -46,3 +46,26 @@ TEST(Plane, IntersectsSegment) {
 		}
 	}
 }
+
+TEST(Plane, PointQueries) {
+	const Plane p(0, 1, 0, 2);
+	EXPECT_EQ(p.center(), Vector3(0, 2, 0));
+	EXPECT_EQ(p.project(Vector3(5, 7, 1)), Vector3(5, 2, 1));
+	EXPECT_TRUE(p.has_point(Vector3(5, 2.000005f, 1)));
+	EXPECT_FALSE(p.has_point(Vector3(5, 2.1f, 1)));
+	EXPECT_TRUE(p.has_point(Vector3(5, 2.1f, 1), 0.2f));
+}
+
+TEST(Plane, IntersectsRay) {
+	const Plane p(0, 1, 0, 2);
+	Vector3 r(9, 9, 9);
+	EXPECT_TRUE(p.intersects_ray(Vector3(0, 5, 0), Vector3(0, -1, 0), r));
+	EXPECT_EQ(r, Vector3(0, 2, 0));
+	r = Vector3(9, 9, 9);
+	// Pointing away, or running parallel: no point, and the result is left alone.
+	EXPECT_FALSE(p.intersects_ray(Vector3(0, 5, 0), Vector3(0, 1, 0), r));
+	EXPECT_FALSE(p.intersects_ray(Vector3(0, 5, 0), Vector3(1, 0, 0), r));
+	EXPECT_EQ(r, Vector3(9, 9, 9));
+	EXPECT_TRUE(p.intersects_ray(Vector3(1, 1, 0), Vector3(1, 1, 0), r));
+	EXPECT_EQ(r, Vector3(2, 2, 0));
+}

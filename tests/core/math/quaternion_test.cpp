@@ -122,3 +122,19 @@ TEST(Quaternion, UnnormalizedReports) {
 		expect_one_report(cap, "get_euler_yxz", QUATERNION_FILE, "Condition \"!is_normalized()\" is true. Returning: Vector3(0, 0, 0)", "The quaternion must be normalized.");
 	}
 }
+
+TEST(Quaternion, AxisAngleLogAndDistance) {
+	const Quaternion q = axis_angle(0, 0, 1, 1.2f);
+	EXPECT_V3_NEAR(q.get_axis(), Vector3(0, 0, 1), 1e-6);
+	EXPECT_NEAR(q.get_angle(), 1.2f, 1e-6);
+	// The identity has no axis to divide out: (x, y, z) as they are.
+	EXPECT_EQ(Quaternion().get_axis(), Vector3(0, 0, 0));
+	// w a hair above 1 still passes is_normalized; the angle stays a number.
+	EXPECT_EQ(Quaternion(0, 0, 0, 1.0004f).get_angle(), 0);
+	EXPECT_Q_NEAR(q.log(), Quaternion(0, 0, 1.2f, 0), 1e-6);
+	EXPECT_Q_NEAR(q.log().exp(), q, 1e-6);
+	EXPECT_NEAR(Quaternion().angle_to(q), 1.2f, 1e-5);
+	// q and -q are the same rotation.
+	EXPECT_NEAR(q.angle_to(-q), 0, 1e-3);
+	EXPECT_NEAR(q.angle_to(q), 0, 1e-3);
+}

@@ -154,3 +154,73 @@ TEST(Vector2i, DivisionByZeroReports) {
 		expect_one_report(cap, "operator%", "core/math/vector2i.cpp", "Condition \"p_s == 0\" is true. Returning: Vector2i()", "Module by zero error");
 	}
 }
+
+TEST(Vector2, AnglesAndAxes) {
+	EXPECT_NEAR(Vector2(1, 0).angle_to(Vector2(0, 1)), Math_PI / 2, 1e-6);
+	EXPECT_NEAR(Vector2(1, 0).angle_to(Vector2(0, -1)), -Math_PI / 2, 1e-6);
+	EXPECT_NEAR(Vector2(1, 1).angle_to_point(Vector2(1, 3)), Math_PI / 2, 1e-6);
+	EXPECT_V2_NEAR(Vector2::from_angle((float)Math_PI), Vector2(-1, 0), 1e-6);
+	EXPECT_EQ(Vector2(3, 4).orthogonal(), Vector2(4, -3));
+	EXPECT_EQ(Vector2(3, 4).aspect(), 0.75f);
+	// A tie picks y for the minimum and x for the maximum.
+	EXPECT_EQ(Vector2(2, 2).min_axis_index(), Vector2::AXIS_Y);
+	EXPECT_EQ(Vector2(2, 2).max_axis_index(), Vector2::AXIS_X);
+	EXPECT_EQ(Vector2(1, 2).min_axis_index(), Vector2::AXIS_X);
+	EXPECT_EQ(Vector2(1, 2).max_axis_index(), Vector2::AXIS_Y);
+}
+
+TEST(Vector2, ComponentRules) {
+	EXPECT_EQ(Vector2(-0.0f, NAN).sign(), Vector2(0, 1));
+	EXPECT_EQ(Vector2(-3, 3).sign(), Vector2(-1, 1));
+	EXPECT_EQ(Vector2(-5, 5).clamp(Vector2(-1, -1), Vector2(1, 1)), Vector2(-1, 1));
+	// With min above max, a value below min still gives min.
+	EXPECT_EQ(Vector2(0, 5).clamp(Vector2(2, 2), Vector2(1, 1)), Vector2(2, 1));
+	const struct {
+		Vector2 v, step, expected;
+	} snaps[] = {
+		{ Vector2(7, 0), Vector2(5, 5), Vector2(5, 0) },
+		{ Vector2(7.5f, -7.5f), Vector2(5, 5), Vector2(10, -5) },
+		{ Vector2(1.26f, 3), Vector2(0.25f, 0), Vector2(1.25f, 3) },
+	};
+	for (const auto &c : snaps) {
+		EXPECT_EQ(c.v.snapped(c.step), c.expected) << c.v.x << ", " << c.v.y;
+	}
+	EXPECT_EQ(Vector2(3, 4).project(Vector2(2, 0)), Vector2(3, 0));
+	EXPECT_EQ(Vector2(3, 4).distance_squared_to(Vector2(0, 0)), 25);
+	EXPECT_EQ(Vector2(0, 0).direction_to(Vector2(0, -7)), Vector2(0, -1));
+	EXPECT_EQ(Vector2(1, 1).direction_to(Vector2(1, 1)), Vector2(0, 0));
+}
+
+TEST(Vector2, LimitAndMoveToward) {
+	EXPECT_V2_NEAR(Vector2(3, 4).limit_length(), Vector2(0.6f, 0.8f), 1e-6);
+	EXPECT_EQ(Vector2(3, 4).limit_length(10), Vector2(3, 4));
+	EXPECT_EQ(Vector2(0, 0).limit_length(0), Vector2(0, 0));
+	EXPECT_EQ(Vector2(0, 0).move_toward(Vector2(3, 4), 5), Vector2(3, 4));
+	EXPECT_EQ(Vector2(0, 0).move_toward(Vector2(3, 4), 2.5f), Vector2(1.5f, 2));
+	EXPECT_EQ(Vector2(1, 1).move_toward(Vector2(1, 1.000001f), 0), Vector2(1, 1.000001f));
+}
+
+TEST(Vector2, Interpolation) {
+	const Vector2 a(2, 0), b(0, 3), pre(-1, 0), post(1, 5);
+	const Vector2 s = a.slerp(b, 0.5f);
+	EXPECT_NEAR(s.length(), 2.5f, 1e-5);
+	EXPECT_NEAR(s.angle(), Math_PI / 4, 1e-6);
+	// A zero end has no direction: plain lerp.
+	EXPECT_EQ(Vector2(0, 0).slerp(Vector2(4, 0), 0.25f), Vector2(1, 0));
+	EXPECT_EQ(a.cubic_interpolate(b, pre, post, 0), a);
+	EXPECT_EQ(a.cubic_interpolate(b, pre, post, 1), b);
+	// Evenly spaced points on a line stay on it.
+	EXPECT_V2_NEAR(Vector2(1, 1).cubic_interpolate(Vector2(2, 2), Vector2(0, 0), Vector2(3, 3), 0.5f), Vector2(1.5f, 1.5f), 1e-6);
+	EXPECT_EQ(a.bezier_interpolate(pre, post, b, 0), a);
+	EXPECT_EQ(a.bezier_interpolate(pre, post, b, 1), b);
+	EXPECT_V2_NEAR(Vector2(0, 0).bezier_interpolate(Vector2(0, 1), Vector2(1, 1), Vector2(1, 0), 0.5f), Vector2(0.5f, 0.75f), 1e-6);
+}
+
+TEST(Vector2i, AxesSignClamp) {
+	EXPECT_EQ(Vector2i(2, 2).min_axis_index(), Vector2i::AXIS_Y);
+	EXPECT_EQ(Vector2i(2, 2).max_axis_index(), Vector2i::AXIS_X);
+	EXPECT_EQ(Vector2i(-7, 0).sign(), Vector2i(-1, 0));
+	EXPECT_EQ(Vector2i(-7, 9).clamp(Vector2i(-2, -2), Vector2i(2, 2)), Vector2i(-2, 2));
+	EXPECT_EQ(Vector2i(1, 4).aspect(), 0.25f);
+	EXPECT_TRUE(std::isinf(Vector2i(1, 0).aspect()));
+}
