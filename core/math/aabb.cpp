@@ -1,8 +1,136 @@
 #include "core/math/aabb.h"
 
+#include "core/math/plane.h"
 #include "core/math/segment_box_clip.h"
 
 #define AABB_NEGATIVE_SIZE_TEXT "AABB size is negative, this is not supported. Use AABB.abs() to get an AABB with a positive size."
+
+AABB AABB::abs() const {
+	return AABB(position + size.min(Vector3()), size.abs());
+}
+
+bool AABB::has_point(const Vector3 &p_point) const {
+	if (unlikely(has_negative_size())) {
+		ERR_PRINT(AABB_NEGATIVE_SIZE_TEXT);
+	}
+	const Vector3 end = get_end();
+	for (int i = 0; i < 3; i++) {
+		if (p_point[i] < position[i] || p_point[i] > end[i]) {
+			return false;
+		}
+	}
+	return true;
+}
+
+bool AABB::intersects(const AABB &p_with) const {
+	if (unlikely(has_negative_size() || p_with.has_negative_size())) {
+		ERR_PRINT(AABB_NEGATIVE_SIZE_TEXT);
+	}
+	const Vector3 end = get_end();
+	const Vector3 with_end = p_with.get_end();
+	for (int i = 0; i < 3; i++) {
+		if (position[i] >= with_end[i] || p_with.position[i] >= end[i]) {
+			return false;
+		}
+	}
+	return true;
+}
+
+bool AABB::encloses(const AABB &p_with) const {
+	if (unlikely(has_negative_size() || p_with.has_negative_size())) {
+		ERR_PRINT(AABB_NEGATIVE_SIZE_TEXT);
+	}
+	const Vector3 end = get_end();
+	const Vector3 with_end = p_with.get_end();
+	for (int i = 0; i < 3; i++) {
+		if (!(position[i] <= p_with.position[i] && end[i] > with_end[i])) {
+			return false;
+		}
+	}
+	return true;
+}
+
+bool AABB::intersects_plane(const Plane &p_plane) const {
+	bool over = false;
+	bool under = false;
+	for (int i = 0; i < 8; i++) {
+		if (p_plane.distance_to(get_endpoint(i)) > 0) {
+			over = true;
+		} else {
+			under = true;
+		}
+	}
+	return over && under;
+}
+
+void AABB::grow_by(real_t p_by) {
+	position -= Vector3(p_by, p_by, p_by);
+	size += Vector3(p_by, p_by, p_by) * 2.0f;
+}
+
+AABB AABB::grow(real_t p_by) const {
+	AABB a = *this;
+	a.grow_by(p_by);
+	return a;
+}
+
+Vector3 AABB::get_support(const Vector3 &p_dir) const {
+	const Vector3 end = get_end();
+	return Vector3(p_dir.x > 0 ? end.x : position.x, p_dir.y > 0 ? end.y : position.y, p_dir.z > 0 ? end.z : position.z);
+}
+
+int AABB::get_longest_axis_index() const {
+	int axis = 0;
+	real_t longest = size.x;
+	if (size.y > longest) {
+		axis = 1;
+		longest = size.y;
+	}
+	if (size.z > longest) {
+		axis = 2;
+	}
+	return axis;
+}
+
+Vector3 AABB::get_longest_axis() const {
+	Vector3 v;
+	v[get_longest_axis_index()] = 1;
+	return v;
+}
+
+real_t AABB::get_longest_axis_size() const {
+	return MAX(size.x, MAX(size.y, size.z));
+}
+
+int AABB::get_shortest_axis_index() const {
+	int axis = 0;
+	real_t shortest = size.x;
+	if (size.y < shortest) {
+		axis = 1;
+		shortest = size.y;
+	}
+	if (size.z < shortest) {
+		axis = 2;
+	}
+	return axis;
+}
+
+Vector3 AABB::get_shortest_axis() const {
+	Vector3 v;
+	v[get_shortest_axis_index()] = 1;
+	return v;
+}
+
+real_t AABB::get_shortest_axis_size() const {
+	return MIN(size.x, MIN(size.y, size.z));
+}
+
+Vector3 AABB::get_endpoint(int p_idx) const {
+	if (p_idx < 0 || p_idx > 7) {
+		ERR_FAIL_V(Vector3());
+	}
+	return position + Vector3((p_idx & 4) ? size.x : 0, (p_idx & 2) ? size.y : 0, (p_idx & 1) ? size.z : 0);
+}
 
 AABB AABB::intersection(const AABB &p_with) const {
 	if (unlikely(has_negative_size() || p_with.has_negative_size())) {

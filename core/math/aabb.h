@@ -6,6 +6,7 @@
 #include "core/math/vector3.h"
 
 class String;
+struct Plane;
 
 struct AABB {
 	Vector3 position;
@@ -14,6 +15,36 @@ struct AABB {
 	_FORCE_INLINE_ Vector3 get_end() const { return position + size; }
 	_FORCE_INLINE_ void set_end(const Vector3 &p_end) { size = p_end - position; }
 	_FORCE_INLINE_ bool has_negative_size() const { return size.x < 0 || size.y < 0 || size.z < 0; }
+	_FORCE_INLINE_ Vector3 get_center() const { return position + size * 0.5f; }
+	_FORCE_INLINE_ real_t get_volume() const { return size.x * size.y * size.z; }
+	_FORCE_INLINE_ bool has_no_volume() const { return size.x <= 0 || size.y <= 0 || size.z <= 0; }
+	_FORCE_INLINE_ bool has_no_surface() const { return size.x <= 0 && size.y <= 0 && size.z <= 0; }
+	// The same box with every size component made non-negative.
+	AABB abs() const;
+
+	// Every face belongs to the box.
+	bool has_point(const Vector3 &p_point) const;
+	// Boxes that only touch do not intersect.
+	bool intersects(const AABB &p_with) const;
+	// The far faces must lie strictly beyond p_with's: a box does not enclose itself.
+	bool encloses(const AABB &p_with) const;
+	// Whether the corners lie on both sides of the plane (a corner on it counts as below).
+	bool intersects_plane(const Plane &p_plane) const;
+
+	// p_by added on every side.
+	void grow_by(real_t p_by);
+	AABB grow(real_t p_by) const;
+	// The corner furthest along p_dir (the near face on axes where p_dir is not positive).
+	Vector3 get_support(const Vector3 &p_dir) const;
+	// Ties go to the lower axis.
+	int get_longest_axis_index() const;
+	Vector3 get_longest_axis() const;
+	real_t get_longest_axis_size() const;
+	int get_shortest_axis_index() const;
+	Vector3 get_shortest_axis() const;
+	real_t get_shortest_axis_size() const;
+	// Corner p_idx (0–7): bit 2 takes the far x, bit 1 the far y, bit 0 the far z.
+	Vector3 get_endpoint(int p_idx) const;
 
 	// Slab test of the ray from p_from along p_dir (any length, zero included). r_clip gets the
 	// entry point, or p_from itself when the ray starts inside the box.

@@ -386,6 +386,22 @@ void Basis::set_orthogonal_index(int p_index) {
 	*this = ortho_bases[p_index];
 }
 
+int Basis::get_orthogonal_index() const {
+	Basis rounded;
+	for (int i = 0; i < 3; i++) {
+		for (int j = 0; j < 3; j++) {
+			const real_t v = rows[i][j];
+			rounded.rows[i][j] = v > 0.5f ? 1.0f : (v < -0.5f ? -1.0f : 0.0f);
+		}
+	}
+	for (int i = 0; i < 24; i++) {
+		if (ortho_bases[i] == rounded) {
+			return i;
+		}
+	}
+	return 0;
+}
+
 Basis Basis::slerp(const Basis &p_to, real_t p_weight) const {
 	const Quaternion from = get_quaternion();
 	const Quaternion to = p_to.get_quaternion();
@@ -457,6 +473,16 @@ void Basis::rotate_harmonics(float *r_values) const {
 	for (int i = 0; i < 9; i++) {
 		r_values[i] = out[i];
 	}
+}
+
+Basis Basis::from_scale(const Vector3 &p_scale) {
+	return Basis(p_scale.x, 0, 0, 0, p_scale.y, 0, 0, 0, p_scale.z);
+}
+
+Basis Basis::from_euler(const Vector3 &p_euler, EulerOrder p_order) {
+	Basis b;
+	b.set_euler(p_euler, p_order);
+	return b;
 }
 
 Basis Basis::looking_at(const Vector3 &p_target, const Vector3 &p_up) {

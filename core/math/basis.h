@@ -41,6 +41,11 @@ struct Basis {
 				rows[0][2] * p_v.x + rows[1][2] * p_v.y + rows[2][2] * p_v.z);
 	}
 
+	// Column 0, 1 or 2 dotted with p_v (a row of the transpose).
+	_FORCE_INLINE_ real_t tdotx(const Vector3 &p_v) const { return rows[0][0] * p_v.x + rows[1][0] * p_v.y + rows[2][0] * p_v.z; }
+	_FORCE_INLINE_ real_t tdoty(const Vector3 &p_v) const { return rows[0][1] * p_v.x + rows[1][1] * p_v.y + rows[2][1] * p_v.z; }
+	_FORCE_INLINE_ real_t tdotz(const Vector3 &p_v) const { return rows[0][2] * p_v.x + rows[1][2] * p_v.y + rows[2][2] * p_v.z; }
+
 	// Expanded along column 0.
 	real_t determinant() const;
 	void transpose();
@@ -88,6 +93,9 @@ struct Basis {
 
 	// One of the 24 axis-aligned orientations (index 0–23).
 	void set_orthogonal_index(int p_index);
+	// The index of the orientation the basis rounds to (elements beyond ±0.5 to ±1, others to
+	// 0); 0 when it rounds to none of them.
+	int get_orthogonal_index() const;
 
 	Basis slerp(const Basis &p_to, real_t p_weight) const;
 	// Element-wise; no checks, no normalization.
@@ -96,6 +104,10 @@ struct Basis {
 	void set_rotation_between(const Vector3 &p_from_dir, const Vector3 &p_to_dir);
 	// Rotates nine second-order spherical-harmonic coefficients in place.
 	void rotate_harmonics(float *r_values) const;
+	// The diagonal basis of p_scale.
+	static Basis from_scale(const Vector3 &p_scale);
+	// The rotations of p_euler composed in p_order; a bad order is reported and gives the identity.
+	static Basis from_euler(const Vector3 &p_euler, EulerOrder p_order = EULER_ORDER_YXZ);
 	// A rotation looking along -z at p_target with p_up as the up hint.
 	static Basis looking_at(const Vector3 &p_target, const Vector3 &p_up = Vector3(0, 1, 0));
 

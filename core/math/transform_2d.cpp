@@ -36,6 +36,20 @@ void Transform2D::set_rotation(real_t p_rotation) {
 	columns[1] = Vector2(-s, c).normalized() * scale.y;
 }
 
+void Transform2D::set_scale(const Vector2 &p_scale) {
+	columns[0].normalize();
+	columns[1].normalize();
+	columns[0] *= p_scale.x;
+	columns[1] *= p_scale.y;
+}
+
+real_t Transform2D::get_skew() const {
+	const real_t det_sign = Math::sign(basis_determinant());
+	// Rounding can push the cosine of nearly parallel axes past 1, where acos has no value.
+	const real_t c = CLAMP(columns[0].normalized().dot(columns[1].normalized() * det_sign), -1.0f, 1.0f);
+	return Math::acos(c) - 1.5707964f;
+}
+
 void Transform2D::set_skew(real_t p_skew) {
 	const real_t det_sign = Math::sign(basis_determinant());
 	const real_t y_length = columns[1].length();
@@ -64,6 +78,22 @@ void Transform2D::scale(const Vector2 &p_scale) {
 	}
 }
 
+Transform2D Transform2D::scaled(const Vector2 &p_scale) const {
+	Transform2D t = *this;
+	t.scale(p_scale);
+	return t;
+}
+
+void Transform2D::translate_local(const Vector2 &p_offset) {
+	columns[2] += basis_xform(p_offset);
+}
+
+Transform2D Transform2D::translated(const Vector2 &p_offset) const {
+	Transform2D t = *this;
+	t.translate_local(p_offset);
+	return t;
+}
+
 void Transform2D::orthonormalize() {
 	Vector2 x = columns[0];
 	Vector2 y = columns[1];
@@ -77,6 +107,17 @@ void Transform2D::orthonormalize() {
 Transform2D Transform2D::orthonormalized() const {
 	Transform2D t = *this;
 	t.orthonormalize();
+	return t;
+}
+
+void Transform2D::invert() {
+	SWAP(columns[0].y, columns[1].x);
+	columns[2] = basis_xform(-columns[2]);
+}
+
+Transform2D Transform2D::inverse() const {
+	Transform2D t = *this;
+	t.invert();
 	return t;
 }
 

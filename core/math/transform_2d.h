@@ -30,12 +30,18 @@ struct Transform2D {
 	_FORCE_INLINE_ real_t basis_determinant() const { return columns[0].x * columns[1].y - columns[0].y * columns[1].x; }
 	_FORCE_INLINE_ Vector2 basis_xform(const Vector2 &p_v) const { return Vector2(columns[0].x * p_v.x + columns[1].x * p_v.y, columns[0].y * p_v.x + columns[1].y * p_v.y); }
 	_FORCE_INLINE_ Vector2 xform(const Vector2 &p_v) const { return basis_xform(p_v) + columns[2]; }
+	// Applies the transposed basis (the inverse of a rotation).
+	_FORCE_INLINE_ Vector2 basis_xform_inv(const Vector2 &p_v) const { return Vector2(columns[0].dot(p_v), columns[1].dot(p_v)); }
 
 	real_t get_rotation() const { return Math::atan2(columns[0].y, columns[0].x); }
 	// Keeps the scale, including a mirroring (negative y scale).
 	void set_rotation(real_t p_rotation);
 	// (|x|, sign(det)·|y|), with sign 0 for a singular basis.
 	Vector2 get_scale() const;
+	// Normalizes both axes and scales them to p_scale (a zero axis stays zero).
+	void set_scale(const Vector2 &p_scale);
+	// Angle of the y axis away from the perpendicular of the x axis, mirroring taken out.
+	real_t get_skew() const;
 	// Turns the y axis to p_skew from its perpendicular, keeping its length and the mirroring.
 	void set_skew(real_t p_skew);
 
@@ -44,9 +50,16 @@ struct Transform2D {
 	Transform2D rotated(real_t p_angle) const;
 	// Scales in the parent frame, origin included.
 	void scale(const Vector2 &p_scale);
+	Transform2D scaled(const Vector2 &p_scale) const;
+	// Moves the origin along the transform's own axes.
+	void translate_local(const Vector2 &p_offset);
+	Transform2D translated(const Vector2 &p_offset) const;
 	void orthonormalize();
 	Transform2D orthonormalized() const;
 
+	// Inverse for an orthonormal basis: the transposed basis.
+	void invert();
+	Transform2D inverse() const;
 	// A singular basis (determinant exactly 0) is reported and left unchanged.
 	void affine_invert();
 	Transform2D affine_inverse() const;

@@ -34,6 +34,17 @@ Transform3D Transform3D::orthonormalized() const {
 	return t;
 }
 
+void Transform3D::scale(const Vector3 &p_scale) {
+	basis.scale(p_scale);
+	origin *= p_scale;
+}
+
+Transform3D Transform3D::scaled(const Vector3 &p_scale) const {
+	Transform3D t = *this;
+	t.scale(p_scale);
+	return t;
+}
+
 void Transform3D::translate_local(const Vector3 &p_offset) {
 	for (int i = 0; i < 3; i++) {
 		origin[i] += basis[i].dot(p_offset);

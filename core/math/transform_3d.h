@@ -21,6 +21,9 @@ struct Transform3D {
 	void orthonormalize() { basis.orthonormalize(); }
 	Transform3D orthonormalized() const;
 
+	// Scales in the parent frame: basis rows and origin components by the matching scale component.
+	void scale(const Vector3 &p_scale);
+	Transform3D scaled(const Vector3 &p_scale) const;
 	// Moves the origin along the transform's own axes.
 	void translate_local(const Vector3 &p_offset);
 	Transform3D translated(const Vector3 &p_offset) const;

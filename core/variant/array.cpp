@@ -94,6 +94,16 @@ const Variant &Array::get(int p_index) const {
 
 // Size.
 
+Variant Array::front() const {
+	ERR_FAIL_COND_V_MSG(_p->array.size() == 0, Variant(), "Can't take value from empty array.");
+	return _p->array[0];
+}
+
+Variant Array::back() const {
+	ERR_FAIL_COND_V_MSG(_p->array.size() == 0, Variant(), "Can't take value from empty array.");
+	return _p->array[_p->array.size() - 1];
+}
+
 int Array::size() const {
 	return _p->array.size();
 }

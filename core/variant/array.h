@@ -49,6 +49,9 @@ public:
 	Error insert(int p_pos, const Variant &p_value);
 	void set(int p_index, const Variant &p_value);
 	const Variant &get(int p_index) const;
+	// The first and last elements; an empty array is reported and gives nil.
+	Variant front() const;
+	Variant back() const;
 	void append_array(const Array &p_array);
 	void remove_at(int p_index);
 	Variant pop_back();

@@ -204,8 +204,11 @@ void Dictionary::clear() {
 }
 
 void Dictionary::merge(const Dictionary &p_dictionary, bool p_overwrite) {
-	// Refused rather than written into the scratch value, where every value would be lost.
-	ERR_FAIL_COND_MSG(_p->read_only, "Dictionary is in read-only state.");
+	// A read-only dictionary stays as it is, silently: merging has no refusal of its own, and
+	// writing into the scratch value would only lose every value.
+	if (unlikely(_p->read_only)) {
+		return;
+	}
 	for (const auto &E : p_dictionary._p->variant_map) {
 		if (p_overwrite || !has(E.key)) {
 			operator[](E.key) = E.value;

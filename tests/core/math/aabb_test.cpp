@@ -1,4 +1,5 @@
 #include "core/math/aabb.h"
+#include "core/math/plane.h"
 
 #include "math_test_utils.h"
 
@@ -134,4 +135,76 @@ TEST(AABB, NegativeSizeReportsAndGoesOn) {
 		box.expand_to(Vector3(-1, -1, -1));
 		EXPECT_EQ(cap.count(), 0u);
 	}
+}
+
+TEST(AABB, Queries) {
+	EXPECT_EQ(AABB(Vector3(1, 1, 1), Vector3(-1, 2, -3)).abs(), AABB(Vector3(0, 1, -2), Vector3(1, 2, 3)));
+	EXPECT_EQ(UNIT.get_center(), Vector3(0.5f, 0.5f, 0.5f));
+	EXPECT_EQ(AABB(Vector3(), Vector3(2, 3, 4)).get_volume(), 24);
+	EXPECT_TRUE(AABB(Vector3(), Vector3(1, 0, 1)).has_no_volume());
+	EXPECT_FALSE(AABB(Vector3(), Vector3(1, 0, 1)).has_no_surface());
+	EXPECT_TRUE(AABB().has_no_surface());
+	EXPECT_EQ(UNIT.grow(1), AABB(Vector3(-1, -1, -1), Vector3(3, 3, 3)));
+	EXPECT_EQ(UNIT.get_support(Vector3(1, 0, -1)), Vector3(1, 0, 0));
+	EXPECT_EQ(UNIT.get_endpoint(5), Vector3(1, 0, 1));
+	EXPECT_EQ(UNIT.get_endpoint(2), Vector3(0, 1, 0));
+}
+
+TEST(AABB, ContainmentRules) {
+	EXPECT_TRUE(UNIT.has_point(Vector3(1, 1, 1)));
+	EXPECT_TRUE(UNIT.has_point(Vector3(0, 0.5f, 0)));
+	EXPECT_FALSE(UNIT.has_point(Vector3(1.001f, 0.5f, 0.5f)));
+	// Touching faces do not intersect.
+	EXPECT_FALSE(UNIT.intersects(AABB(Vector3(1, 0, 0), Vector3(1, 1, 1))));
+	EXPECT_TRUE(UNIT.intersects(AABB(Vector3(0.9f, 0.9f, 0.9f), Vector3(1, 1, 1))));
+	// The far faces must lie strictly beyond: a box does not enclose itself.
+	EXPECT_FALSE(UNIT.encloses(UNIT));
+	EXPECT_TRUE(UNIT.encloses(AABB(Vector3(0, 0, 0), Vector3(0.5f, 0.5f, 0.5f))));
+	// A corner on the plane counts as under it.
+	EXPECT_TRUE(UNIT.intersects_plane(Plane(Vector3(1, 0, 0), 0.5f)));
+	EXPECT_FALSE(UNIT.intersects_plane(Plane(Vector3(1, 0, 0), 1)));
+	EXPECT_TRUE(UNIT.intersects_plane(Plane(Vector3(1, 0, 0), 0)));
+	EXPECT_FALSE(UNIT.intersects_plane(Plane(Vector3(1, 0, 0), 2)));
+}
+
+TEST(AABB, LongestAndShortestAxes) {
+	const struct {
+		Vector3 size;
+		int longest, shortest;
+	} cases[] = {
+		{ Vector3(2, 2, 1), 0, 2 },
+		{ Vector3(1, 2, 2), 1, 0 },
+		{ Vector3(1, 1, 2), 2, 0 },
+		{ Vector3(3, 1, 2), 0, 1 },
+	};
+	for (const auto &c : cases) {
+		const AABB box(Vector3(), c.size);
+		EXPECT_EQ(box.get_longest_axis_index(), c.longest) << c.size.x << c.size.y << c.size.z;
+		EXPECT_EQ(box.get_shortest_axis_index(), c.shortest) << c.size.x << c.size.y << c.size.z;
+		Vector3 unit;
+		unit[c.longest] = 1;
+		EXPECT_EQ(box.get_longest_axis(), unit);
+		EXPECT_EQ(box.get_longest_axis_size(), c.size[c.longest]);
+		EXPECT_EQ(box.get_shortest_axis_size(), c.size[c.shortest]);
+	}
+}
+
+TEST(AABB, ContainmentReportsNegativeSizeAndBadEndpoint) {
+	const AABB negative(Vector3(1, 1, 1), Vector3(-1, 1, 1));
+	const struct {
+		const char *function;
+		bool (*call)(const AABB &);
+	} cases[] = {
+		{ "has_point", [](const AABB &p_box) { return p_box.has_point(Vector3()); } },
+		{ "intersects", [](const AABB &p_box) { return UNIT.intersects(p_box); } },
+		{ "encloses", [](const AABB &p_box) { return UNIT.encloses(p_box); } },
+	};
+	for (const auto &c : cases) {
+		ReportCapture cap;
+		c.call(negative);
+		expect_one_report(cap, c.function, "core/math/aabb.cpp", NEGATIVE_AABB, "");
+	}
+	ReportCapture cap;
+	EXPECT_EQ(UNIT.get_endpoint(8), Vector3());
+	expect_one_report(cap, "get_endpoint", "core/math/aabb.cpp", "Method/function failed. Returning: Vector3()", "");
 }

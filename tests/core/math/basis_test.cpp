@@ -247,3 +247,28 @@ TEST(Basis, Reports) {
 		expect_one_report(cap, "looking_at", BASIS_FILE, c.error, c.message);
 	}
 }
+
+TEST(Basis, OrthogonalIndexRoundsAndLooksUp) {
+	for (int i = 0; i < 24; i++) {
+		Basis b;
+		b.set_orthogonal_index(i);
+		EXPECT_EQ(b.get_orthogonal_index(), i);
+	}
+	EXPECT_EQ(Basis(0, 0.9f, 0, -1, 0, 0, 0, 0, 1).get_orthogonal_index(), 3);
+	// Rounds to no entry.
+	EXPECT_EQ(Basis(1, 1, 0, 0, 1, 0, 0, 0, 1).get_orthogonal_index(), 0);
+}
+
+TEST(Basis, FactoriesAndTransposedDots) {
+	EXPECT_EQ(Basis::from_scale(Vector3(2, 3, 4)), Basis(2, 0, 0, 0, 3, 0, 0, 0, 4));
+	const Vector3 angles(0.3f, 0.7f, 1.1f);
+	for (int order = EULER_ORDER_XYZ; order <= EULER_ORDER_ZYX; order++) {
+		const Basis b = Basis::from_euler(angles, (EulerOrder)order);
+		EXPECT_V3_NEAR(b.get_euler((EulerOrder)order), angles, 1e-5);
+	}
+	const Basis m(1, 2, 3, 4, 5, 6, 7, 8, 9);
+	const Vector3 v(1, -1, 2);
+	EXPECT_EQ(m.tdotx(v), m.get_column(0).dot(v));
+	EXPECT_EQ(m.tdoty(v), m.get_column(1).dot(v));
+	EXPECT_EQ(m.tdotz(v), m.get_column(2).dot(v));
+}

@@ -93,3 +93,34 @@ TEST(Transform2D, SingularInverseReports) {
 	EXPECT_EQ(t.affine_inverse(), t);
 	expect_one_report(cap, "affine_invert", "core/math/transform_2d.cpp", "Condition \"det == 0\" is true.", "");
 }
+
+TEST(Transform2D, OrthonormalInverseTranslateAndBasisInverse) {
+	const Transform2D t((float)Math_PI / 2, Vector2(3, 4));
+	const Transform2D inv = t.inverse();
+	expect_xform_near(inv * t, Transform2D(), 1e-6);
+	EXPECT_V2_NEAR(inv.get_origin(), Vector2(-4, 3), 1e-6);
+	// The offset is along the transform's own axes.
+	EXPECT_V2_NEAR(t.translated(Vector2(1, 0)).get_origin(), Vector2(3, 5), 1e-6);
+	const Transform2D b(Vector2(2, 1), Vector2(-1, 3), Vector2(9, 9));
+	EXPECT_EQ(b.basis_xform_inv(Vector2(1, 2)), Vector2(4, 5));
+	// Scaling is in the parent frame: origin included.
+	EXPECT_EQ(b.scaled(Vector2(2, 3)), Transform2D(Vector2(4, 3), Vector2(-2, 9), Vector2(18, 27)));
+}
+
+TEST(Transform2D, SetScaleAndSkew) {
+	Transform2D t(0.4f, Vector2(2, -3), 0.3f, Vector2(1, 1));
+	EXPECT_NEAR(t.get_skew(), 0.3f, 1e-5);
+	EXPECT_NEAR(Transform2D(0.4f, Vector2(1, 2)).get_skew(), 0, 1e-6);
+	t.set_scale(Vector2(5, 0.5f));
+	EXPECT_NEAR(t.columns[0].length(), 5, 1e-5);
+	EXPECT_NEAR(t.columns[1].length(), 0.5f, 1e-6);
+	EXPECT_EQ(t.get_origin(), Vector2(1, 1));
+	// A zero axis stays zero; its skew is zero.
+	Transform2D flat(Vector2(1, 0), Vector2(), Vector2());
+	flat.set_scale(Vector2(2, 2));
+	EXPECT_EQ(flat, Transform2D(Vector2(2, 0), Vector2(), Vector2()));
+	EXPECT_EQ(flat.get_skew(), 0);
+	// Nearly parallel axes round to a cosine beyond 1; the skew must still be a number.
+	const Transform2D parallel(Vector2(-5.27822065f, -8.15322781f), Vector2(-5.27820969f, -8.15322781f), Vector2());
+	EXPECT_FALSE(Math::is_nan(parallel.get_skew()));
+}

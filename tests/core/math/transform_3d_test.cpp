@@ -71,3 +71,8 @@ TEST(Transform3D, SingularInverseReportsAndKeepsTransform) {
 	const Transform3D mirror(Basis(1, 0, 0, 0, -1, 0, 0, 0, 1), Vector3(1, 2, 3));
 	EXPECT_EQ(mirror.affine_inverse().origin, Vector3(-1, 2, -3));
 }
+
+TEST(Transform3D, ScaledIsInTheParentFrame) {
+	const Transform3D t(Basis(1, 2, 3, 4, 5, 6, 7, 8, 9), Vector3(1, 1, 1));
+	EXPECT_EQ(t.scaled(Vector3(2, 3, 4)), Transform3D(Basis(2, 4, 6, 12, 15, 18, 28, 32, 36), Vector3(2, 3, 4)));
+}

@@ -113,6 +113,22 @@ TEST(Array, EmptyArraysGiveNilWithoutReports) {
 	EXPECT_EQ(rc.count(), 0u);
 }
 
+TEST(Array, FrontAndBack) {
+	const Array a = make({ 1, "two", 3.5 });
+	EXPECT_EQ(a.front(), Variant(1));
+	EXPECT_EQ(a.back(), Variant(3.5));
+	ReportCapture rc;
+	EXPECT_EQ(Array().front().get_type(), Variant::NIL);
+	EXPECT_EQ(Array().back().get_type(), Variant::NIL);
+	ASSERT_EQ(rc.count(), 2u);
+	for (const CapturedReport &r : rc.reports) {
+		EXPECT_EQ(r.error, "Condition \"_p->array.size() == 0\" is true. Returning: Variant()");
+		EXPECT_EQ(r.message, "Can't take value from empty array.");
+	}
+	EXPECT_EQ(rc.reports[0].function, "front");
+	EXPECT_EQ(rc.reports[1].function, "back");
+}
+
 TEST(Array, Searching) {
 	const Array a = make({ 1, 1.0, "a", 1, NAN, StringName("a") });
 	struct Case {

@@ -245,10 +245,9 @@ TEST(Dictionary, ReadOnlyRefusesChanges) {
 	EXPECT_EQ(rc.reports[1].error, "Condition \"_p->read_only\" is true.");
 	EXPECT_EQ(rc.reports[1].message, "Dictionary is in read-only state.");
 
-	d.merge(make({ { "c", 3 } }), true);
-	ASSERT_EQ(rc.count(), 3u);
-	EXPECT_EQ(rc.reports[2].function, "merge");
-	EXPECT_EQ(rc.reports[2].message, "Dictionary is in read-only state.");
+	// Merging changes nothing and reports nothing.
+	d.merge(make({ { "a", 7 }, { "c", 3 } }), true);
+	EXPECT_EQ(rc.count(), 2u);
 
 	// Writes through references land in a scratch value; missing keys are not added.
 	d["a"] = 10;
@@ -258,7 +257,7 @@ TEST(Dictionary, ReadOnlyRefusesChanges) {
 	EXPECT_EQ(int(d["b"]), 2);
 	EXPECT_EQ(d["new"].get_type(), Variant::NIL);
 	EXPECT_EQ(text(d.keys()), "[\"a\", \"b\"]");
-	EXPECT_EQ(rc.count(), 3u);
+	EXPECT_EQ(rc.count(), 2u);
 }
 
 TEST(Dictionary, CopyOfReadOnlyIsWritable) {
