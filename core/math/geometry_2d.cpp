@@ -509,14 +509,15 @@ bool delaunay_circum_circle_contains(const Vector<Vector2> &p_vertices, const De
 	const real_t ab = p1.x * p1.x + p1.y * p1.y;
 	const real_t cd = p2.x * p2.x + p2.y * p2.y;
 	const real_t ef = p3.x * p3.x + p3.y * p3.y;
-	const real_t den = p1.x * (p3.y - p2.y) + p2.x * (p1.y - p3.y) + p3.x * (p2.y - p1.y);
-	if (den == 0) {
-		return false;
-	}
-	const Vector2 circum((ab * (p3.y - p2.y) + cd * (p1.y - p3.y) + ef * (p2.y - p1.y)) / den,
-			(ab * (p3.x - p2.x) + cd * (p1.x - p3.x) + ef * (p2.x - p1.x)) / -den);
+	// Corners on one line divide by zero: 0/0 gives a NaN centre, which holds no point, while an
+	// infinite centre takes part in the comparison as it is.
+	Vector2 circum;
+	circum.x = ((ab * (p3.y - p2.y) + cd * (p1.y - p3.y)) + ef * (p2.y - p1.y)) / ((p1.x * (p3.y - p2.y) + p2.x * (p1.y - p3.y)) + p3.x * (p2.y - p1.y));
+	circum.y = ((ab * (p3.x - p2.x) + cd * (p1.x - p3.x)) + ef * (p2.x - p1.x)) / ((p1.y * (p3.x - p2.x) + p2.y * (p1.x - p3.x)) + p3.y * (p2.x - p1.x));
+	circum *= 0.5f;
 	const real_t radius_sq = (p1 - circum).length_squared();
-	return (p_vertices[p_vertex] - circum).length_squared() <= radius_sq;
+	const real_t dist_sq = (p_vertices[p_vertex] - circum).length_squared();
+	return dist_sq <= radius_sq;
 }
 
 bool delaunay_edge_compare(const Vector<Vector2> &p_vertices, int p_a0, int p_a1, int p_b0, int p_b1) {

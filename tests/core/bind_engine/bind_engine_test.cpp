@@ -55,16 +55,18 @@ Object *singleton(const char *p_name) {
 	return Engine::get_singleton()->get_singleton_object(p_name);
 }
 
+// A method typed to return an object gives an object value even when it has none to give.
+const Variant null_object = Variant((Object *)nullptr);
+
 class BindEngineTest : public testing::Test {
 protected:
 	ReportCapture reports;
 	std::string dir;
 
 	static void SetUpTestSuite() { start_core(); }
-	static void TearDownTestSuite() {
-		stop_core();
-		StringName::setup();
-	}
+	// The name table stays down after the teardown: names held by function-local statics are
+	// destroyed at exit and must find it unconfigured, not rebuilt without their entries.
+	static void TearDownTestSuite() { stop_core(); }
 
 	void SetUp() override {
 		std::string pattern = (std::filesystem::temp_directory_path() / "ozmar_bind_XXXXXX").string();
@@ -109,7 +111,7 @@ TEST_F(BindEngineTest, EngineSettingsAndCounters) {
 	}
 	e->call("set_physics_ticks_per_second", 60);
 	EXPECT_EQ(e->call("is_editor_hint"), Variant(false));
-	EXPECT_EQ(e->call("get_main_loop"), Variant());
+	EXPECT_EQ(e->call("get_main_loop"), null_object);
 }
 
 TEST_F(BindEngineTest, EngineBuildInformation) {
@@ -174,7 +176,7 @@ TEST_F(BindEngineTest, EngineScriptSingletons) {
 		{ "unregister_singleton", "Nobody", "Attempt to remove unregistered singleton: Nobody" },
 		{ "unregister_singleton", "Engine", "Attempt to remove non-user created singleton: Engine" },
 	};
-	const int count = Engine::get_singleton()->get_singleton_object("Engine") ? PackedStringArray(e->call("get_singleton_list")).size() : 0;
+	const int count = PackedStringArray(e->call("get_singleton_list")).size();
 	for (const Refusal &r : refusals) {
 		SCOPED_TRACE(r.method);
 		if (String(r.method) == "register_singleton") {
@@ -187,11 +189,11 @@ TEST_F(BindEngineTest, EngineScriptSingletons) {
 	}
 	EXPECT_EQ(PackedStringArray(e->call("get_singleton_list")).size(), count);
 
-	EXPECT_EQ(e->call("get_singleton", StringName("Nobody")), Variant());
+	EXPECT_EQ(e->call("get_singleton", StringName("Nobody")), null_object);
 	EXPECT_EQ(reports.last_error(), "Condition \"!E\" is true. Returning: nullptr");
 	EXPECT_EQ(reports.reports.back().message, "Failed to retrieve non-existent singleton 'Nobody'.");
 
-	EXPECT_EQ(e->call("get_script_language", -1), Variant());
+	EXPECT_EQ(e->call("get_script_language", -1), null_object);
 	EXPECT_EQ(reports.last_error(), "Index p_idx = -1 is out of bounds (_language_count = 0).");
 }
 
@@ -242,13 +244,18 @@ TEST_F(BindEngineTest, ClassDBQueries) {
 	EXPECT_TRUE(reports.reports.empty());
 
 	// Methods: own first, ancestors only with inheritance.
-	Array own = c->call("class_get_method_list", StringName("Geometry3D"), true);
-	EXPECT_EQ(own.size(), 12);
-	EXPECT_EQ(Dictionary(own[0])["name"], Variant(String("build_box_planes")));
-	Array all = c->call("class_get_method_list", StringName("Geometry3D"));
-	EXPECT_GT(all.size(), own.size());
-	EXPECT_EQ(c->call("class_has_method", StringName("Engine"), StringName("get_class")), Variant(true));
-	EXPECT_EQ(c->call("class_has_method", StringName("Engine"), StringName("get_class"), true), Variant(false));
+	Array geometry = c->call("class_get_method_list", StringName("Geometry3D"), true);
+	EXPECT_EQ(geometry.size(), 12);
+	EXPECT_EQ(Dictionary(geometry[0])["name"], Variant(String("build_box_planes")));
+	Array own = c->call("class_get_method_list", StringName("Resource"), true);
+	Array all = c->call("class_get_method_list", StringName("Resource"));
+	ASSERT_GT(all.size(), own.size());
+	for (int i = 0; i < own.size(); i++) {
+		EXPECT_EQ(all[i], own[i]);
+	}
+	EXPECT_EQ(Dictionary(all[all.size() - 1])["name"], Variant(String("unreference")));
+	EXPECT_EQ(c->call("class_has_method", StringName("Resource"), StringName("reference")), Variant(true));
+	EXPECT_EQ(c->call("class_has_method", StringName("Resource"), StringName("reference"), true), Variant(false));
 	EXPECT_EQ(c->call("class_get_signal", StringName("Object"), StringName("nope")), Variant(Dictionary()));
 	EXPECT_EQ(c->call("is_class_enabled", StringName("Resource")), Variant(true));
 }
@@ -261,6 +268,8 @@ TEST_F(BindEngineTest, ClassDBInstancesAndProperties) {
 	res = Variant();
 	EXPECT_EQ(ObjectDB::get_instance(id), nullptr);
 	EXPECT_EQ(c->call("instantiate", StringName("Nope")), Variant());
+	EXPECT_EQ(reports.reports.back().message, "Cannot get class 'Nope'.");
+	reports.clear();
 
 	Object *e = singleton("Engine");
 	EXPECT_EQ(c->call("class_set_property", e, StringName("target_fps"), 20), Variant(OK));
@@ -403,7 +412,7 @@ TEST_F(BindEngineTest, LoaderStatusAndErrors) {
 	EXPECT_EQ(loader->call("load_threaded_get_status", "res://never.res"), Variant(0));
 
 	const String missing = String::from_utf8((dir + "/missing.res").c_str());
-	EXPECT_EQ(loader->call("load", missing), Variant());
+	EXPECT_EQ(loader->call("load", missing), null_object);
 	EXPECT_EQ(reports.last_error(), "Condition \"err != OK\" is true. Returning: ret");
 	EXPECT_EQ(reports.reports.back().message, ("Error loading resource: '" + missing + "'.").utf8().get_data());
 	EXPECT_EQ(reports.reports.back().function, "load");
@@ -413,6 +422,7 @@ TEST_F(BindEngineTest, LoaderStatusAndErrors) {
 	EXPECT_EQ(reports.last_error(), "Condition \"p_resource.is_null()\" is true. Returning: ERR_INVALID_PARAMETER");
 	EXPECT_EQ(reports.reports.back().message, "Can't save empty resource to path 'res://x.res'.");
 	EXPECT_EQ(PackedStringArray(saver->call("get_recognized_extensions", Variant())).size(), 0);
+	EXPECT_EQ(reports.last_error(), "Condition \"p_resource.is_null()\" is true. Returning: Vector<String>()");
 	EXPECT_EQ(reports.reports.back().message, "It's not a reference to a valid Resource object.");
 }
 
@@ -436,7 +446,24 @@ TEST_F(BindEngineTest, Geometry2DRules) {
 	EXPECT_EQ(g->call("is_point_in_polygon", Vector2(0.5f, 0.5f), square), Variant(true));
 	EXPECT_EQ(g->call("is_point_in_polygon", Vector2(1.5f, 0.5f), square), Variant(false));
 	EXPECT_EQ(PackedInt32Array(g->call("triangulate_polygon", square)).size(), 6);
-	EXPECT_EQ(PackedInt32Array(g->call("triangulate_delaunay", square)).size(), 6);
+
+	// Delaunay: corners in creation order, triangles in the order made.
+	struct Delaunay {
+		const char *name;
+		PackedVector2Array points;
+		PackedInt32Array triangles;
+	};
+	const Delaunay delaunay[] = {
+		{ "two points", { Vector2(0, 0), Vector2(1, 0) }, {} },
+		{ "triangle", { Vector2(0, 0), Vector2(1, 0), Vector2(0, 1) }, { 1, 0, 2 } },
+		{ "square", { Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1) }, { 1, 0, 3, 2, 1, 3 } },
+		{ "square and centre", { Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1), Vector2(0, 0) }, { 1, 0, 4, 0, 3, 4, 2, 1, 4, 3, 2, 4 } },
+		{ "one line", { Vector2(0, 0), Vector2(1, 0), Vector2(2, 0), Vector2(3, 0) }, {} },
+	};
+	for (const Delaunay &k : delaunay) {
+		SCOPED_TRACE(k.name);
+		EXPECT_EQ(PackedInt32Array(g->call("triangulate_delaunay", k.points)), k.triangles);
+	}
 	PackedVector2Array hull = g->call("convex_hull", PackedVector2Array({ Vector2(0, 0), Vector2(2, 0), Vector2(1, 1), Vector2(2, 2), Vector2(0, 2) }));
 	EXPECT_EQ(hull.size(), 5); // Four corners, closed by the first.
 	PackedVector2Array closest = g->call("get_closest_points_between_segments", Vector2(0, 0), Vector2(2, 0), Vector2(1, 1), Vector2(1, 3));
@@ -521,14 +548,15 @@ TEST_F(BindEngineTest, ClipPolygonByPlane) {
 		{ "two on the plane, one in front", { Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 1) }, {} },
 		{ "two on the plane, one behind", two_on_one_behind, two_on_one_behind },
 		{ "empty", {}, {} },
-		// A square straddling the plane: cut through two opposite edges, new vertices in walk order.
+		// A square straddling the plane, cut through two opposite edges. The walk enters the kept
+		// side at vertex 0, so that crossing comes first.
 		{ "straddling",
 				{ Vector3(0, 0, -1), Vector3(1, 0, -1), Vector3(1, 0, 1), Vector3(0, 0, 1) },
-				{ Vector3(0, 0, -1), Vector3(1, 0, -1), Vector3(1, 0, 0), Vector3(0, 0, 0) } },
+				{ Vector3(0, 0, 0), Vector3(0, 0, -1), Vector3(1, 0, -1), Vector3(1, 0, 0) } },
 		// A vertex on the plane makes no crossing point of its own.
 		{ "vertex on the plane",
 				{ Vector3(0, 0, -1), Vector3(1, 0, 0), Vector3(0, 0, 1) },
-				{ Vector3(0, 0, -1), Vector3(1, 0, 0), Vector3(0, 0, 0) } },
+				{ Vector3(0, 0, 0), Vector3(0, 0, -1), Vector3(1, 0, 0) } },
 	};
 	for (const Case &k : cases) {
 		SCOPED_TRACE(k.name);
