@@ -62,6 +62,11 @@ public:
 	int64_t get_resource_uid(const String &p_path);
 
 	ResourceLoader() { singleton = this; }
+	~ResourceLoader() {
+		if (singleton == this) {
+			singleton = nullptr;
+		}
+	}
 };
 
 class ResourceSaver : public Object {
@@ -92,6 +97,11 @@ public:
 	void remove_resource_format_saver(Ref<ResourceFormatSaver> p_format_saver);
 
 	ResourceSaver() { singleton = this; }
+	~ResourceSaver() {
+		if (singleton == this) {
+			singleton = nullptr;
+		}
+	}
 };
 
 class Geometry2D : public Object {
@@ -154,6 +164,11 @@ public:
 	Dictionary make_atlas(const Vector<Vector2> &p_rects);
 
 	Geometry2D() { singleton = this; }
+	~Geometry2D() {
+		if (singleton == this) {
+			singleton = nullptr;
+		}
+	}
 };
 
 class Geometry3D : public Object {
@@ -183,6 +198,11 @@ public:
 	Vector<Vector3> clip_polygon(const Vector<Vector3> &p_points, const Plane &p_plane);
 
 	Geometry3D() { singleton = this; }
+	~Geometry3D() {
+		if (singleton == this) {
+			singleton = nullptr;
+		}
+	}
 };
 
 class Engine : public Object {
@@ -239,6 +259,11 @@ public:
 	bool is_printing_error_messages() const;
 
 	Engine() { singleton = this; }
+	~Engine() {
+		if (singleton == this) {
+			singleton = nullptr;
+		}
+	}
 };
 
 namespace special {

@@ -206,13 +206,13 @@ void core_singletons_register() {
 
 	Engine *engine = Engine::get_singleton();
 	engine->add_singleton(Engine::Singleton("ProjectSettings", ProjectSettings::get_singleton()));
-	engine->add_singleton(Engine::Singleton("Geometry2D", core_bind::Geometry2D::get_singleton()));
-	engine->add_singleton(Engine::Singleton("Geometry3D", core_bind::Geometry3D::get_singleton()));
-	engine->add_singleton(Engine::Singleton("ResourceLoader", core_bind::ResourceLoader::get_singleton()));
-	engine->add_singleton(Engine::Singleton("ResourceSaver", core_bind::ResourceSaver::get_singleton()));
-	engine->add_singleton(Engine::Singleton("Engine", core_bind::Engine::get_singleton()));
+	engine->add_singleton(Engine::Singleton("Geometry2D", _geometry_2d));
+	engine->add_singleton(Engine::Singleton("Geometry3D", _geometry_3d));
+	engine->add_singleton(Engine::Singleton("ResourceLoader", _resource_loader));
+	engine->add_singleton(Engine::Singleton("ResourceSaver", _resource_saver));
+	engine->add_singleton(Engine::Singleton("Engine", _engine));
 	engine->add_singleton(Engine::Singleton("ClassDB", _classdb));
-	engine->add_singleton(Engine::Singleton("EngineDebugger", core_bind::EngineDebugger::get_singleton()));
+	engine->add_singleton(Engine::Singleton("EngineDebugger", _engine_debugger));
 	engine->add_singleton(Engine::Singleton("TranslationServer", TranslationServer::get_singleton()));
 	engine->add_singleton(Engine::Singleton("Input", Input::get_singleton()));
 	engine->add_singleton(Engine::Singleton("InputMap", InputMap::get_singleton()));

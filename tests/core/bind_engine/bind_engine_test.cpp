@@ -375,8 +375,10 @@ TEST_F(BindEngineTest, DebuggerWrapperDeathUnregistersCaptures) {
 	EXPECT_TRUE(EngineDebugger::has_capture("temp"));
 	memdelete(d);
 	EXPECT_FALSE(EngineDebugger::has_capture("temp"));
-	// The published wrapper is the one start-up made.
-	EXPECT_NE(core_bind::EngineDebugger::get_singleton(), nullptr);
+	// The newest wrapper took the class pointer, and takes it along when it dies: nothing dangles.
+	EXPECT_EQ(core_bind::EngineDebugger::get_singleton(), nullptr);
+	// Scripts still reach the one start-up published.
+	EXPECT_NE(singleton("EngineDebugger"), nullptr);
 }
 
 // ---- ResourceLoader / ResourceSaver ----
