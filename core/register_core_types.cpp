@@ -4,6 +4,9 @@
 #include "core/config/project_settings.h"
 #include "core/core_bind_engine.h"
 #include "core/core_constants.h"
+#include "core/crypto/aes_context.h"
+#include "core/crypto/crypto.h"
+#include "core/crypto/hashing_context.h"
 #include "core/debugger/engine_debugger.h"
 #include "core/debugger/engine_profiler.h"
 #include "core/error_reporting/error_macros.h"
@@ -12,6 +15,7 @@
 #include "core/input/input_map.h"
 #include "core/input/shortcut.h"
 #include "core/io/config_file.h"
+#include "core/io/dtls_server.h"
 #include "core/io/http_client.h"
 #include "core/io/image.h"
 #include "core/io/image_loader.h"
@@ -20,6 +24,7 @@
 #include "core/io/marshalls.h"
 #include "core/io/missing_resource.h"
 #include "core/io/packet_peer.h"
+#include "core/io/packet_peer_dtls.h"
 #include "core/io/packet_peer_udp.h"
 #include "core/io/pck_packer.h"
 #include "core/io/resource.h"
@@ -30,6 +35,7 @@
 #include "core/io/resource_uid.h"
 #include "core/io/stream_peer.h"
 #include "core/io/stream_peer_tcp.h"
+#include "core/io/stream_peer_tls.h"
 #include "core/io/tcp_server.h"
 #include "core/io/translation_loader_po.h"
 #include "core/io/udp_server.h"
@@ -59,6 +65,8 @@ static Ref<ResourceFormatLoaderBinary> resource_loader_binary;
 static Ref<ResourceFormatLoaderImage> resource_loader_image;
 static Ref<TranslationLoaderPO> resource_loader_po;
 static Ref<ResourceFormatImporter> resource_format_importer;
+static Ref<ResourceFormatSaverCrypto> resource_format_saver_crypto;
+static Ref<ResourceFormatLoaderCrypto> resource_format_loader_crypto;
 static ResourceUID *resource_uid = nullptr;
 
 // Script-facing wrappers of the engine, class database, debugger, resource registries and
@@ -152,6 +160,21 @@ void core_types_register() {
 	ClassDB::register_class<PacketPeerUDP>();
 	ClassDB::register_class<UDPServer>();
 	ClassDB::register_custom_instance_class<HTTPClient>();
+
+	// Cryptography: the contexts work on their own; the rest waits for the TLS module's hooks.
+	ClassDB::register_class<HashingContext>();
+	ClassDB::register_class<AESContext>();
+	ClassDB::register_custom_instance_class<X509Certificate>();
+	ClassDB::register_custom_instance_class<CryptoKey>();
+	ClassDB::register_custom_instance_class<HMACContext>();
+	ClassDB::register_custom_instance_class<Crypto>();
+	ClassDB::register_custom_instance_class<StreamPeerSSL>();
+	ClassDB::register_custom_instance_class<PacketPeerDTLS>();
+	ClassDB::register_custom_instance_class<DTLSServer>();
+	resource_format_saver_crypto.instantiate();
+	ResourceSaver::add_resource_format_saver(resource_format_saver_crypto);
+	resource_format_loader_crypto.instantiate();
+	ResourceLoader::add_resource_format_loader(resource_format_loader_crypto);
 
 	ClassDB::register_class<MainLoop>();
 	ClassDB::register_class<Translation>();
@@ -253,6 +276,10 @@ void core_types_cleanup() {
 	resource_format_importer.unref();
 	ResourceLoader::remove_resource_format_loader(resource_loader_po);
 	resource_loader_po.unref();
+	ResourceSaver::remove_resource_format_saver(resource_format_saver_crypto);
+	resource_format_saver_crypto.unref();
+	ResourceLoader::remove_resource_format_loader(resource_format_loader_crypto);
+	resource_format_loader_crypto.unref();
 
 	ResourceLoader::finalize();
 
