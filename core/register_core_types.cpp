@@ -2,10 +2,13 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/core_bind_engine.h"
 #include "core/core_constants.h"
 #include "core/crypto/aes_context.h"
 #include "core/crypto/crypto.h"
 #include "core/crypto/hashing_context.h"
+#include "core/debugger/engine_debugger.h"
+#include "core/debugger/engine_profiler.h"
 #include "core/error_reporting/error_macros.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
@@ -65,6 +68,16 @@ static Ref<ResourceFormatImporter> resource_format_importer;
 static Ref<ResourceFormatSaverCrypto> resource_format_saver_crypto;
 static Ref<ResourceFormatLoaderCrypto> resource_format_loader_crypto;
 static ResourceUID *resource_uid = nullptr;
+
+// Script-facing wrappers of the engine, class database, debugger, resource registries and
+// geometry toolkits.
+static core_bind::Geometry2D *_geometry_2d = nullptr;
+static core_bind::Geometry3D *_geometry_3d = nullptr;
+static core_bind::ResourceLoader *_resource_loader = nullptr;
+static core_bind::ResourceSaver *_resource_saver = nullptr;
+static core_bind::Engine *_engine = nullptr;
+static core_bind::special::ClassDB *_classdb = nullptr;
+static core_bind::EngineDebugger *_engine_debugger = nullptr;
 
 // A virtual class whose C++ body leaves operations to a script or extension: exposed and
 // marked virtual, with no creation function, since the class alone cannot be built.
@@ -183,7 +196,17 @@ void core_types_register() {
 	ClassDB::register_abstract_class<ResourceImporter>();
 	ClassDB::register_abstract_class<ResourceUID>();
 
+	ClassDB::register_class<EngineProfiler>();
+
 	resource_uid = memnew(ResourceUID);
+
+	_geometry_2d = memnew(core_bind::Geometry2D);
+	_geometry_3d = memnew(core_bind::Geometry3D);
+	_resource_loader = memnew(core_bind::ResourceLoader);
+	_resource_saver = memnew(core_bind::ResourceSaver);
+	_engine = memnew(core_bind::Engine);
+	_classdb = memnew(core_bind::special::ClassDB);
+	_engine_debugger = memnew(core_bind::EngineDebugger);
 
 	ClassDB::register_native_struct("AudioFrame", "float left;float right", 8);
 	ClassDB::register_native_struct("ScriptLanguageExtensionProfilingInfo", "StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time", 32);
@@ -192,6 +215,13 @@ void core_types_register() {
 void core_singletons_register() {
 	ClassDB::register_class<ProjectSettings>();
 	ClassDB::register_abstract_class<IP>();
+	ClassDB::register_class<core_bind::Geometry2D>();
+	ClassDB::register_class<core_bind::Geometry3D>();
+	ClassDB::register_class<core_bind::ResourceLoader>();
+	ClassDB::register_class<core_bind::ResourceSaver>();
+	ClassDB::register_class<core_bind::Engine>();
+	ClassDB::register_class<core_bind::special::ClassDB>();
+	ClassDB::register_class<core_bind::EngineDebugger>();
 	ClassDB::register_class<TranslationServer>();
 	ClassDB::register_abstract_class<Input>();
 	ClassDB::register_class<InputMap>();
@@ -200,6 +230,13 @@ void core_singletons_register() {
 
 	Engine *engine = Engine::get_singleton();
 	engine->add_singleton(Engine::Singleton("ProjectSettings", ProjectSettings::get_singleton()));
+	engine->add_singleton(Engine::Singleton("Geometry2D", _geometry_2d));
+	engine->add_singleton(Engine::Singleton("Geometry3D", _geometry_3d));
+	engine->add_singleton(Engine::Singleton("ResourceLoader", _resource_loader));
+	engine->add_singleton(Engine::Singleton("ResourceSaver", _resource_saver));
+	engine->add_singleton(Engine::Singleton("Engine", _engine));
+	engine->add_singleton(Engine::Singleton("ClassDB", _classdb));
+	engine->add_singleton(Engine::Singleton("EngineDebugger", _engine_debugger));
 	engine->add_singleton(Engine::Singleton("TranslationServer", TranslationServer::get_singleton()));
 	engine->add_singleton(Engine::Singleton("Input", Input::get_singleton()));
 	engine->add_singleton(Engine::Singleton("InputMap", InputMap::get_singleton()));
@@ -208,6 +245,22 @@ void core_singletons_register() {
 }
 
 void core_types_cleanup() {
+	memdelete_notnull(_geometry_2d);
+	memdelete_notnull(_geometry_3d);
+	memdelete_notnull(_resource_loader);
+	memdelete_notnull(_resource_saver);
+	memdelete_notnull(_engine);
+	memdelete_notnull(_classdb);
+	memdelete_notnull(_engine_debugger);
+	_geometry_2d = nullptr;
+	_geometry_3d = nullptr;
+	_resource_loader = nullptr;
+	_resource_saver = nullptr;
+	_engine = nullptr;
+	_classdb = nullptr;
+	_engine_debugger = nullptr;
+	EngineDebugger::clear_registries();
+
 	if (resource_uid) {
 		memdelete(resource_uid);
 		resource_uid = nullptr;

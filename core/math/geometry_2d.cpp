@@ -1,6 +1,7 @@
 #include "core/math/geometry_2d.h"
 
 #include "core/math/polygon_partition.h"
+#include "core/templates/local_vector.h"
 #include "core/templates/sort_array.h"
 
 #include <polyclipping/clipper.hpp>
@@ -298,4 +299,352 @@ void Geometry2D::make_atlas(const Vector<Vector2i> &p_rect_sizes, Vector<Vector2
 		out[item.index] = item.position;
 	}
 	r_size = Vector2i(results[best].extent_w, results[best].extent_h);
+}
+
+bool Geometry2D::is_point_in_circle(const Vector2 &p_point, const Vector2 &p_circle_pos, real_t p_circle_radius) {
+	return (p_point - p_circle_pos).length_squared() <= p_circle_radius * p_circle_radius;
+}
+
+bool Geometry2D::segment_intersects_segment(const Vector2 &p_from_a, const Vector2 &p_to_a, const Vector2 &p_from_b, const Vector2 &p_to_b, Vector2 *r_result) {
+	// Segment b in the frame of segment a: x along a (0 at from_a, 1 at to_a), y across it.
+	const Vector2 u = p_to_a - p_from_a;
+	const real_t l = u.dot(u);
+	if (l <= 0) {
+		return false;
+	}
+	const Vector2 n = u / l;
+	const Vector2 c = p_from_b - p_from_a;
+	const Vector2 d = p_to_b - p_from_a;
+	const real_t cx = c.dot(n);
+	const real_t cy = c.y * n.x - c.x * n.y;
+	const real_t dx = d.dot(n);
+	const real_t dy = d.y * n.x - d.x * n.y;
+	if ((cy < -(real_t)CMP_EPSILON && dy < -(real_t)CMP_EPSILON) || (cy > (real_t)CMP_EPSILON && dy > (real_t)CMP_EPSILON)) {
+		return false;
+	}
+	if (Math::is_equal_approx(cy, dy)) {
+		return false;
+	}
+	const real_t t = dx + (cx - dx) * dy / (dy - cy);
+	if (t < 0 || t > 1) {
+		return false;
+	}
+	if (r_result) {
+		*r_result = p_from_a + u * t;
+	}
+	return true;
+}
+
+bool Geometry2D::line_intersects_line(const Vector2 &p_from_a, const Vector2 &p_dir_a, const Vector2 &p_from_b, const Vector2 &p_dir_b, Vector2 &r_result) {
+	const real_t denom = p_dir_a.cross(p_dir_b);
+	if (Math::abs(denom) < (real_t)CMP_EPSILON) {
+		return false;
+	}
+	const real_t t = (p_dir_b.x * (p_from_a.y - p_from_b.y) - p_dir_b.y * (p_from_a.x - p_from_b.x)) / denom;
+	r_result = p_from_a + p_dir_a * t;
+	return true;
+}
+
+real_t Geometry2D::get_closest_points_between_segments(const Vector2 &p_p1, const Vector2 &p_q1, const Vector2 &p_p2, const Vector2 &p_q2, Vector2 &r_c1, Vector2 &r_c2) {
+	// Minimises |p1 + s*d1 - (p2 + t*d2)| over s, t in [0, 1]: the unclamped s of the two lines,
+	// clamped, then the t it gives, clamped, then s again for that t.
+	const Vector2 d1 = p_q1 - p_p1;
+	const Vector2 d2 = p_q2 - p_p2;
+	const Vector2 r = p_p1 - p_p2;
+	const real_t a = d1.dot(d1);
+	const real_t e = d2.dot(d2);
+	const real_t f = d2.dot(r);
+	real_t s = 0;
+	real_t t = 0;
+	if (a <= (real_t)CMP_EPSILON && e <= (real_t)CMP_EPSILON) {
+		s = t = 0;
+	} else if (a <= (real_t)CMP_EPSILON) {
+		t = CLAMP(f / e, (real_t)0, (real_t)1);
+	} else {
+		const real_t c = d1.dot(r);
+		if (e <= (real_t)CMP_EPSILON) {
+			s = CLAMP(-c / a, (real_t)0, (real_t)1);
+		} else {
+			const real_t b = d1.dot(d2);
+			const real_t denom = a * e - b * b;
+			s = denom != 0 ? CLAMP((b * f - c * e) / denom, (real_t)0, (real_t)1) : 0;
+			t = (b * s + f) / e;
+			if (t < 0) {
+				t = 0;
+				s = CLAMP(-c / a, (real_t)0, (real_t)1);
+			} else if (t > 1) {
+				t = 1;
+				s = CLAMP((b - c) / a, (real_t)0, (real_t)1);
+			}
+		}
+	}
+	r_c1 = p_p1 + d1 * s;
+	r_c2 = p_p2 + d2 * t;
+	return Math::sqrt((r_c1 - r_c2).dot(r_c1 - r_c2));
+}
+
+Vector2 Geometry2D::get_closest_point_to_segment(const Vector2 &p_point, const Vector2 &p_s1, const Vector2 &p_s2) {
+	const Vector2 p = p_s2 - p_s1;
+	const real_t l = p.length_squared();
+	if (l < (real_t)1e-20) {
+		return p_s1;
+	}
+	const real_t t = (p_point - p_s1).dot(p) / l;
+	if (t <= 0) {
+		return p_s1;
+	}
+	if (t >= 1) {
+		return p_s2;
+	}
+	return p_s1 + p * t;
+}
+
+Vector2 Geometry2D::get_closest_point_to_segment_uncapped(const Vector2 &p_point, const Vector2 &p_s1, const Vector2 &p_s2) {
+	const Vector2 p = p_s2 - p_s1;
+	const real_t l = p.length_squared();
+	if (l < (real_t)1e-20) {
+		return p_s1;
+	}
+	const real_t t = (p_point - p_s1).dot(p) / l;
+	return p_s1 + p * t;
+}
+
+bool Geometry2D::is_point_in_triangle(const Vector2 &p_point, const Vector2 &p_a, const Vector2 &p_b, const Vector2 &p_c) {
+	const Vector2 an = p_a - p_point;
+	const Vector2 bn = p_b - p_point;
+	const Vector2 cn = p_c - p_point;
+	const bool orientation = an.cross(bn) > 0;
+	if ((bn.cross(cn) > 0) != orientation) {
+		return false;
+	}
+	return (cn.cross(an) > 0) == orientation;
+}
+
+bool Geometry2D::is_polygon_clockwise(const Vector<Vector2> &p_polygon) {
+	const int c = p_polygon.size();
+	if (c < 3) {
+		return false;
+	}
+	const Vector2 *p = p_polygon.ptr();
+	real_t sum = 0;
+	for (int i = 0; i < c; i++) {
+		const Vector2 &v1 = p[i];
+		const Vector2 &v2 = p[(i + 1) % c];
+		sum += (v2.x - v1.x) * (v2.y + v1.y);
+	}
+	return sum > 0.0f;
+}
+
+bool Geometry2D::is_point_in_polygon(const Vector2 &p_point, const Vector<Vector2> &p_polygon) {
+	const int c = p_polygon.size();
+	if (c < 3) {
+		return false;
+	}
+	const Vector2 *p = p_polygon.ptr();
+	Vector2 further_away(-1e20f, -1e20f);
+	Vector2 further_away_opposite(1e20f, 1e20f);
+	for (int i = 0; i < c; i++) {
+		further_away.x = MAX(p[i].x, further_away.x);
+		further_away.y = MAX(p[i].y, further_away.y);
+		further_away_opposite.x = MIN(p[i].x, further_away_opposite.x);
+		further_away_opposite.y = MIN(p[i].y, further_away_opposite.y);
+	}
+	// An odd offset beyond the box makes the test ray unlikely to pass through a vertex.
+	further_away += (further_away - further_away_opposite) * Vector2(1.221313f, 1.512312f) + Vector2(1, 1);
+
+	int intersections = 0;
+	for (int i = 0; i < c; i++) {
+		const Vector2 &v1 = p[i];
+		const Vector2 &v2 = p[(i + 1) % c];
+		Vector2 res;
+		if (segment_intersects_segment(v1, v2, p_point, further_away, &res)) {
+			intersections++;
+			if (res.is_equal_approx(p_point)) {
+				return true;
+			}
+		}
+	}
+	return (intersections & 1) != 0;
+}
+
+Vector<int> Geometry2D::triangulate_polygon(const Vector<Vector2> &p_polygon) {
+	const int n = p_polygon.size();
+	if (n < 3) {
+		return Vector<int>();
+	}
+	// The ear clipper wants counter-clockwise (y-up) input: a clockwise outline is cut reversed and
+	// its indices mapped back.
+	const bool reversed = polygon_signed_area(p_polygon) < 0;
+	Vector<Vector2> points = p_polygon;
+	if (reversed) {
+		Vector2 *w = points.ptrw();
+		for (int i = 0; i < n / 2; i++) {
+			SWAP(w[i], w[n - 1 - i]);
+		}
+	}
+	Vector<int> triangles;
+	if (!PolygonPartition::triangulate(points, triangles)) {
+		return Vector<int>();
+	}
+	if (reversed) {
+		int *w = triangles.ptrw();
+		for (int i = 0; i < triangles.size(); i++) {
+			w[i] = n - 1 - w[i];
+		}
+	}
+	return triangles;
+}
+
+namespace {
+
+struct DelaunayTriangle {
+	int points[3];
+	bool bad = false;
+};
+
+bool delaunay_circum_circle_contains(const Vector<Vector2> &p_vertices, const DelaunayTriangle &p_triangle, int p_vertex) {
+	const Vector2 p1 = p_vertices[p_triangle.points[0]];
+	const Vector2 p2 = p_vertices[p_triangle.points[1]];
+	const Vector2 p3 = p_vertices[p_triangle.points[2]];
+	const real_t ab = p1.x * p1.x + p1.y * p1.y;
+	const real_t cd = p2.x * p2.x + p2.y * p2.y;
+	const real_t ef = p3.x * p3.x + p3.y * p3.y;
+	// Corners on one line divide by zero: 0/0 gives a NaN centre, which holds no point, while an
+	// infinite centre takes part in the comparison as it is.
+	Vector2 circum;
+	circum.x = ((ab * (p3.y - p2.y) + cd * (p1.y - p3.y)) + ef * (p2.y - p1.y)) / ((p1.x * (p3.y - p2.y) + p2.x * (p1.y - p3.y)) + p3.x * (p2.y - p1.y));
+	circum.y = ((ab * (p3.x - p2.x) + cd * (p1.x - p3.x)) + ef * (p2.x - p1.x)) / ((p1.y * (p3.x - p2.x) + p2.y * (p1.x - p3.x)) + p3.y * (p2.x - p1.x));
+	circum *= 0.5f;
+	const real_t radius_sq = (p1 - circum).length_squared();
+	const real_t dist_sq = (p_vertices[p_vertex] - circum).length_squared();
+	return dist_sq <= radius_sq;
+}
+
+bool delaunay_edge_compare(const Vector<Vector2> &p_vertices, int p_a0, int p_a1, int p_b0, int p_b1) {
+	const Vector2 &a0 = p_vertices[p_a0];
+	const Vector2 &a1 = p_vertices[p_a1];
+	const Vector2 &b0 = p_vertices[p_b0];
+	const Vector2 &b1 = p_vertices[p_b1];
+	return (a0.is_equal_approx(b0) && a1.is_equal_approx(b1)) || (a0.is_equal_approx(b1) && a1.is_equal_approx(b0));
+}
+
+} // namespace
+
+Vector<int> Geometry2D::triangulate_delaunay(const Vector<Vector2> &p_points) {
+	// Bowyer-Watson: start from one triangle enclosing every point, insert the points one by one,
+	// re-triangulating the hole left by the triangles whose circumcircle holds the new point.
+	const int n = p_points.size();
+	if (n < 3) {
+		return Vector<int>();
+	}
+	Vector2 min = p_points[0];
+	Vector2 max = min;
+	for (int i = 1; i < n; i++) {
+		min.x = MIN(min.x, p_points[i].x);
+		min.y = MIN(min.y, p_points[i].y);
+		max.x = MAX(max.x, p_points[i].x);
+		max.y = MAX(max.y, p_points[i].y);
+	}
+	const real_t delta_max = MAX(max.x - min.x, max.y - min.y);
+	const Vector2 center = (min + max) * 0.5f;
+
+	Vector<Vector2> vertices = p_points;
+	vertices.push_back(Vector2(center.x - 20 * delta_max, center.y - delta_max));
+	vertices.push_back(Vector2(center.x, center.y + 20 * delta_max));
+	vertices.push_back(Vector2(center.x + 20 * delta_max, center.y - delta_max));
+
+	LocalVector<DelaunayTriangle> triangles;
+	triangles.push_back(DelaunayTriangle{ { n, n + 1, n + 2 } });
+
+	for (int i = 0; i < n; i++) {
+		LocalVector<int> polygon;
+		for (DelaunayTriangle &t : triangles) {
+			if (delaunay_circum_circle_contains(vertices, t, i)) {
+				t.bad = true;
+				for (int e = 0; e < 3; e++) {
+					polygon.push_back(t.points[e]);
+					polygon.push_back(t.points[(e + 1) % 3]);
+				}
+			}
+		}
+		for (uint32_t j = 0; j < triangles.size();) {
+			if (triangles[j].bad) {
+				triangles[j] = triangles[triangles.size() - 1];
+				triangles.resize(triangles.size() - 1);
+			} else {
+				j++;
+			}
+		}
+
+		// Edges shared by two removed triangles are inside the hole; the rest bound it.
+		const uint32_t edge_count = polygon.size() / 2;
+		LocalVector<bool> shared;
+		shared.resize(edge_count);
+		for (uint32_t j = 0; j < edge_count; j++) {
+			shared[j] = false;
+		}
+		for (uint32_t j = 0; j < edge_count; j++) {
+			for (uint32_t k = j + 1; k < edge_count; k++) {
+				if (delaunay_edge_compare(vertices, polygon[j * 2], polygon[j * 2 + 1], polygon[k * 2], polygon[k * 2 + 1])) {
+					shared[j] = true;
+					shared[k] = true;
+				}
+			}
+		}
+		for (uint32_t j = 0; j < edge_count; j++) {
+			if (!shared[j]) {
+				triangles.push_back(DelaunayTriangle{ { polygon[j * 2], polygon[j * 2 + 1], i } });
+			}
+		}
+	}
+
+	Vector<int> result;
+	for (const DelaunayTriangle &t : triangles) {
+		if (t.points[0] < n && t.points[1] < n && t.points[2] < n) {
+			result.push_back(t.points[0]);
+			result.push_back(t.points[1]);
+			result.push_back(t.points[2]);
+		}
+	}
+	return result;
+}
+
+namespace {
+
+struct XThenY {
+	bool operator()(const Vector2 &p_a, const Vector2 &p_b) const {
+		return p_a.x == p_b.x ? p_a.y < p_b.y : p_a.x < p_b.x;
+	}
+};
+
+} // namespace
+
+Vector<Vector2> Geometry2D::convex_hull(const Vector<Vector2> &p_points) {
+	// Andrew's monotone chain over the points sorted by x, then y.
+	Vector<Vector2> points = p_points;
+	const int n = points.size();
+	if (n < 3) {
+		return points;
+	}
+	points.sort_custom<XThenY>();
+	const Vector2 *p = points.ptr();
+	Vector<Vector2> hull;
+	hull.resize(2 * n);
+	Vector2 *h = hull.ptrw();
+	int k = 0;
+	auto turn = [](const Vector2 &o, const Vector2 &a, const Vector2 &b) { return (a - o).cross(b - o); };
+	for (int i = 0; i < n; i++) {
+		while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 0) {
+			k--;
+		}
+		h[k++] = p[i];
+	}
+	for (int i = n - 2, lower = k + 1; i >= 0; i--) {
+		while (k >= lower && turn(h[k - 2], h[k - 1], p[i]) <= 0) {
+			k--;
+		}
+		h[k++] = p[i];
+	}
+	hull.resize(k);
+	return hull;
 }

@@ -38,4 +38,27 @@ public:
 	// Where the segment enters the convex volume bounded by the planes. No hit when it starts
 	// inside, never reaches it, or is shorter than 0.00001.
 	static bool segment_intersects_convex(const Vector3 &p_from, const Vector3 &p_to, const Plane *p_planes, int p_plane_count, Vector3 *r_res, Vector3 *r_norm);
+
+	// The point of segment p1-p2 (r_ps) and of segment q1-q2 (r_qt) closest to each other; a
+	// segment shorter than 0.00001 counts as its start point. Returns their distance.
+	static real_t get_closest_points_between_segments(const Vector3 &p_p1, const Vector3 &p_p2, const Vector3 &p_q1, const Vector3 &p_q2, Vector3 &r_ps, Vector3 &r_qt);
+	// Clamped to the segment; a degenerate segment gives p_s1.
+	static Vector3 get_closest_point_to_segment(const Vector3 &p_point, const Vector3 &p_s1, const Vector3 &p_s2);
+	// On the infinite line through the segment.
+	static Vector3 get_closest_point_to_segment_uncapped(const Vector3 &p_point, const Vector3 &p_s1, const Vector3 &p_s2);
+
+	// Hits count from both faces of the triangle. A ray hit lies more than 0.00001 along p_dir; a
+	// segment hit lies on the segment past its start.
+	static bool ray_intersects_triangle(const Vector3 &p_from, const Vector3 &p_dir, const Vector3 &p_v0, const Vector3 &p_v1, const Vector3 &p_v2, Vector3 *r_res = nullptr);
+	static bool segment_intersects_triangle(const Vector3 &p_from, const Vector3 &p_to, const Vector3 &p_v0, const Vector3 &p_v1, const Vector3 &p_v2, Vector3 *r_res = nullptr);
+	// Where the segment enters the sphere, with the surface normal there. No hit when it starts
+	// inside.
+	static bool segment_intersects_sphere(const Vector3 &p_from, const Vector3 &p_to, const Vector3 &p_sphere_pos, real_t p_sphere_radius, Vector3 *r_res = nullptr, Vector3 *r_norm = nullptr);
+	// The same for the capped cylinder centred at the origin along p_axis (0..2), p_height long.
+	static bool segment_intersects_cylinder(const Vector3 &p_from, const Vector3 &p_to, real_t p_height, real_t p_radius, Vector3 *r_res = nullptr, Vector3 *r_norm = nullptr, int p_axis = Vector3::AXIS_Z);
+
+	// The part of a planar polygon behind the plane (opposite its normal). Vertices within
+	// 0.00001 of the plane count as on it and never make a crossing point. A polygon with no
+	// vertex in front comes back unchanged; one with no vertex behind, empty.
+	static Vector<Vector3> clip_polygon(const Vector<Vector3> &p_polygon, const Plane &p_plane);
 };

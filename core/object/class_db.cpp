@@ -119,6 +119,35 @@ StringName ClassDB::_get_parent_class(const StringName &p_class) {
 	return ti->inherits;
 }
 
+StringName ClassDB::get_parent_class(const StringName &p_class) {
+	ReadLock lock(class_table_lock);
+	ClassRecord *ti = classes.value_pointer(p_class);
+	ERR_FAIL_COND_V_MSG(!ti, StringName(), "Cannot get class '" + String(p_class) + "'.");
+	return ti->inherits;
+}
+
+void ClassDB::get_inheriters_from_class(const StringName &p_class, List<StringName> *p_classes) {
+	ReadLock lock(class_table_lock);
+	for (const auto &E : classes) {
+		if (E.key != p_class && is_parent_class_unlocked(E.key, p_class)) {
+			p_classes->push_back(E.key);
+		}
+	}
+}
+
+bool ClassDB::is_class_enabled(const StringName &p_class) {
+	ReadLock lock(class_table_lock);
+	ClassRecord *ti = classes.value_pointer(p_class);
+	if (!ti || !ti->creation_func) {
+		const StringName *alias = compatibility_classes.value_pointer(p_class);
+		if (alias) {
+			ti = classes.value_pointer(*alias);
+		}
+	}
+	ERR_FAIL_COND_V_MSG(!ti, false, "Cannot get class '" + String(p_class) + "'.");
+	return !ti->disabled;
+}
+
 bool ClassDB::is_parent_class_unlocked(const StringName &p_class, const StringName &p_inherits) {
 	if (!classes.has(p_class)) {
 		return false;
@@ -423,6 +452,33 @@ void ClassDB::get_enum_constants(const StringName &p_class, const StringName &p_
 			break;
 		}
 	}
+}
+
+void ClassDB::get_enum_list(const StringName &p_class, List<StringName> *p_enums, bool p_no_inheritance) {
+	ReadLock lock(class_table_lock);
+	for (ClassRecord *type = classes.value_pointer(p_class); type; type = type->parent_record) {
+		for (const auto &E : type->enum_map) {
+			p_enums->push_back(E.key);
+		}
+		if (p_no_inheritance) {
+			break;
+		}
+	}
+}
+
+StringName ClassDB::get_integer_constant_enum(const StringName &p_class, const StringName &p_name, bool p_no_inheritance) {
+	ReadLock lock(class_table_lock);
+	for (ClassRecord *type = classes.value_pointer(p_class); type; type = type->parent_record) {
+		for (const auto &E : type->enum_map) {
+			if (E.value.constants.find(p_name)) {
+				return E.key;
+			}
+		}
+		if (p_no_inheritance) {
+			break;
+		}
+	}
+	return StringName();
 }
 
 /* Signals */

@@ -163,6 +163,12 @@ public:
 	// Every registered class name, in name identity order.
 	static void get_class_list(List<StringName> *p_classes);
 	static StringName _get_parent_class(const StringName &p_class);
+	// Reported and empty for an unregistered class; empty for the root.
+	static StringName get_parent_class(const StringName &p_class);
+	// Every class deriving from p_class, directly or not, in table order.
+	static void get_inheriters_from_class(const StringName &p_class, List<StringName> *p_classes);
+	// Follows the alias of a missing or non-instantiable class; reported and false when no record.
+	static bool is_class_enabled(const StringName &p_class);
 	static bool is_parent_class_unlocked(const StringName &p_class, const StringName &p_inherits);
 	static bool is_parent_class(const StringName &p_class, const StringName &p_inherits);
 	static APIType get_api_type(const StringName &p_class);
@@ -235,6 +241,10 @@ public:
 	static void get_integer_constant_list(const StringName &p_class, List<String> *p_constants, bool p_no_inheritance = false);
 	// The constants of enum p_enum in the class, then in each ancestor that has an enum of that name.
 	static void get_enum_constants(const StringName &p_class, const StringName &p_enum, List<StringName> *p_constants, bool p_no_inheritance = false);
+	// Enum names of the class, then of each ancestor, each in declaration order.
+	static void get_enum_list(const StringName &p_class, List<StringName> *p_enums, bool p_no_inheritance = false);
+	// The first enum, own first, that lists the constant; empty when none does.
+	static StringName get_integer_constant_enum(const StringName &p_class, const StringName &p_name, bool p_no_inheritance = false);
 
 	// Signals; a signal may not be declared again below the class that declares it.
 	static void add_signal(const StringName &p_class, const MethodInfo &p_signal);

@@ -11,6 +11,8 @@ class Logger;
 // The operating-system layer's base. Only one exists at a time; while none does, the error
 // reporter prints to standard error itself. The platform's class answers what depends on the
 // system; what is here are the answers of a platform that knows nothing.
+class MainLoop;
+
 class OS {
 	static OS *singleton;
 
@@ -144,6 +146,8 @@ public:
 	static String make_safe_dir_name(const String &p_dir_name, bool p_allow_dir_separator = false);
 	// The offset of a resource pack inside the executable; 0 for none.
 	virtual uint64_t get_embedded_pck_offset() const { return 0; }
+	// The loop the platform runs; none in the base class.
+	virtual MainLoop *get_main_loop() const { return nullptr; }
 
 	// Environment and processes.
 	virtual bool has_environment(const String &p_var) const { return false; }
