@@ -2,6 +2,7 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/core_bind.h"
 #include "core/core_constants.h"
 #include "core/error_reporting/error_macros.h"
 #include "core/input/input.h"
@@ -57,6 +58,8 @@ static Ref<ResourceFormatLoaderImage> resource_loader_image;
 static Ref<TranslationLoaderPO> resource_loader_po;
 static Ref<ResourceFormatImporter> resource_format_importer;
 static ResourceUID *resource_uid = nullptr;
+static core_bind::OS *os_wrapper = nullptr;
+static core_bind::Marshalls *marshalls_wrapper = nullptr;
 
 // A virtual class whose C++ body leaves operations to a script or extension: exposed and
 // marked virtual, with no creation function, since the class alone cannot be built.
@@ -148,6 +151,12 @@ void core_types_register() {
 	ClassDB::register_class<ResourceFormatLoader>();
 	ClassDB::register_class<ResourceFormatSaver>();
 
+	ClassDB::register_class<core_bind::File>();
+	ClassDB::register_class<core_bind::Directory>();
+	ClassDB::register_class<core_bind::Thread>();
+	ClassDB::register_class<core_bind::Mutex>();
+	ClassDB::register_class<core_bind::Semaphore>();
+
 	ClassDB::register_class<XMLParser>();
 	ClassDB::register_class<JSON>();
 	ClassDB::register_class<ConfigFile>();
@@ -161,6 +170,9 @@ void core_types_register() {
 
 	resource_uid = memnew(ResourceUID);
 
+	os_wrapper = memnew(core_bind::OS);
+	marshalls_wrapper = memnew(core_bind::Marshalls);
+
 	ClassDB::register_native_struct("AudioFrame", "float left;float right", 8);
 	ClassDB::register_native_struct("ScriptLanguageExtensionProfilingInfo", "StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time", 32);
 }
@@ -168,6 +180,8 @@ void core_types_register() {
 void core_singletons_register() {
 	ClassDB::register_class<ProjectSettings>();
 	ClassDB::register_abstract_class<IP>();
+	ClassDB::register_class<core_bind::OS>();
+	ClassDB::register_class<core_bind::Marshalls>();
 	ClassDB::register_class<TranslationServer>();
 	ClassDB::register_abstract_class<Input>();
 	ClassDB::register_class<InputMap>();
@@ -176,6 +190,8 @@ void core_singletons_register() {
 
 	Engine *engine = Engine::get_singleton();
 	engine->add_singleton(Engine::Singleton("ProjectSettings", ProjectSettings::get_singleton()));
+	engine->add_singleton(Engine::Singleton("OS", core_bind::OS::get_singleton()));
+	engine->add_singleton(Engine::Singleton("Marshalls", core_bind::Marshalls::get_singleton()));
 	engine->add_singleton(Engine::Singleton("TranslationServer", TranslationServer::get_singleton()));
 	engine->add_singleton(Engine::Singleton("Input", Input::get_singleton()));
 	engine->add_singleton(Engine::Singleton("InputMap", InputMap::get_singleton()));
@@ -188,6 +204,11 @@ void core_types_cleanup() {
 		memdelete(resource_uid);
 		resource_uid = nullptr;
 	}
+
+	memdelete(os_wrapper);
+	os_wrapper = nullptr;
+	memdelete(marshalls_wrapper);
+	marshalls_wrapper = nullptr;
 
 	ResourceSaver::remove_resource_format_saver(resource_saver_binary);
 	resource_saver_binary.unref();

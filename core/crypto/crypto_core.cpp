@@ -2,8 +2,10 @@
 
 #include "core/error_reporting/error_macros.h"
 #include "core/os/memory.h"
+#include "core/string/ustring.h"
 
 #include <mbedtls/aes.h>
+#include <mbedtls/base64.h>
 #include <mbedtls/md5.h>
 
 #include <cerrno>
@@ -62,4 +64,25 @@ Error CryptoCore::get_random_bytes(uint8_t *r_dst, size_t p_length) {
 		filled += size_t(n);
 	}
 	return OK;
+}
+
+String CryptoCore::b64_encode_text(const uint8_t *p_src, size_t p_length) {
+	if (p_length == 0) {
+		return String();
+	}
+	// Four characters per started group of three bytes, and the terminator.
+	const size_t capacity = p_length / 3 * 4 + 5;
+	uint8_t *buffer = static_cast<uint8_t *>(Memory::alloc_static(capacity));
+	ERR_FAIL_NULL_V(buffer, String());
+	size_t written = 0;
+	String text;
+	if (mbedtls_base64_encode(buffer, capacity, &written, p_src, p_length) == 0) {
+		text = String(reinterpret_cast<const char *>(buffer));
+	}
+	Memory::free_static(buffer);
+	return text;
+}
+
+Error CryptoCore::b64_decode(uint8_t *r_dst, size_t p_dst_len, size_t *r_len, const uint8_t *p_src, size_t p_src_len) {
+	return mbedtls_base64_decode(r_dst, p_dst_len, r_len, p_src, p_src_len) ? FAILED : OK;
 }

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class String;
+
 class CryptoCore {
 public:
 	// AES state for CFB-128; the state is wiped when the context goes.
@@ -36,4 +38,10 @@ public:
 	static Error md5(const uint8_t *p_src, size_t p_length, uint8_t r_hash[16]);
 	// Fills p_length bytes from the kernel's entropy pool; FAILED when it cannot.
 	static Error get_random_bytes(uint8_t *r_dst, size_t p_length);
+
+	// Base64 with the standard alphabet and "=" padding. Encoding gives "" for no bytes or a
+	// failure. Decoding writes at most p_dst_len bytes and stores their count in *r_len; FAILED
+	// for text outside the alphabet or a result that does not fit.
+	static String b64_encode_text(const uint8_t *p_src, size_t p_length);
+	static Error b64_decode(uint8_t *r_dst, size_t p_dst_len, size_t *r_len, const uint8_t *p_src, size_t p_src_len);
 };

@@ -101,7 +101,8 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 		"InputEventMouseButton", "InputEventAction", "InputEventMIDI", "MainLoop", "Translation", "OptimizedTranslation",
 		"UndoRedo", "JSON", "ConfigFile", "PCKPacker", "EncodedObjectAsID", "ResourceFormatLoader", "ResourceFormatSaver",
 		"ProjectSettings", "TranslationServer", "InputMap", "Time", "Expression", "StreamPeerBuffer", "StreamPeerTCP",
-		"TCPServer", "PacketPeerStream", "PacketPeerUDP", "UDPServer", "XMLParser", "AStar3D", "AStar2D", "RandomNumberGenerator" };
+		"TCPServer", "PacketPeerStream", "PacketPeerUDP", "UDPServer", "XMLParser", "AStar3D", "AStar2D", "RandomNumberGenerator",
+		"File", "Directory", "Thread", "Mutex", "Semaphore", "OS", "Marshalls" };
 	for (const char *name : instantiable) {
 		SCOPED_TRACE(name);
 		EXPECT_TRUE(ClassDB::class_exists(name));
@@ -131,7 +132,7 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 }
 
 TEST_F(CoreTypesTest, SingletonsInOrder) {
-	const char *names[] = { "ProjectSettings", "TranslationServer", "Input", "InputMap", "Time", "ResourceUID" };
+	const char *names[] = { "ProjectSettings", "OS", "Marshalls", "TranslationServer", "Input", "InputMap", "Time", "ResourceUID" };
 	List<Engine::Singleton> singletons;
 	engine->get_singletons(&singletons);
 	ASSERT_EQ(singletons.size(), int(std::size(names)));
