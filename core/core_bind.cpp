@@ -4,8 +4,11 @@
 #include "core/io/file_access_compressed.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/marshalls.h"
+#include "core/io/resource.h"
 #include "core/object/class_db.h"
 #include "core/os/os.h"
+#include "core/string/print_string.h"
+#include "core/templates/rb_map.h"
 
 #include <climits>
 #include <iterator>
@@ -197,6 +200,48 @@ void OS::print_resources_in_use(bool p_short) {
 	::OS::get_singleton()->print_resources_in_use(p_short);
 }
 
+void OS::print_resources_by_type(const Vector<String> &p_types) {
+	ERR_FAIL_COND_MSG(p_types.size() == 0, "At least one type should be provided to print resources by type.");
+
+	print_line(vformat("Resources currently in use for the following types: %s", p_types));
+
+	RBMap<String, int> type_count;
+	List<Ref<Resource>> resources;
+	LoadedResourceCache::get_cached_resources(&resources);
+
+	for (const Ref<Resource> &r : resources) {
+		// A resource that was going away while the snapshot was taken.
+		if (r.is_null()) {
+			continue;
+		}
+		bool found = false;
+		for (int i = 0; i < p_types.size(); i++) {
+			if (r->is_class(p_types[i])) {
+				found = true;
+			}
+		}
+		if (!found) {
+			continue;
+		}
+
+		const String class_name = r->get_class();
+		if (!type_count.has(class_name)) {
+			type_count[class_name] = 0;
+		}
+		type_count[class_name]++;
+
+		print_line(vformat("%s: %s", class_name, r->get_path()));
+		const Vector<StringName> meta_names = r->get_meta_list();
+		for (const StringName &name : meta_names) {
+			print_line(vformat("  %s: %s", name, r->get_meta(name)));
+		}
+	}
+
+	for (const auto &E : type_count) {
+		print_line(vformat("%s count: %d", E.key, E.value));
+	}
+}
+
 uint64_t OS::get_static_memory_usage() const {
 	return ::OS::get_singleton()->get_static_memory_usage();
 }
@@ -343,6 +388,8 @@ void OS::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get_data_dir"), &OS::get_data_dir);
 	ClassDB::bind_method(D_METHOD("get_cache_dir"), &OS::get_cache_dir);
 	ClassDB::bind_method(D_METHOD("get_unique_id"), &OS::get_unique_id);
+
+	ClassDB::bind_method(D_METHOD("print_resources_by_type", "types"), &OS::print_resources_by_type);
 
 	ClassDB::bind_method(D_METHOD("get_keycode_string", "code"), &OS::get_keycode_string);
 	ClassDB::bind_method(D_METHOD("is_keycode_unicode", "code"), &OS::is_keycode_unicode);
@@ -1102,10 +1149,14 @@ void Thread::_start_func(void *p_userdata) {
 	Ref<Thread> t = *holder;
 	memdelete(holder);
 
+	// The identifier as this thread knows it: the starting thread may not have stored it in
+	// `thread` yet.
+	const String id = itos(int64_t(::Thread::get_caller_id()));
+
 	Object *target = t->target_callable.get_object();
 	if (target == nullptr) {
 		t->running.store(false);
-		ERR_FAIL_MSG(vformat("Could not call function '%s' on previously freed instance to start thread %s.", t->target_callable.get_method(), t->get_id()));
+		ERR_FAIL_MSG(vformat("Could not call function '%s' on previously freed instance to start thread %s.", t->target_callable.get_method(), id));
 	}
 
 	const String func_name = t->target_callable.is_custom() ? String(t->target_callable) : String(t->target_callable.get_method());
@@ -1115,7 +1166,7 @@ void Thread::_start_func(void *p_userdata) {
 	t->target_callable.callp(nullptr, 0, t->ret, ce);
 	t->running.store(false);
 	if (ce.error != Callable::CallError::CALL_OK) {
-		ERR_FAIL_MSG("Could not call function '" + func_name + "' to start thread " + t->get_id() + ": " + Variant::get_callable_error_text(t->target_callable, nullptr, 0, ce) + ".");
+		ERR_FAIL_MSG("Could not call function '" + func_name + "' to start thread " + id + ": " + Variant::get_callable_error_text(t->target_callable, nullptr, 0, ce) + ".");
 	}
 }
 

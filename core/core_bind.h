@@ -125,6 +125,9 @@ public:
 	void dump_memory_to_file(const String &p_file);
 	void dump_resources_to_file(const String &p_file);
 	void print_resources_in_use(bool p_short = false);
+	// Each cached resource of (or derived from) one of p_types with its metadata, then a count
+	// per class.
+	void print_resources_by_type(const Vector<String> &p_types);
 	void print_all_resources(const String &p_to_file = "");
 
 	uint64_t get_static_memory_usage() const;

@@ -170,6 +170,13 @@ bool LoadedResourceCache::has(const String &p_path) {
 	return false;
 }
 
+void LoadedResourceCache::get_cached_resources(List<Ref<Resource>> *r_resources) {
+	MutexLock guard(lock);
+	for (const auto &E : resources) {
+		r_resources->push_back(Ref<Resource>(E.value));
+	}
+}
+
 Ref<Resource> LoadedResourceCache::get_ref(const String &p_path) {
 	MutexLock guard(lock);
 	Resource **entry = resources.value_pointer(p_path);

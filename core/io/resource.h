@@ -14,6 +14,7 @@
 #include "core/os/mutex.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
+#include "core/templates/list.h"
 #include "core/templates/rid.h"
 #include "core/templates/self_list.h"
 
@@ -109,6 +110,10 @@ public:
 	static bool has(const String &p_path);
 	// A counted reference to the live holder of p_path, or null; a dying holder is dropped.
 	static Ref<Resource> get_ref(const String &p_path);
+
+	// Appends a counted reference to every cached resource, in the cache's order; a resource whose
+	// last reference is going at that moment appears as an empty reference.
+	static void get_cached_resources(List<Ref<Resource>> *r_resources);
 
 	// Counts per class and, unless p_short, one line per resource, written into p_file; with
 	// no file only counts.

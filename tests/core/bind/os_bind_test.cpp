@@ -1,11 +1,14 @@
 #include "core/core_bind.h"
 
+#include "core/io/resource.h"
 #include "core/os/os.h"
+#include "core/string/print_string.h"
 #include "tests/core/bind/bind_test_env.h"
 #include "tests/test_utils.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <vector>
 
@@ -201,6 +204,39 @@ TEST_F(OSBindTest, MidiWithoutADriverReports) {
 	ASSERT_EQ(reports.count(), 1u);
 	EXPECT_EQ(reports.reports[0].error, "Method/function failed. Returning: list");
 	EXPECT_EQ(reports.reports[0].message, "MIDI input isn't supported on Linux.");
+}
+
+TEST_F(OSBindTest, ResourcesByType) {
+	struct Lines {
+		PrintHandlerRecord record;
+		std::vector<std::string> lines;
+	} printed;
+	printed.record.printfunc = [](void *p_self, const String &p_line, bool, bool) {
+		static_cast<Lines *>(p_self)->lines.push_back(p_line.utf8().get_data());
+	};
+	printed.record.userdata = &printed;
+
+	Ref<Resource> a, b;
+	a.instantiate();
+	b.instantiate();
+	a->set_path("res://a.res");
+	b->set_path("res://b.res");
+	a->set_meta("note", 5);
+
+	add_print_handler(&printed.record);
+	os->call("print_resources_by_type", PackedStringArray(args({ "Resource", "RefCounted" })));
+	os->print_resources_by_type(PackedStringArray());
+	remove_print_handler(&printed.record);
+
+	ASSERT_EQ(printed.lines.size(), 5u);
+	EXPECT_EQ(printed.lines[0], "Resources currently in use for the following types: [\"Resource\", \"RefCounted\"]");
+	// Matching two names still lists a resource once.
+	EXPECT_EQ(printed.lines[4], "Resource count: 2");
+	const std::string note = "  note: 5";
+	EXPECT_NE(std::find(printed.lines.begin(), printed.lines.end(), note), printed.lines.end());
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.last_error(), "Condition \"p_types.size() == 0\" is true.");
+	EXPECT_EQ(reports.reports[0].message, "At least one type should be provided to print resources by type.");
 }
 
 TEST_F(OSBindTest, CrashStopsTheProcess) {
