@@ -2,7 +2,7 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
-#include "core/core_bind_engine.h"
+#include "core/core_bind.h"
 #include "core/core_constants.h"
 #include "core/crypto/aes_context.h"
 #include "core/crypto/crypto.h"
@@ -68,6 +68,8 @@ static Ref<ResourceFormatImporter> resource_format_importer;
 static Ref<ResourceFormatSaverCrypto> resource_format_saver_crypto;
 static Ref<ResourceFormatLoaderCrypto> resource_format_loader_crypto;
 static ResourceUID *resource_uid = nullptr;
+static core_bind::OS *os_wrapper = nullptr;
+static core_bind::Marshalls *marshalls_wrapper = nullptr;
 
 // Script-facing wrappers of the engine, class database, debugger, resource registries and
 // geometry toolkits.
@@ -185,6 +187,12 @@ void core_types_register() {
 	ClassDB::register_class<ResourceFormatLoader>();
 	ClassDB::register_class<ResourceFormatSaver>();
 
+	ClassDB::register_class<core_bind::File>();
+	ClassDB::register_class<core_bind::Directory>();
+	ClassDB::register_class<core_bind::Thread>();
+	ClassDB::register_class<core_bind::Mutex>();
+	ClassDB::register_class<core_bind::Semaphore>();
+
 	ClassDB::register_class<XMLParser>();
 	ClassDB::register_class<JSON>();
 	ClassDB::register_class<ConfigFile>();
@@ -207,6 +215,8 @@ void core_types_register() {
 	_engine = memnew(core_bind::Engine);
 	_classdb = memnew(core_bind::special::ClassDB);
 	_engine_debugger = memnew(core_bind::EngineDebugger);
+	os_wrapper = memnew(core_bind::OS);
+	marshalls_wrapper = memnew(core_bind::Marshalls);
 
 	ClassDB::register_native_struct("AudioFrame", "float left;float right", 8);
 	ClassDB::register_native_struct("ScriptLanguageExtensionProfilingInfo", "StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time", 32);
@@ -219,13 +229,15 @@ void core_singletons_register() {
 	ClassDB::register_class<core_bind::Geometry3D>();
 	ClassDB::register_class<core_bind::ResourceLoader>();
 	ClassDB::register_class<core_bind::ResourceSaver>();
+	ClassDB::register_class<core_bind::OS>();
 	ClassDB::register_class<core_bind::Engine>();
 	ClassDB::register_class<core_bind::special::ClassDB>();
-	ClassDB::register_class<core_bind::EngineDebugger>();
+	ClassDB::register_class<core_bind::Marshalls>();
 	ClassDB::register_class<TranslationServer>();
 	ClassDB::register_abstract_class<Input>();
 	ClassDB::register_class<InputMap>();
 	ClassDB::register_class<Expression>();
+	ClassDB::register_class<core_bind::EngineDebugger>();
 	ClassDB::register_class<Time>();
 
 	Engine *engine = Engine::get_singleton();
@@ -234,12 +246,14 @@ void core_singletons_register() {
 	engine->add_singleton(Engine::Singleton("Geometry3D", _geometry_3d));
 	engine->add_singleton(Engine::Singleton("ResourceLoader", _resource_loader));
 	engine->add_singleton(Engine::Singleton("ResourceSaver", _resource_saver));
+	engine->add_singleton(Engine::Singleton("OS", core_bind::OS::get_singleton()));
 	engine->add_singleton(Engine::Singleton("Engine", _engine));
 	engine->add_singleton(Engine::Singleton("ClassDB", _classdb));
-	engine->add_singleton(Engine::Singleton("EngineDebugger", _engine_debugger));
+	engine->add_singleton(Engine::Singleton("Marshalls", core_bind::Marshalls::get_singleton()));
 	engine->add_singleton(Engine::Singleton("TranslationServer", TranslationServer::get_singleton()));
 	engine->add_singleton(Engine::Singleton("Input", Input::get_singleton()));
 	engine->add_singleton(Engine::Singleton("InputMap", InputMap::get_singleton()));
+	engine->add_singleton(Engine::Singleton("EngineDebugger", _engine_debugger));
 	engine->add_singleton(Engine::Singleton("Time", Time::get_singleton()));
 	engine->add_singleton(Engine::Singleton("ResourceUID", ResourceUID::get_singleton()));
 }
@@ -265,6 +279,11 @@ void core_types_cleanup() {
 		memdelete(resource_uid);
 		resource_uid = nullptr;
 	}
+
+	memdelete(os_wrapper);
+	os_wrapper = nullptr;
+	memdelete(marshalls_wrapper);
+	marshalls_wrapper = nullptr;
 
 	ResourceSaver::remove_resource_format_saver(resource_saver_binary);
 	resource_saver_binary.unref();

@@ -14,6 +14,7 @@
 #include "core/os/mutex.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
+#include "core/templates/list.h"
 #include "core/templates/rid.h"
 #include "core/templates/self_list.h"
 

@@ -7,8 +7,10 @@
 #include "core/io/resource.h"
 #include "core/os/memory.h"
 #include "core/string/ustring.h"
+#include "core/variant/variant.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdarg>
 #include <thread>
 
@@ -122,6 +124,23 @@ bool OS::has_feature(const String &p_feature) {
 
 String OS::get_unique_id() const {
 	ERR_FAIL_V("");
+}
+
+void OS::alert(const String &p_alert, const String &p_title) {
+	fprintf(stderr, "%s: %s\n", p_title.utf8().get_data(), p_alert.utf8().get_data());
+}
+
+Vector<String> OS::get_connected_midi_inputs() {
+	Vector<String> list;
+	ERR_FAIL_V_MSG(list, vformat("MIDI input isn't supported on %s.", get_name()));
+}
+
+void OS::open_midi_inputs() {
+	ERR_PRINT(vformat("MIDI input isn't supported on %s.", get_name()));
+}
+
+void OS::close_midi_inputs() {
+	ERR_PRINT(vformat("MIDI input isn't supported on %s.", get_name()));
 }
 
 void OS::vibrate_handheld(int p_duration_ms) {

@@ -118,6 +118,14 @@ public:
 	virtual bool request_permission(const String &p_name) { return true; }
 	virtual bool request_permissions() { return true; }
 	virtual Vector<String> get_granted_permissions() const { return Vector<String>(); }
+	// A message box; the base writes "title: text" to standard error.
+	virtual void alert(const String &p_alert, const String &p_title = "ALERT!");
+	virtual bool can_use_threads() const { return true; }
+
+	// MIDI inputs. Without a MIDI driver each reports that MIDI input is not supported.
+	virtual Vector<String> get_connected_midi_inputs();
+	virtual void open_midi_inputs();
+	virtual void close_midi_inputs();
 
 	// Command line.
 	void set_cmdline(const char *p_execpath, const List<String> &p_args);
@@ -164,6 +172,8 @@ public:
 	virtual int get_process_id() const { return -1; }
 	virtual bool is_process_running(const int64_t &p_pid) const { return false; }
 	virtual Error shell_open(const String &p_uri) { return ERR_UNAVAILABLE; }
+	// Moves a file or directory to the desktop's trash.
+	virtual Error move_to_trash(const String &p_path) { return ERR_UNAVAILABLE; }
 	virtual String get_stdin_line(bool p_block = true) { return String(); }
 	// Fills p_buffer with random bytes from the system's entropy source.
 	virtual Error get_entropy(uint8_t *p_buffer, int p_bytes) { return ERR_UNAVAILABLE; }
@@ -203,6 +213,8 @@ public:
 	virtual void dump_resources_to_file(const char *p_file);
 	// The cache's listing without a file; p_short leaves out the lines per resource.
 	virtual void print_resources_in_use(bool p_short = false);
+	// A dump of the allocator's blocks; the base has none to write.
+	virtual void dump_memory_to_file(const char *p_file) {}
 
 	// Debugging.
 	virtual void initialize_debugging() {}

@@ -29,4 +29,14 @@ public:
 		}
 		count--;
 	}
+
+	// Lowers the count when it is above 0, without waiting; false when it was 0.
+	_FORCE_INLINE_ bool try_wait() const {
+		std::lock_guard<std::mutex> lock(mutex);
+		if (!count) {
+			return false;
+		}
+		count--;
+		return true;
+	}
 };

@@ -102,7 +102,8 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 		"UndoRedo", "JSON", "ConfigFile", "PCKPacker", "EncodedObjectAsID", "ResourceFormatLoader", "ResourceFormatSaver",
 		"ProjectSettings", "TranslationServer", "InputMap", "Time", "Expression", "StreamPeerBuffer", "StreamPeerTCP",
 		"TCPServer", "PacketPeerStream", "PacketPeerUDP", "UDPServer", "XMLParser", "AStar3D", "AStar2D", "RandomNumberGenerator", "EngineProfiler", "Geometry2D", "Geometry3D",
-		"ResourceLoader", "ResourceSaver", "Engine", "ClassDB", "EngineDebugger" };
+		"ResourceLoader", "ResourceSaver", "Engine", "ClassDB", "EngineDebugger", "File", "Directory", "Thread", "Mutex", "Semaphore", "OS", "Marshalls",
+		"HashingContext", "AESContext" };
 	for (const char *name : instantiable) {
 		SCOPED_TRACE(name);
 		EXPECT_TRUE(ClassDB::class_exists(name));
@@ -132,8 +133,8 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 }
 
 TEST_F(CoreTypesTest, SingletonsInOrder) {
-	const char *names[] = { "ProjectSettings", "Geometry2D", "Geometry3D", "ResourceLoader", "ResourceSaver", "Engine",
-		"ClassDB", "EngineDebugger", "TranslationServer", "Input", "InputMap", "Time", "ResourceUID" };
+	const char *names[] = { "ProjectSettings", "Geometry2D", "Geometry3D", "ResourceLoader", "ResourceSaver", "OS", "Engine",
+		"ClassDB", "Marshalls", "TranslationServer", "Input", "InputMap", "EngineDebugger", "Time", "ResourceUID" };
 	List<Engine::Singleton> singletons;
 	engine->get_singletons(&singletons);
 	ASSERT_EQ(singletons.size(), int(std::size(names)));

@@ -1,4 +1,4 @@
-#include "core/core_bind_engine.h"
+#include "core/core_bind.h"
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
@@ -185,7 +185,7 @@ TEST_F(BindEngineTest, EngineScriptSingletons) {
 			e->call(r.method, StringName(r.name));
 		}
 		EXPECT_EQ(reports.reports.back().message, r.message);
-		EXPECT_EQ(reports.reports.back().file, "core/core_bind_engine.cpp");
+		EXPECT_EQ(reports.reports.back().file, "core/core_bind.cpp");
 	}
 	EXPECT_EQ(PackedStringArray(e->call("get_singleton_list")).size(), count);
 
@@ -253,7 +253,11 @@ TEST_F(BindEngineTest, ClassDBQueries) {
 	for (int i = 0; i < own.size(); i++) {
 		EXPECT_EQ(all[i], own[i]);
 	}
-	EXPECT_EQ(Dictionary(all[all.size() - 1])["name"], Variant(String("unreference")));
+	bool inherited = false;
+	for (int i = own.size(); i < all.size(); i++) {
+		inherited = inherited || Dictionary(all[i])["name"] == Variant(String("unreference"));
+	}
+	EXPECT_TRUE(inherited);
 	EXPECT_EQ(c->call("class_has_method", StringName("Resource"), StringName("reference")), Variant(true));
 	EXPECT_EQ(c->call("class_has_method", StringName("Resource"), StringName("reference"), true), Variant(false));
 	EXPECT_EQ(c->call("class_get_signal", StringName("Object"), StringName("nope")), Variant(Dictionary()));

@@ -1,0 +1,237 @@
+#include "core/core_bind.h"
+
+#include "core/math/vector2.h"
+
+#include "tests/core/bind/bind_test_env.h"
+#include "tests/test_utils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using core_bind::File;
+
+class FileBindTest : public BindTempDirTest {
+protected:
+	ReportCapture reports;
+	Ref<File> file;
+
+	void SetUp() override {
+		BindTempDirTest::SetUp();
+		file.instantiate();
+	}
+
+	static PackedByteArray bytes(std::initializer_list<uint8_t> p_bytes) {
+		PackedByteArray a;
+		for (uint8_t b : p_bytes) {
+			a.push_back(b);
+		}
+		return a;
+	}
+};
+
+TEST_F(FileBindTest, HelloWriteThenReadThroughMethodCalls) {
+	ASSERT_EQ(int(file->call("open", spath("hello.txt"), int(File::WRITE))), int(OK));
+	file->call("store_line", "hello");
+	file->call("store_string", "world");
+	file->call("close");
+	EXPECT_EQ(read_raw("hello.txt"), "hello\nworld");
+
+	ASSERT_EQ(int(file->call("open", spath("hello.txt"), int(File::READ))), int(OK));
+	EXPECT_EQ(String(file->call("get_line")), "hello");
+	EXPECT_EQ(String(file->call("get_as_text")), "hello\nworld");
+	EXPECT_TRUE(bool(File::file_exists(spath("hello.txt"))));
+	EXPECT_TRUE(reports.reports.empty());
+}
+
+TEST_F(FileBindTest, RegisteredShape) {
+	File::initialize_class();
+	EXPECT_EQ(ClassDB::get_integer_constant("File", "WRITE_READ"), 7);
+	EXPECT_EQ(ClassDB::get_integer_constant("File", "COMPRESSION_GZIP"), 3);
+	MethodBind *exists = ClassDB::get_method("File", "file_exists");
+	ASSERT_NE(exists, nullptr);
+	EXPECT_TRUE(exists->is_static());
+	MethodBind *open_compressed = ClassDB::get_method("File", "open_compressed");
+	ASSERT_NE(open_compressed, nullptr);
+	EXPECT_EQ(open_compressed->get_default_argument_count(), 1);
+	EXPECT_TRUE(ClassDB::has_property("File", "big_endian"));
+}
+
+TEST_F(FileBindTest, ByteOrderFollowsTheFlag) {
+	file->set_big_endian(true);
+	ASSERT_EQ(file->open(spath("be.bin"), File::WRITE), OK);
+	file->store_16(0x0102);
+	file->store_32(0x03040506);
+	file->set_big_endian(false);
+	file->store_16(0x0102);
+	file->close();
+	EXPECT_EQ(read_raw("be.bin"), std::string("\x01\x02\x03\x04\x05\x06\x02\x01", 8));
+	// The flag survives closing: a new open reads big-endian again.
+	file->set_big_endian(true);
+	ASSERT_EQ(file->open(spath("be.bin"), File::READ), OK);
+	EXPECT_TRUE(file->is_big_endian());
+	EXPECT_EQ(file->get_16(), 0x0102);
+}
+
+TEST_F(FileBindTest, VarRecordsRoundTrip) {
+	const Variant values[] = { 42, "text", Vector2(1, 2), Variant() };
+	ASSERT_EQ(file->open(spath("vars.bin"), File::WRITE_READ), OK);
+	for (const Variant &v : values) {
+		file->store_var(v);
+	}
+	file->seek(0);
+	// Each record starts with its 32-bit length, little-endian by default.
+	EXPECT_EQ(file->get_32(), 8u);
+	file->seek(0);
+	for (const Variant &v : values) {
+		EXPECT_EQ(file->get_var(), v);
+	}
+	EXPECT_TRUE(reports.reports.empty());
+}
+
+TEST_F(FileBindTest, BuffersAndText) {
+	write_raw("data.bin", "line one\r\nline two\r\n");
+	ASSERT_EQ(file->open(spath("data.bin"), File::READ), OK);
+	file->seek(5);
+	EXPECT_EQ(file->get_as_text(), "line one\nline two\n");
+	EXPECT_EQ(file->get_position(), 5u);
+
+	EXPECT_TRUE(file->get_buffer(0).is_empty());
+	const PackedByteArray tail = file->get_buffer(1000);
+	EXPECT_EQ(tail.size(), 15); // Shorter than asked near the end.
+	EXPECT_TRUE(file->eof_reached());
+
+	file->seek_end(-4);
+	EXPECT_EQ(file->get_position(), 16u);
+	EXPECT_TRUE(reports.reports.empty());
+
+	// Empty buffers and strings write nothing.
+	ASSERT_EQ(file->open(spath("empty.bin"), File::WRITE), OK);
+	file->store_buffer(PackedByteArray());
+	file->store_string("");
+	file->store_buffer(bytes({ 1, 2 }));
+	file->close();
+	EXPECT_EQ(read_raw("empty.bin"), std::string("\x01\x02", 2));
+}
+
+TEST_F(FileBindTest, HugeLengthsCostOnlyWhatTheFileHolds) {
+	// A record whose length field promises far more than the file has.
+	write_raw("short.bin", std::string("\xff\xff\xff\x7f\x01\x02", 6));
+	ASSERT_EQ(file->open(spath("short.bin"), File::READ), OK);
+	EXPECT_EQ(file->get_var(), Variant());
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.last_error(), "Condition \"(uint32_t)buff.size() != len\" is true. Returning: Variant()");
+	EXPECT_EQ(file->get_position(), 6u);
+
+	reports.clear();
+	file->seek(0);
+	EXPECT_TRUE(file->get_buffer(int64_t(INT32_MAX) + 1).is_empty());
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.reports[0].error, "Condition \"err != OK\" is true. Returning: data");
+	EXPECT_EQ(reports.reports[0].message, "Can't resize data to 2147483648 elements.");
+	EXPECT_EQ(file->get_position(), 0u);
+}
+
+TEST_F(FileBindTest, FailedOpensAndTheirStates) {
+	write_raw("a.txt", "a");
+	ASSERT_EQ(file->open(spath("a.txt"), File::READ), OK);
+	// A failed plain open closes; a failed compressed open keeps the file.
+	EXPECT_NE(file->open_compressed(spath("missing"), File::READ), OK);
+	EXPECT_TRUE(file->is_open());
+	EXPECT_NE(file->open(spath("missing"), File::READ), OK);
+	EXPECT_FALSE(file->is_open());
+	EXPECT_EQ(file->get_error(), ERR_UNCONFIGURED);
+}
+
+TEST_F(FileBindTest, CompressedAndEncryptedRoundTrips) {
+	ASSERT_EQ(file->open_compressed(spath("c.bin"), File::WRITE, File::COMPRESSION_DEFLATE), OK);
+	file->store_line("packed");
+	file->close();
+	ASSERT_EQ(file->open_compressed(spath("c.bin"), File::READ, File::COMPRESSION_DEFLATE), OK);
+	EXPECT_EQ(file->get_line(), "packed");
+	file->close();
+	EXPECT_EQ(read_raw("c.bin").substr(0, 4), "GCPF");
+
+	ASSERT_EQ(file->open_encrypted_pass(spath("e.bin"), File::WRITE, "secret"), OK);
+	file->store_string("hidden");
+	file->close();
+	EXPECT_EQ(read_raw("e.bin").find("hidden"), std::string::npos);
+	// READ_WRITE decrypts an existing file rather than writing a new one.
+	ASSERT_EQ(file->open_encrypted_pass(spath("e.bin"), File::READ_WRITE, "secret"), OK);
+	EXPECT_EQ(file->get_as_text(), "hidden");
+	file->close();
+	EXPECT_NE(file->open_encrypted_pass(spath("e.bin"), File::READ, "wrong"), OK);
+	EXPECT_FALSE(file->is_open());
+}
+
+TEST_F(FileBindTest, PathQuestionsNeedNoOpenFile) {
+	write_raw("abc.txt", "abc");
+	EXPECT_EQ(file->get_md5(spath("abc.txt")), "900150983cd24fb0d6963f7d28e17f72");
+	EXPECT_EQ(file->get_sha256(spath("abc.txt")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+	EXPECT_GT(file->get_modified_time(spath("abc.txt")), 0u);
+	EXPECT_FALSE(file->is_open());
+	EXPECT_TRUE(reports.reports.empty());
+}
+
+TEST_F(FileBindTest, ErrorsWithoutAnOpenFile) {
+	const std::string m = "File must be opened before use, or is lacking read-write permission.";
+	struct Case {
+		const char *method;
+		std::vector<Variant> args;
+		const char *error;
+		std::string message;
+	} cases[] = {
+		{ "close", {}, "Condition \"f.is_null()\" is true.", "File must be opened." },
+		{ "flush", {}, "Condition \"f.is_null()\" is true.", "File must be opened before flushing." },
+		{ "store_8", { 1 }, "Condition \"f.is_null()\" is true.", m },
+		{ "store_var", { 1 }, "Condition \"f.is_null()\" is true.", m },
+		{ "seek", { 0 }, "Condition \"f.is_null()\" is true.", m },
+		{ "get_path", {}, "Condition \"f.is_null()\" is true. Returning: \"\"", m },
+		{ "get_pascal_string", {}, "Condition \"f.is_null()\" is true. Returning: \"\"", m },
+		{ "get_length", {}, "Condition \"f.is_null()\" is true. Returning: 0", m },
+		{ "get_real", {}, "Condition \"f.is_null()\" is true. Returning: 0", m },
+		{ "eof_reached", {}, "Condition \"f.is_null()\" is true. Returning: false", m },
+		{ "get_as_text", {}, "Condition \"f.is_null()\" is true. Returning: String()", m },
+		{ "get_csv_line", {}, "Condition \"f.is_null()\" is true. Returning: Vector<String>()", m },
+		{ "get_buffer", { 4 }, "Condition \"f.is_null()\" is true. Returning: data", m },
+		{ "get_var", {}, "Condition \"f.is_null()\" is true. Returning: Variant()", m },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.method);
+		reports.clear();
+		std::vector<const Variant *> ptrs;
+		for (const Variant &a : c.args) {
+			ptrs.push_back(&a);
+		}
+		Callable::CallError ce;
+		file->callp(c.method, ptrs.data(), int(ptrs.size()), ce);
+		EXPECT_EQ(ce.error, Callable::CallError::CALL_OK);
+		ASSERT_EQ(reports.count(), 1u);
+		EXPECT_EQ(reports.reports[0].error, c.error);
+		EXPECT_EQ(reports.reports[0].message, c.message);
+		EXPECT_EQ(reports.reports[0].function, c.method);
+		EXPECT_EQ(reports.reports[0].file, "core/core_bind.cpp");
+	}
+	reports.clear();
+	EXPECT_EQ(int(file->call("get_error")), int(ERR_UNCONFIGURED));
+	EXPECT_TRUE(reports.reports.empty());
+}
+
+TEST_F(FileBindTest, BadArguments) {
+	write_raw("x.bin", "0123");
+	ASSERT_EQ(file->open(spath("x.bin"), File::READ), OK);
+	file->seek(2);
+	file->seek(-1);
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.reports[0].error, "Condition \"p_position < 0\" is true.");
+	EXPECT_EQ(reports.reports[0].message, "Seek position must be a positive integer.");
+	EXPECT_EQ(file->get_position(), 2u);
+
+	reports.clear();
+	EXPECT_TRUE(file->get_buffer(-1).is_empty());
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.reports[0].error, "Condition \"p_length < 0\" is true. Returning: data");
+	EXPECT_EQ(reports.reports[0].message, "Length of buffer cannot be smaller than 0.");
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+#include "core/core_bind.h"
+
+#include "core/io/resource.h"
+#include "core/os/os.h"
+#include "core/string/print_string.h"
+#include "tests/core/bind/bind_test_env.h"
+#include "tests/test_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <vector>
+
+namespace {
+
+// A platform that records what the wrapper hands it.
+class RecordingOS : public ::OS {
+public:
+	String locale = "en_US";
+	Error execute_result = OK;
+	mutable std::vector<uint64_t> sleeps;
+	mutable List<String> last_arguments;
+	bool last_read_stderr = true;
+	int last_system_dir = -1;
+	bool last_shared = false;
+	String last_shell;
+	int64_t last_kill = 0;
+
+	String get_name() const override { return "Linux"; }
+	String get_locale() const override { return locale; }
+	void delay_usec(uint64_t p_usec) const override { sleeps.push_back(p_usec); }
+	Error execute(const String &p_path, const List<String> &p_arguments, String *r_pipe, int *r_exitcode, bool p_read_stderr, Mutex *, bool) override {
+		last_arguments = p_arguments;
+		last_read_stderr = p_read_stderr;
+		if (execute_result != OK) {
+			return execute_result;
+		}
+		*r_pipe = p_path + " ran";
+		*r_exitcode = 3;
+		return OK;
+	}
+	Error create_process(const String &, const List<String> &p_arguments, int64_t *r_child_id, bool) override {
+		last_arguments = p_arguments;
+		*r_child_id = (int64_t(1) << 32) + 77; // Only the low 32 bits reach scripts.
+		return OK;
+	}
+	Error kill(const int64_t &p_pid) override {
+		last_kill = p_pid;
+		return OK;
+	}
+	Error shell_open(const String &p_uri) override {
+		last_shell = p_uri;
+		return OK;
+	}
+	String get_system_dir(SystemDir p_dir, bool p_shared_storage) const override {
+		const_cast<RecordingOS *>(this)->last_system_dir = int(p_dir);
+		const_cast<RecordingOS *>(this)->last_shared = p_shared_storage;
+		return "/downloads";
+	}
+};
+
+class OSBindTest : public testing::Test {
+protected:
+	ReportCapture reports;
+	RecordingOS *platform = nullptr;
+	core_bind::OS *os = nullptr;
+
+	void SetUp() override {
+		platform = new RecordingOS;
+		os = memnew(core_bind::OS);
+	}
+	void TearDown() override {
+		memdelete(os);
+		delete platform;
+	}
+
+	PackedStringArray args(std::initializer_list<const char *> p_args) {
+		PackedStringArray a;
+		for (const char *s : p_args) {
+			a.push_back(s);
+		}
+		return a;
+	}
+};
+
+TEST_F(OSBindTest, Hello) {
+	EXPECT_EQ(core_bind::OS::get_singleton(), os);
+	EXPECT_EQ(os->get_class(), "OS");
+	EXPECT_EQ(String(os->call("get_name")), "Linux");
+	EXPECT_EQ(String(os->call("get_locale_language")), "en");
+	EXPECT_TRUE(bool(os->call("is_debug_build")));
+	EXPECT_TRUE(reports.reports.empty());
+}
+
+TEST_F(OSBindTest, RegisteredShape) {
+	EXPECT_EQ(ClassDB::get_integer_constant("OS", "MONTH_JANUARY"), 1);
+	EXPECT_EQ(ClassDB::get_integer_constant("OS", "SYSTEM_DIR_RINGTONES"), 7);
+	EXPECT_EQ(ClassDB::get_integer_constant("OS", "VIDEO_DRIVER_OPENGL_3"), 1);
+	EXPECT_EQ(ClassDB::class_get_default_property_value("OS", "low_processor_usage_mode_sleep_usec"), Variant(6900));
+	MethodInfo info;
+	ASSERT_TRUE(ClassDB::get_method_info("OS", "get_system_dir", &info));
+	EXPECT_EQ(info.arguments.front()->get().class_name, StringName("OS.SystemDir"));
+}
+
+TEST_F(OSBindTest, ExecuteAppendsToTheGivenArray) {
+	Array output;
+	output.push_back("first");
+	output.push_back("second");
+	EXPECT_EQ(int(os->call("execute", "/bin/tool", args({ "a b", "c" }), output)), 3);
+	ASSERT_EQ(output.size(), 3);
+	EXPECT_EQ(String(output[2]), "/bin/tool ran");
+	ASSERT_EQ(platform->last_arguments.size(), 2);
+	EXPECT_EQ(platform->last_arguments.front()->get(), "a b"); // One word, as given.
+	EXPECT_FALSE(platform->last_read_stderr);
+
+	platform->execute_result = ERR_CANT_FORK;
+	EXPECT_EQ(os->execute("/bin/tool", PackedStringArray(), output), -1);
+	ASSERT_EQ(output.size(), 4);
+	EXPECT_EQ(String(output[3]), "");
+}
+
+TEST_F(OSBindTest, ExecuteWithoutAnArrayLeavesNothingBehind) {
+	MethodBind *execute = ClassDB::get_method("OS", "execute");
+	ASSERT_NE(execute, nullptr);
+	for (int i = 0; i < 2; i++) {
+		EXPECT_EQ(int(os->call("execute", "/bin/tool", PackedStringArray())), 3);
+	}
+	// No output of an earlier call lingers in the default.
+	const Array default_output = execute->get_default_arguments()[0];
+	EXPECT_TRUE(default_output.is_empty());
+	EXPECT_TRUE(reports.reports.empty());
+}
+
+TEST_F(OSBindTest, ProcessIdsAreCutTo32Bits) {
+	EXPECT_EQ(os->create_process("/bin/tool", args({ "x" })), 77);
+	EXPECT_EQ(os->kill(-5), OK);
+	EXPECT_EQ(platform->last_kill, -5);
+}
+
+TEST_F(OSBindTest, ShellOpenWarnsAboutEngineSchemes) {
+	struct Case {
+		const char *uri;
+		const char *warning;
+	} cases[] = {
+		{ "res://icon.png", "Attempting to open an URL with the \"res://\" protocol. Use `ProjectSettings.globalize_path()` to convert a Ozmar-specific path to a system path before opening it with `OS.shell_open()`." },
+		{ "user://save.dat", "Attempting to open an URL with the \"user://\" protocol. Use `ProjectSettings.globalize_path()` to convert a Ozmar-specific path to a system path before opening it with `OS.shell_open()`." },
+		{ "RES://icon.png", nullptr },
+		{ "https://example.org", nullptr },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.uri);
+		reports.clear();
+		EXPECT_EQ(os->shell_open(c.uri), OK);
+		EXPECT_EQ(platform->last_shell, c.uri);
+		if (c.warning) {
+			ASSERT_EQ(reports.count(), 1u);
+			EXPECT_EQ(reports.last_error(), c.warning);
+			EXPECT_EQ(reports.reports[0].type, ERR_REPORT_WARNING);
+		} else {
+			EXPECT_TRUE(reports.reports.empty());
+		}
+	}
+}
+
+TEST_F(OSBindTest, Delays) {
+	os->delay_msec(0);
+	os->delay_msec(3);
+	os->delay_usec(9);
+	EXPECT_EQ(platform->sleeps, (std::vector<uint64_t>{ 0, 3000, 9 }));
+
+	os->delay_usec(-1);
+	os->delay_msec(-5);
+	EXPECT_EQ(platform->sleeps.size(), 3u);
+	ASSERT_EQ(reports.count(), 2u);
+	EXPECT_EQ(reports.reports[0].error, "Condition \"p_usec < 0\" is true.");
+	EXPECT_EQ(reports.reports[0].message, "Can't sleep for -1 microseconds. The delay provided must be greater than or equal to 0 microseconds.");
+	EXPECT_EQ(reports.reports[1].error, "Condition \"p_msec < 0\" is true.");
+	EXPECT_EQ(reports.reports[1].message, "Can't sleep for -5 milliseconds. The delay provided must be greater than or equal to 0 milliseconds.");
+}
+
+TEST_F(OSBindTest, SmallConversions) {
+	const char *locales[][2] = { { "en_US", "en" }, { "fil_PH", "fil" }, { "de", "de" } };
+	for (const auto &l : locales) {
+		platform->locale = l[0];
+		EXPECT_EQ(os->get_locale_language(), l[1]);
+	}
+	EXPECT_EQ(os->get_system_dir(core_bind::OS::SYSTEM_DIR_DOWNLOADS), "/downloads");
+	EXPECT_EQ(platform->last_system_dir, 3);
+	EXPECT_TRUE(platform->last_shared);
+
+	EXPECT_EQ(String(os->call("get_keycode_string", int(KEY_A) | int(KEY_MASK_SHIFT) | int(KEY_MASK_CTRL))), "Shift+Ctrl+A");
+	EXPECT_EQ(int(os->call("find_keycode_from_string", "escape")), int(KEY_ESCAPE));
+	EXPECT_FALSE(bool(os->call("is_keycode_unicode", int(KEY_ESCAPE))));
+
+	EXPECT_EQ(os->get_thread_caller_id(), ::Thread::get_caller_id());
+	os->set_use_file_access_save_and_swap(true);
+	EXPECT_TRUE(FileAccess::is_save_and_swap());
+	os->set_use_file_access_save_and_swap(false);
+}
+
+TEST_F(OSBindTest, MidiWithoutADriverReports) {
+	EXPECT_TRUE(os->get_connected_midi_inputs().is_empty());
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.reports[0].error, "Method/function failed. Returning: list");
+	EXPECT_EQ(reports.reports[0].message, "MIDI input isn't supported on Linux.");
+}
+
+TEST_F(OSBindTest, ResourcesByType) {
+	struct Lines {
+		PrintHandlerRecord record;
+		std::vector<std::string> lines;
+	} printed;
+	printed.record.printfunc = [](void *p_self, const String &p_line, bool, bool) {
+		static_cast<Lines *>(p_self)->lines.push_back(p_line.utf8().get_data());
+	};
+	printed.record.userdata = &printed;
+
+	Ref<Resource> a, b;
+	a.instantiate();
+	b.instantiate();
+	a->set_path("res://a.res");
+	b->set_path("res://b.res");
+	a->set_meta("note", 5);
+
+	add_print_handler(&printed.record);
+	os->call("print_resources_by_type", PackedStringArray(args({ "Resource", "RefCounted" })));
+	os->print_resources_by_type(PackedStringArray());
+	remove_print_handler(&printed.record);
+
+	ASSERT_EQ(printed.lines.size(), 5u);
+	EXPECT_EQ(printed.lines[0], "Resources currently in use for the following types: [\"Resource\", \"RefCounted\"]");
+	// Matching two names still lists a resource once.
+	EXPECT_EQ(printed.lines[4], "Resource count: 2");
+	const std::string note = "  note: 5";
+	EXPECT_NE(std::find(printed.lines.begin(), printed.lines.end(), note), printed.lines.end());
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.last_error(), "Condition \"p_types.size() == 0\" is true.");
+	EXPECT_EQ(reports.reports[0].message, "At least one type should be provided to print resources by type.");
+}
+
+TEST_F(OSBindTest, CrashStopsTheProcess) {
+	EXPECT_EXIT(os->crash("gave up"), testing::KilledBySignal(SIGILL), "FATAL: Method/function failed.");
+}
+
+} // namespace
