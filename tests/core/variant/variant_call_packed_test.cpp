@@ -827,6 +827,23 @@ TEST_F(PackedMethodsTest, ValuesBecomeElementsBeforeComparing) {
 	EXPECT_EQ(int64_t(call(f, "rfind", nan)), -1);
 	EXPECT_EQ(int64_t(call(f, "count", nan)), 0);
 	EXPECT_FALSE(bool(call(f, "has", nan)));
+	// NaN has no place in the order, but sorting around it keeps every element.
+	PackedFloat64Array with_nans;
+	for (int k = 0; k < 40; k++) {
+		with_nans.push_back(k % 3 ? double(40 - k) : nan);
+	}
+	Variant n = with_nans;
+	call(n, "sort");
+	auto tally = [](const PackedFloat64Array &p_values) {
+		std::pair<int, double> nans_and_sum = { 0, 0.0 };
+		for (double x : p_values) {
+			nans_and_sum.first += std::isnan(x) ? 1 : 0;
+			nans_and_sum.second += std::isnan(x) ? 0.0 : x;
+		}
+		return nans_and_sum;
+	};
+	EXPECT_EQ(PackedFloat64Array(n).size(), 40);
+	EXPECT_EQ(tally(n), tally(with_nans));
 
 	Variant v2 = PackedVector2Array{ Vector2(1, 2), Vector2(0, 5), Vector2(1, 1) };
 	call(v2, "sort");
