@@ -909,4 +909,38 @@ TEST_F(PackedMethodsTest, BadIndicesReportAndChangeNothing) {
 	EXPECT_EQ(PackedInt32Array(v), (PackedInt32Array{ 1, 2, 3, 4 }));
 }
 
+TEST_F(PackedMethodsTest, CallErrorsRunNothing) {
+	struct Case {
+		Variant base;
+		const char *method;
+		std::vector<Variant> args;
+		Callable::CallError::Error error;
+		int argument;
+	};
+	const Case cases[] = {
+		{ PackedInt32Array{ 7, 8 }, "size", { 1 }, Callable::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS, 0 },
+		{ PackedInt32Array{ 7, 8 }, "set", { 0, 1, 2 }, Callable::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS, 2 },
+		{ PackedInt32Array{ 7, 8 }, "set", { 0 }, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS, 2 },
+		{ PackedInt32Array{ 7, 8 }, "find", {}, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS, 2 },
+		{ PackedInt32Array{ 7, 8 }, "set", { "x", 5 }, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT, 0 },
+		{ PackedStringArray{ "a" }, "push_back", { 5 }, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT, 0 },
+		{ PackedByteArray{ 1, 2 }, "encode_u8", { 0, "x" }, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT, 1 },
+	};
+	for (const Case &c : cases) {
+		Variant base = c.base;
+		const Variant before = base.duplicate();
+		std::vector<const Variant *> ptrs;
+		for (const Variant &a : c.args) {
+			ptrs.push_back(&a);
+		}
+		Variant ret = "untouched";
+		Callable::CallError ce;
+		base.callp(StringName(c.method), ptrs.data(), int(ptrs.size()), ret, ce);
+		EXPECT_EQ(ce.error, c.error) << c.method;
+		EXPECT_EQ(ce.argument, c.argument) << c.method;
+		EXPECT_TRUE(base == before) << c.method;
+		EXPECT_EQ(String(ret), "untouched") << c.method;
+	}
+}
+
 } // namespace
