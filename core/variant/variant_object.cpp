@@ -230,11 +230,7 @@ Array Signal::get_connections() const {
 	List<Object::ConnectionRecord> connections;
 	object->get_signal_connection_list(name, &connections);
 	for (const Object::ConnectionRecord &record : connections) {
-		Dictionary connection;
-		connection[Variant("signal")] = record.signal;
-		connection[Variant("callable")] = record.callable;
-		connection[Variant("flags")] = record.flags;
-		result.push_back(connection);
+		result.push_back(Variant(record));
 	}
 	return result;
 }
