@@ -46,9 +46,41 @@ public:
 	_FORCE_INLINE_ void clear() { _cowdata.resize(0); }
 	_FORCE_INLINE_ Error resize(int p_size) { return _cowdata.resize(p_size); }
 
+	// Searches compare with the element's ==. find never counts p_from from the end and answers
+	// -1 for a negative one; rfind counts a negative p_from from the end and searches the whole
+	// array when p_from lies outside it.
 	int find(const T &p_val, int p_from = 0) const;
+	int rfind(const T &p_val, int p_from = -1) const;
+	int count(const T &p_val) const;
 	_FORCE_INLINE_ bool has(const T &p_val) const { return find(p_val) != -1; }
 	Vector<T> slice(int p_begin, int p_end = INT32_MAX) const;
+
+	void fill(const T &p_val);
+	void reverse();
+	// A copy sharing the storage until either side writes.
+	_FORCE_INLINE_ Vector<T> duplicate() const { return *this; }
+	// The elements' bytes as stored; only for plain element types, whose bytes are their value.
+	Vector<uint8_t> to_byte_array() const;
+
+	// Insertion index of p_value in an array sorted by Comparator, without checking the order:
+	// before all equal elements when p_before, after them otherwise. Reads only.
+	template <typename Comparator = _DefaultComparator<T>>
+	int bsearch(const T &p_value, bool p_before) const {
+		Comparator less;
+		const T *p = ptr();
+		int lo = 0;
+		int hi = size();
+		while (lo < hi) {
+			const int mid = lo + (hi - lo) / 2;
+			const bool go_right = p_before ? less(p[mid], p_value) : !less(p_value, p[mid]);
+			if (go_right) {
+				lo = mid + 1;
+			} else {
+				hi = mid;
+			}
+		}
+		return lo;
+	}
 
 	// Sorting makes the storage private first; other owners keep their order.
 	template <typename Comparator>
@@ -119,6 +151,77 @@ int Vector<T>::find(const T &p_val, int p_from) const {
 		}
 	}
 	return -1;
+}
+
+template <typename T>
+int Vector<T>::rfind(const T &p_val, int p_from) const {
+	const int s = size();
+	int from = p_from < 0 ? p_from + s : p_from;
+	if (from < 0 || from >= s) {
+		from = s - 1;
+	}
+	const T *p = ptr();
+	for (int i = from; i >= 0; i--) {
+		if (p[i] == p_val) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+template <typename T>
+int Vector<T>::count(const T &p_val) const {
+	const T *p = ptr();
+	const int s = size();
+	int amount = 0;
+	for (int i = 0; i < s; i++) {
+		if (p[i] == p_val) {
+			amount++;
+		}
+	}
+	return amount;
+}
+
+template <typename T>
+void Vector<T>::fill(const T &p_val) {
+	const int s = size();
+	if (s == 0) {
+		return;
+	}
+	// p_val may be an element of this array: copy it before the storage is made private.
+	const T val = p_val;
+	T *w = ptrw();
+	for (int i = 0; i < s; i++) {
+		w[i] = val;
+	}
+}
+
+template <typename T>
+void Vector<T>::reverse() {
+	const int s = size();
+	if (s < 2) {
+		return;
+	}
+	T *w = ptrw();
+	for (int i = 0; i < s / 2; i++) {
+		SWAP(w[i], w[s - 1 - i]);
+	}
+}
+
+template <typename T>
+Vector<uint8_t> Vector<T>::to_byte_array() const {
+	static_assert(std::is_trivially_copyable<T>::value, "only plain elements have a byte form");
+	Vector<uint8_t> bytes;
+	const int s = size();
+	if (s == 0) {
+		return bytes;
+	}
+	// size() * sizeof(T) fits: the source block itself was at most 2^31 bytes.
+	if (bytes.resize(int(uint64_t(s) * sizeof(T))) != OK) {
+		return bytes;
+	}
+	memcpy(bytes.ptrw(), ptr(), size_t(s) * sizeof(T));
+	return bytes;
 }
 
 template <typename T>

@@ -115,6 +115,66 @@ TEST(Vector, InsertRemoveFindSlice) {
 	EXPECT_EQ(a, (Vector<int>{ 1, 2, 1, 2 }));
 }
 
+TEST(Vector, SearchCountFillReverse) {
+	const Vector<int> v = { 5, 1, 5, 2 };
+	EXPECT_EQ(v.rfind(5), 2);
+	EXPECT_EQ(v.rfind(5, 1), 0);
+	EXPECT_EQ(v.rfind(5, -3), 0); // -3 counts from the end: index 1.
+	EXPECT_EQ(v.rfind(2, 100), 3); // Outside the array: the whole array.
+	EXPECT_EQ(v.rfind(2, -100), 3);
+	EXPECT_EQ(Vector<int>().rfind(0), -1);
+	EXPECT_EQ(v.count(5), 2);
+	EXPECT_EQ(Vector<int>().count(0), 0);
+
+	struct Case {
+		Vector<int> in;
+		Vector<int> reversed;
+	};
+	const Case cases[] = { { {}, {} }, { { 1 }, { 1 } }, { { 1, 2 }, { 2, 1 } }, { { 1, 2, 3 }, { 3, 2, 1 } } };
+	for (const Case &c : cases) {
+		Vector<int> r = c.in;
+		r.reverse();
+		EXPECT_EQ(r, c.reversed);
+	}
+
+	// Writers leave the other owner of the block alone; a duplicate is an owner like any copy.
+	Vector<int> shared = v.duplicate();
+	EXPECT_EQ(shared.ptr(), v.ptr());
+	shared.fill(shared[3]);
+	EXPECT_EQ(shared, (Vector<int>{ 2, 2, 2, 2 }));
+	EXPECT_EQ(v, (Vector<int>{ 5, 1, 5, 2 }));
+}
+
+TEST(Vector, BinarySearchSidesOfEqualRuns) {
+	const Vector<int> v = { 1, 2, 2, 2, 3 };
+	struct Case {
+		int value;
+		bool before;
+		int index;
+	};
+	const Case cases[] = { { 2, true, 1 }, { 2, false, 4 }, { 0, true, 0 }, { 0, false, 0 }, { 4, true, 5 }, { 3, false, 5 } };
+	for (const Case &c : cases) {
+		EXPECT_EQ(v.bsearch(c.value, c.before), c.index) << c.value << " " << c.before;
+	}
+	EXPECT_EQ(Vector<int>().bsearch(1, true), 0);
+	// Reading does not unshare.
+	Vector<int> copy = v;
+	copy.bsearch(2, true);
+	EXPECT_EQ(copy.ptr(), v.ptr());
+}
+
+TEST(Vector, ByteFormIsLittleEndianElementBytes) {
+	const uint8_t ints[] = { 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF };
+	Vector<uint8_t> bytes = Vector<int32_t>{ 1, -1 }.to_byte_array();
+	ASSERT_EQ(bytes.size(), 8);
+	EXPECT_EQ(memcmp(bytes.ptr(), ints, 8), 0);
+	bytes = Vector<float>{ 1.0f }.to_byte_array();
+	ASSERT_EQ(bytes.size(), 4);
+	EXPECT_EQ(bytes[3], 0x3F);
+	EXPECT_EQ(bytes[2], 0x80);
+	EXPECT_TRUE(Vector<double>().to_byte_array().is_empty());
+}
+
 TEST(Vector, ReportsNameTheirFunctionAndFile) {
 	ReportCapture cap;
 	Vector<int> v = { 1, 2, 3 };
