@@ -7,6 +7,8 @@
 #include "core/crypto/crypto.h"
 #include "core/crypto/hashing_context.h"
 #include "core/error_reporting/error_macros.h"
+#include "core/extension/native_extension.h"
+#include "core/extension/native_extension_manager.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
 #include "core/input/input_map.h"
@@ -65,6 +67,8 @@ static Ref<ResourceFormatImporter> resource_format_importer;
 static Ref<ResourceFormatSaverCrypto> resource_format_saver_crypto;
 static Ref<ResourceFormatLoaderCrypto> resource_format_loader_crypto;
 static ResourceUID *resource_uid = nullptr;
+static Ref<NativeExtensionResourceLoader> native_extension_loader;
+static NativeExtensionManager *native_extension_manager = nullptr;
 
 // A virtual class whose C++ body leaves operations to a script or extension: exposed and
 // marked virtual, with no creation function, since the class alone cannot be built.
@@ -180,9 +184,14 @@ void core_types_register() {
 	ClassDB::register_class<EncodedObjectAsID>();
 	ClassDB::register_class<RandomNumberGenerator>();
 	ClassDB::register_abstract_class<ResourceImporter>();
+	ClassDB::register_class<NativeExtension>();
+	ClassDB::register_abstract_class<NativeExtensionManager>();
 	ClassDB::register_abstract_class<ResourceUID>();
 
 	resource_uid = memnew(ResourceUID);
+	native_extension_manager = memnew(NativeExtensionManager);
+	native_extension_loader.instantiate();
+	ResourceLoader::add_resource_format_loader(native_extension_loader);
 
 	ClassDB::register_native_struct("AudioFrame", "float left;float right", 8);
 	ClassDB::register_native_struct("ScriptLanguageExtensionProfilingInfo", "StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time", 32);
@@ -203,10 +212,15 @@ void core_singletons_register() {
 	engine->add_singleton(Engine::Singleton("Input", Input::get_singleton()));
 	engine->add_singleton(Engine::Singleton("InputMap", InputMap::get_singleton()));
 	engine->add_singleton(Engine::Singleton("Time", Time::get_singleton()));
+	engine->add_singleton(Engine::Singleton("NativeExtensionManager", NativeExtensionManager::get_singleton()));
 	engine->add_singleton(Engine::Singleton("ResourceUID", ResourceUID::get_singleton()));
 }
 
 void core_types_cleanup() {
+	if (native_extension_manager) {
+		memdelete(native_extension_manager);
+		native_extension_manager = nullptr;
+	}
 	if (resource_uid) {
 		memdelete(resource_uid);
 		resource_uid = nullptr;
@@ -227,6 +241,8 @@ void core_types_cleanup() {
 	resource_format_saver_crypto.unref();
 	ResourceLoader::remove_resource_format_loader(resource_format_loader_crypto);
 	resource_format_loader_crypto.unref();
+	ResourceLoader::remove_resource_format_loader(native_extension_loader);
+	native_extension_loader.unref();
 
 	ResourceLoader::finalize();
 

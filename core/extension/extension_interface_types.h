@@ -19,6 +19,7 @@ typedef uint8_t QZNativeBool;            /* 0 false, 1 true */
 typedef int64_t QZNativeInt;
 typedef int32_t QZNativeVariantType;     /* a value type code, 0 (nil) to 34 */
 typedef void *QZNativeVariantPtr;        /* storage of one Variant */
+typedef const void *QZNativeConstVariantPtr;
 typedef void *QZNativeStringPtr;         /* storage of one String */
 typedef void *QZNativeStringNamePtr;     /* storage of one StringName */
 typedef void *QZNativeObjectPtr;         /* an engine object */
@@ -108,8 +109,8 @@ enum {
 
 /* Callbacks of one extension method. The instance is null for a static method. Argument index
  * -1 stands for the return value. */
-typedef void (*QZNativeExtensionClassMethodCall)(void *p_method_userdata, QZNativeExtensionClassInstancePtr p_instance, const QZNativeVariantPtr *p_args, QZNativeInt p_argument_count, QZNativeVariantPtr r_return, QZNativeCallError *r_error);
-typedef void (*QZNativeExtensionClassMethodPtrCall)(void *p_method_userdata, QZNativeExtensionClassInstancePtr p_instance, const QZNativeTypePtr *p_args, QZNativeTypePtr r_ret);
+typedef void (*QZNativeExtensionClassMethodCall)(void *p_method_userdata, QZNativeExtensionClassInstancePtr p_instance, const QZNativeConstVariantPtr *p_args, QZNativeInt p_argument_count, QZNativeVariantPtr r_return, QZNativeCallError *r_error);
+typedef void (*QZNativeExtensionClassMethodPtrCall)(void *p_method_userdata, QZNativeExtensionClassInstancePtr p_instance, const QZNativeConstTypePtr *p_args, QZNativeTypePtr r_ret);
 typedef QZNativeVariantType (*QZNativeExtensionClassMethodGetArgumentType)(void *p_method_userdata, int32_t p_argument);
 typedef void (*QZNativeExtensionClassMethodGetArgumentInfo)(void *p_method_userdata, int32_t p_argument, QZNativePropertyInfo *r_info);
 typedef int32_t (*QZNativeExtensionClassMethodGetArgumentMetadata)(void *p_method_userdata, int32_t p_argument);

@@ -23,6 +23,9 @@
 typedef QZNativeExtensionClassCallVirtual ExtensionVirtualCall;
 typedef QZNativeExtensionClassGetVirtual ExtensionGetVirtual;
 
+// A library's property description as the engine's: texts copied, the class name interned.
+PropertyInfo property_info_from_native(const QZNativePropertyInfo &p_info);
+
 // The engine's record of one extension class, through which objects of the class reach the
 // library's callbacks. A fresh record has null callbacks, no relations and empty names.
 struct ExtensionClassRecord {

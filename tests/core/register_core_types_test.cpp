@@ -131,7 +131,7 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 }
 
 TEST_F(CoreTypesTest, SingletonsInOrder) {
-	const char *names[] = { "ProjectSettings", "TranslationServer", "Input", "InputMap", "Time", "ResourceUID" };
+	const char *names[] = { "ProjectSettings", "TranslationServer", "Input", "InputMap", "Time", "NativeExtensionManager", "ResourceUID" };
 	List<Engine::Singleton> singletons;
 	engine->get_singletons(&singletons);
 	ASSERT_EQ(singletons.size(), int(std::size(names)));
