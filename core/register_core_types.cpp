@@ -87,6 +87,7 @@ void core_types_register() {
 	register_global_constants();
 
 	Variant::register_variant_operators();
+	Variant::register_variant_methods();
 	Variant::register_variant_constructors();
 	VariantSetGet::register_member_setters_getters();
 	VariantUtility::register_variant_utility_functions();
@@ -240,6 +241,7 @@ void core_types_cleanup() {
 
 	VariantUtility::unregister_variant_utility_functions();
 	VariantSetGet::unregister_member_setters_getters();
+	Variant::unregister_variant_methods();
 	unregister_global_constants();
 
 	ClassDB::cleanup();

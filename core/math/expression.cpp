@@ -1003,22 +1003,6 @@ struct ArgumentValues {
 	const Variant **ptr() { return pointers.is_empty() ? nullptr : pointers.ptrw(); }
 };
 
-// A call that must not change its target: objects answer through their const call, other types
-// through their built-in method table, which has no methods yet.
-void const_call(const Variant &p_base, const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret, Callable::CallError &r_error) {
-	if (p_base.get_type() == Variant::OBJECT) {
-		// Never the stored pointer of an object the value does not keep alive: it may be gone.
-		Object *object = p_base;
-		if (!object) {
-			r_error.error = Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL;
-			return;
-		}
-		r_ret = object->callp_const(p_method, p_args, p_argcount, r_error);
-		return;
-	}
-	r_error.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
-}
-
 } // namespace
 
 bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *p_node, Variant &r_ret, bool p_const_calls_only, String &r_error_str) {
@@ -1170,7 +1154,7 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 			Callable::CallError ce;
 			ce.error = Callable::CallError::CALL_OK;
 			if (p_const_calls_only) {
-				const_call(base, call->method, args.ptr(), args.values.size(), r_ret, ce);
+				base.call_const(call->method, args.ptr(), args.values.size(), r_ret, ce);
 			} else {
 				base.callp(call->method, args.ptr(), args.values.size(), r_ret, ce);
 			}

@@ -260,7 +260,24 @@ void Object::initialize_class() {
 	initialized = true;
 }
 
+// Scripts see an instance id as an int.
+template <>
+struct GetTypeInfo<ObjectID> {
+	static constexpr Variant::Type VARIANT_TYPE = Variant::INT;
+	static constexpr TypeMetadata METADATA = METADATA_INT_IS_UINT64;
+	static PropertyInfo get_class_info() { return type_info_for_value(Variant::INT); }
+};
+
 void Object::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("get_instance_id"), &Object::get_instance_id);
+	ClassDB::bind_method(D_METHOD("set_message_translation", "enable"), &Object::set_message_translation);
+	ClassDB::bind_method(D_METHOD("can_translate_messages"), &Object::can_translate_messages);
+	ClassDB::bind_method(D_METHOD("set_block_signals", "enable"), &Object::set_block_signals);
+	ClassDB::bind_method(D_METHOD("is_blocking_signals"), &Object::is_blocking_signals);
+	ClassDB::bind_method(D_METHOD("is_queued_for_deletion"), &Object::is_queued_for_deletion);
+	ClassDB::bind_method(D_METHOD("has_meta", "name"), &Object::has_meta);
+	ClassDB::bind_method(D_METHOD("has_user_signal", "signal"), &Object::has_user_signal);
+	ClassDB::bind_method(D_METHOD("get_script"), &Object::get_script);
 	ClassDB::add_signal("Object", MethodInfo("script_changed"));
 	ClassDB::add_signal("Object", MethodInfo("property_list_changed"));
 }

@@ -260,9 +260,47 @@ public:
 	// The text shown inside a container: strings quoted and escaped, names with &, paths with ^.
 	static String stringify_element(const Variant &p_value, int p_recursion_count);
 
+	// Built-in methods (core/variant/variant_call.cpp). The validated form trusts the caller to
+	// have checked count and types; the pointer form works on raw values and is null for vararg
+	// methods.
+	typedef void (*ValidatedBuiltInMethod)(Variant *p_base, const Variant **p_args, int p_argcount, Variant *r_ret);
+	typedef void (*PTRBuiltInMethod)(void *p_base, const void **p_args, void *r_ret, int p_argcount);
+
+	static void register_variant_methods();
+	static void unregister_variant_methods();
+
 	// Calls a method by name: the object's own call for an object value, the built-in method
-	// table for any other type. Never touches a freed object.
+	// table for any other type. Never touches a freed object. r_ret is written only on success.
 	void callp(const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret, Callable::CallError &r_error);
+	// As callp, refusing methods that would change the value (CALL_ERROR_METHOD_NOT_CONST).
+	void call_const(const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret, Callable::CallError &r_error);
+	// A static method of a type, without a value; p_type must be below VARIANT_MAX.
+	static void call_static(Type p_type, const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret, Callable::CallError &r_error);
+	bool has_method(const StringName &p_method) const;
+	// Appends the value's methods: an object's own list, else the built-in ones in registration order.
+	void get_method_list(List<MethodInfo, DefaultAllocator> *p_list) const;
+
+	// Signature queries: an unknown type or method is reported and gives the fallback.
+	static ValidatedBuiltInMethod get_validated_builtin_method(Type p_type, const StringName &p_method);
+	static PTRBuiltInMethod get_ptr_builtin_method(Type p_type, const StringName &p_method);
+	static int get_builtin_method_argument_count(Type p_type, const StringName &p_method);
+	static Type get_builtin_method_argument_type(Type p_type, const StringName &p_method, int p_argument);
+	static String get_builtin_method_argument_name(Type p_type, const StringName &p_method, int p_argument);
+	static Vector<Variant> get_builtin_method_default_arguments(Type p_type, const StringName &p_method);
+	static bool has_builtin_method_return_value(Type p_type, const StringName &p_method);
+	static Type get_builtin_method_return_type(Type p_type, const StringName &p_method);
+	static bool is_builtin_method_const(Type p_type, const StringName &p_method);
+	static bool is_builtin_method_static(Type p_type, const StringName &p_method);
+	static bool is_builtin_method_vararg(Type p_type, const StringName &p_method);
+	// Hash of the flags, result type and parameter types (not the name), checked by native
+	// extensions against the signature they were built for.
+	static uint32_t get_builtin_method_hash(Type p_type, const StringName &p_method);
+
+	// Constants of the value types (Vector2.UP, Color.RED, Basis.EULER_ORDER_XYZ, ...). An unknown
+	// name gives the int -1 with r_valid false.
+	static Variant get_constant_value(Type p_type, const StringName &p_value, bool *r_valid = nullptr);
+	// Appends the integer constants, then the value constants, each in registration order.
+	static void get_constants_for_type(Type p_type, List<StringName, DefaultAllocator> *p_constants);
 
 	// The class name of an object as texts show it, with its script's file name in parentheses
 	// when the script is a "res://" file of its own.

@@ -119,25 +119,6 @@ String Variant::get_object_display_class(const Object *p_object) {
 	return p_object->get_class();
 }
 
-void Variant::callp(const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret, Callable::CallError &r_error) {
-	if (type == OBJECT) {
-		const ObjData &data = _get_obj();
-		if (!data.obj) {
-			r_error.error = Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL;
-			return;
-		}
-		// Only the id is trusted for an object the value does not keep alive.
-		if (!data.id.is_ref_counted() && resolve(data.id) == nullptr) {
-			r_error.error = Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL;
-			return;
-		}
-		r_ret = data.obj->callp(p_method, p_args, p_argcount, r_error);
-		return;
-	}
-	// Other types answer through their built-in method table, which holds no methods yet.
-	r_error.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
-}
-
 // Object identifiers travel as integers.
 
 Variant::Variant(const ObjectID &p_id) {
@@ -249,11 +230,7 @@ Array Signal::get_connections() const {
 	List<Object::ConnectionRecord> connections;
 	object->get_signal_connection_list(name, &connections);
 	for (const Object::ConnectionRecord &record : connections) {
-		Dictionary connection;
-		connection[Variant("signal")] = record.signal;
-		connection[Variant("callable")] = record.callable;
-		connection[Variant("flags")] = record.flags;
-		result.push_back(connection);
+		result.push_back(Variant(record));
 	}
 	return result;
 }

@@ -117,7 +117,7 @@ TEST(VariantObject, CallsReachTheObject) {
 	EXPECT_EQ(cap.reports[0].message, "Invalid pointer (object was freed).");
 }
 
-TEST(VariantObject, OtherTypesHaveNoMethodsYet) {
+TEST(VariantObject, UnknownMethodOfAValueLeavesTheResult) {
 	Variant s = "text";
 	Variant ret = 1;
 	Callable::CallError ce;
