@@ -900,6 +900,26 @@ Object *ClassDB::instantiate(const StringName &p_class) {
 	return creation_func();
 }
 
+void ClassDB::set_object_extension_instance(Object *p_object, const StringName &p_class, void *p_instance) {
+	ERR_FAIL_COND(!p_object);
+	ClassRecord *ti;
+	{
+		ReadLock lock(class_table_lock);
+		ti = classes.value_pointer(p_class);
+		if (!ti || ti->disabled || !ti->creation_func || (ti->native_extension && !ti->native_extension->create_instance)) {
+			const StringName *fallback = compatibility_classes.value_pointer(p_class);
+			if (fallback) {
+				ti = classes.value_pointer(*fallback);
+			}
+		}
+		ERR_FAIL_COND_MSG(!ti, "Cannot get class '" + String(p_class) + "'.");
+		ERR_FAIL_COND_MSG(ti->disabled, "Class '" + String(p_class) + "' is disabled.");
+		ERR_FAIL_COND_MSG(!ti->native_extension, "Class '" + String(p_class) + "' has no native extension.");
+	}
+	p_object->extension_class = ti->native_extension;
+	p_object->extension_instance = p_instance;
+}
+
 bool ClassDB::can_instantiate(const StringName &p_class) {
 	ReadLock lock(class_table_lock);
 	ClassRecord *ti = classes.value_pointer(p_class);

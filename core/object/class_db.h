@@ -282,6 +282,9 @@ public:
 
 	// Instantiation.
 	static Object *instantiate(const StringName &p_class);
+	// Makes p_object an instance of the extension class p_class (or of its compatibility
+	// replacement) carrying the library's p_instance; refused with a report otherwise.
+	static void set_object_extension_instance(Object *p_object, const StringName &p_class, void *p_instance);
 	static bool can_instantiate(const StringName &p_class);
 	static bool is_virtual(const StringName &p_class);
 

@@ -402,6 +402,38 @@ void Object::set_instance_binding(void *p_token, void *p_binding, InstanceBindin
 	instance_binding_count = 1;
 }
 
+// Capacities grow through the powers of two: 1, 2, 4, ...
+static uint32_t binding_capacity(uint32_t p_count) {
+	uint32_t capacity = p_count ? 1 : 0;
+	while (capacity < p_count) {
+		capacity <<= 1;
+	}
+	return capacity;
+}
+
+void *Object::get_instance_binding(void *p_token, void *(*p_create)(void *p_token, Object *p_object), InstanceBinding::FreeCallback p_free, InstanceBinding::ReferenceCallback p_reference) {
+	MutexLock lock(instance_binding_lock);
+	for (uint32_t i = 0; i < instance_binding_count; i++) {
+		if (_instance_bindings[i].token == p_token) {
+			if (_instance_bindings[i].binding) {
+				return _instance_bindings[i].binding;
+			}
+			break;
+		}
+	}
+	const uint32_t count = instance_binding_count;
+	const uint32_t new_capacity = binding_capacity(count + 1);
+	if (count == 0 || new_capacity > binding_capacity(count)) {
+		InstanceBinding *grown = static_cast<InstanceBinding *>(Memory::realloc_static(_instance_bindings, sizeof(InstanceBinding) * new_capacity));
+		ERR_FAIL_NULL_V(grown, nullptr);
+		_instance_bindings = grown;
+	}
+	_instance_bindings[count] = { nullptr, p_token, p_free, p_reference };
+	_instance_bindings[count].binding = p_create ? p_create(p_token, this) : nullptr;
+	instance_binding_count = count + 1;
+	return _instance_bindings[count].binding;
+}
+
 // Dynamic properties.
 
 namespace {

@@ -432,6 +432,9 @@ public:
 
 	// Instance bindings; reported when bindings already exist.
 	void set_instance_binding(void *p_token, void *p_binding, InstanceBinding::FreeCallback p_free, InstanceBinding::ReferenceCallback p_reference);
+	// The binding under p_token, made by p_create (under the binding lock, which it must not
+	// take again) when there is none yet; a null answer of p_create is retried next time.
+	void *get_instance_binding(void *p_token, void *(*p_create)(void *p_token, Object *p_object), InstanceBinding::FreeCallback p_free, InstanceBinding::ReferenceCallback p_reference);
 
 	Object();
 	virtual ~Object();
