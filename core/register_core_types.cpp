@@ -10,6 +10,7 @@
 #include "core/debugger/engine_debugger.h"
 #include "core/debugger/engine_profiler.h"
 #include "core/error_reporting/error_macros.h"
+#include "core/extension/extension_interface_setup.h"
 #include "core/extension/native_extension.h"
 #include "core/extension/native_extension_manager.h"
 #include "core/input/input.h"
@@ -214,6 +215,8 @@ void core_types_register() {
 
 	resource_uid = memnew(ResourceUID);
 	native_extension_manager = memnew(NativeExtensionManager);
+	// Libraries receive the table when they open, so it is filled before any can.
+	qznative_setup_interface();
 	native_extension_loader.instantiate();
 	ResourceLoader::add_resource_format_loader(native_extension_loader);
 

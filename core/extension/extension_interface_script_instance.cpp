@@ -1,29 +1,19 @@
 #include "core/extension/extension_interface_script_instance.h"
 
 #include "core/extension/extension_interface_setup.h"
+#include "core/extension/native_extension.h"
 #include "core/object/object.h"
 
 namespace {
 
-PropertyInfo property_from_native(const QZNativePropertyInfo &p_info) {
-	PropertyInfo info;
-	info.type = Variant::Type(p_info.type);
-	info.name = String(p_info.name);
-	info.class_name = StringName(p_info.class_name);
-	info.hint = PropertyHint(p_info.hint);
-	info.hint_string = String(p_info.hint_string);
-	info.usage = p_info.usage;
-	return info;
-}
-
 MethodInfo method_from_native(const QZNativeMethodInfo &p_info) {
 	MethodInfo info;
 	info.name = String(p_info.name);
-	info.return_val = property_from_native(p_info.return_value);
+	info.return_val = property_info_from_native(p_info.return_value);
 	info.flags = p_info.flags;
 	info.id = p_info.id;
 	for (uint32_t i = 0; i < p_info.argument_count; i++) {
-		info.arguments.push_back(property_from_native(p_info.arguments[i]));
+		info.arguments.push_back(property_info_from_native(p_info.arguments[i]));
 	}
 	const Variant *defaults = static_cast<const Variant *>(p_info.default_arguments);
 	for (uint32_t i = 0; i < p_info.default_argument_count; i++) {
@@ -64,7 +54,7 @@ void ScriptInstanceExtension::get_property_list(List<PropertyInfo> *p_properties
 	uint32_t count = 0;
 	const QZNativePropertyInfo *list = info->get_property_list_func(instance_data, &count);
 	for (uint32_t i = 0; i < count; i++) {
-		p_properties->push_back(property_from_native(list[i]));
+		p_properties->push_back(property_info_from_native(list[i]));
 	}
 	if (info->free_property_list_func) {
 		info->free_property_list_func(instance_data, list);

@@ -860,17 +860,6 @@ void ClassDB::unregister_extension_class(const StringName &p_class) {
 	defaulted_classes.erase(p_class);
 }
 
-void ClassDB::set_object_extension_instance(Object *p_object, const StringName &p_class, void *p_instance) {
-	ERR_FAIL_COND(!p_object);
-	ReadLock lock(class_table_lock);
-	ClassRecord *ti = classes.value_pointer(p_class);
-	ERR_FAIL_COND_MSG(!ti, "Cannot get class '" + String(p_class) + "'.");
-	ERR_FAIL_COND_MSG(ti->disabled, "Class '" + String(p_class) + "' is disabled.");
-	ERR_FAIL_COND_MSG(!ti->native_extension, "Class '" + String(p_class) + "' has no native extension.");
-
-	p_object->_set_extension(ti->native_extension, p_instance);
-}
-
 /* Instantiation */
 
 Object *ClassDB::instantiate(const StringName &p_class) {
@@ -916,8 +905,7 @@ void ClassDB::set_object_extension_instance(Object *p_object, const StringName &
 		ERR_FAIL_COND_MSG(ti->disabled, "Class '" + String(p_class) + "' is disabled.");
 		ERR_FAIL_COND_MSG(!ti->native_extension, "Class '" + String(p_class) + "' has no native extension.");
 	}
-	p_object->extension_class = ti->native_extension;
-	p_object->extension_instance = p_instance;
+	p_object->_set_extension(ti->native_extension, p_instance);
 }
 
 bool ClassDB::can_instantiate(const StringName &p_class) {

@@ -162,8 +162,6 @@ public:
 	static void register_extension_class(ExtensionClassRecord *p_extension);
 	static void bind_method_custom(const StringName &p_class, MethodBind *p_method);
 	static void unregister_extension_class(const StringName &p_class);
-	// Attaches a library's instance data to an object of one of its classes.
-	static void set_object_extension_instance(Object *p_object, const StringName &p_class, void *p_instance);
 
 	// Null when the class is not registered. The record stays valid while the class is.
 	static ClassRecord *find_class_record(const StringName &p_class);
