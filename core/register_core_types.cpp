@@ -28,6 +28,7 @@
 #include "core/io/missing_resource.h"
 #include "core/io/packet_peer.h"
 #include "core/io/packet_peer_dtls.h"
+#include "core/io/packed_data_container.h"
 #include "core/io/packet_peer_udp.h"
 #include "core/io/pck_packer.h"
 #include "core/io/resource.h"
@@ -202,6 +203,8 @@ void core_types_register() {
 	ClassDB::register_class<JSON>();
 	ClassDB::register_class<ConfigFile>();
 	ClassDB::register_class<PCKPacker>();
+	ClassDB::register_class<PackedDataContainer>();
+	ClassDB::register_abstract_class<PackedDataContainerRef>();
 	ClassDB::register_class<AStar3D>();
 	ClassDB::register_class<AStar2D>();
 	ClassDB::register_class<EncodedObjectAsID>();
