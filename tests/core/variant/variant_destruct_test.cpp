@@ -16,6 +16,23 @@ struct alignas(16) Storage {
 	uint8_t bytes[64];
 };
 
+int live_customs = 0;
+
+class CountedCustom : public CallableCustom {
+	static bool equal(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a == p_b; }
+	static bool less(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a < p_b; }
+
+public:
+	CountedCustom() { live_customs++; }
+	~CountedCustom() override { live_customs--; }
+	uint32_t hash() const override { return 1; }
+	String get_as_text() const override { return "counted"; }
+	CompareEqualFunc get_equal_function() const override { return equal; }
+	CompareLessFunc get_less_function() const override { return less; }
+	ObjectID get_object_id() const override { return ObjectID(); }
+	void call(const Variant **, int, Variant &, Callable::CallError &r_call_error) const override { r_call_error.error = Callable::CallError::CALL_OK; }
+};
+
 } // namespace
 
 TEST(VariantDestruct, Hello) {
@@ -71,6 +88,15 @@ TEST(VariantDestruct, ReleasesWhatTheValueOwns) {
 	new (&storage) Dictionary(dict);
 	Variant::get_ptr_destructor(Variant::DICTIONARY)(&storage);
 	EXPECT_EQ(dict.size(), 1);
+
+	// The custom object of a callable goes with its last share.
+	{
+		Callable kept(memnew(CountedCustom));
+		new (&storage) Callable(kept);
+	}
+	EXPECT_EQ(live_customs, 1);
+	Variant::get_ptr_destructor(Variant::CALLABLE)(&storage);
+	EXPECT_EQ(live_customs, 0);
 
 	new (&storage) StringName("a_name_for_the_destructor_test");
 	Variant::get_ptr_destructor(Variant::STRING_NAME)(&storage);
