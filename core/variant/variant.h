@@ -257,6 +257,27 @@ public:
 	Variant duplicate(bool p_deep = false) const;
 	Variant recursive_duplicate(bool p_deep, int p_recursion_count) const;
 
+	// Walking a value as a `for` loop does (core/variant/variant_iter.cpp): numbers and vectors
+	// are ranges with an exclusive end, strings and containers are walked element by element,
+	// an object walks itself through _iter_init, _iter_next and _iter_get. The results tell
+	// whether there is a (next) element; r_valid false: the value cannot be walked, the object is
+	// gone or its method failed, or (iter_get) the index is outside the container.
+	bool iter_init(Variant &r_iter, bool &r_valid) const;
+	bool iter_next(Variant &r_iter, bool &r_valid) const;
+	Variant iter_get(const Variant &p_iter, bool &r_valid) const;
+
+	// Whole-value arithmetic for animation (core/variant/variant_interpolate.cpp). Integer
+	// results go through single precision and end as 32-bit numbers; types without arithmetic
+	// give p_a (weighted_add: p_a below weight 0.5, else p_b). r_dst may be an operand.
+	static void difference(const Variant &p_a, const Variant &p_b, Variant &r_dst);
+	static void weighted_add(const Variant &p_a, const Variant &p_b, float p_weight, Variant &r_dst);
+	static void interpolate(const Variant &p_a, const Variant &p_b, float p_weight, Variant &r_dst);
+
+	// Releases a value built in raw storage by a pointer constructor (core/variant/variant_destruct.cpp).
+	// Null for types whose native form owns nothing; a bad type is reported and gives null.
+	typedef void (*PTRDestructor)(void *p_base);
+	static PTRDestructor get_ptr_destructor(Type p_type);
+
 	// Text form for people (not the saved text syntax).
 	String stringify(int p_recursion_count = 0) const;
 	// The text shown inside a container: strings quoted and escaped, names with &, paths with ^.
