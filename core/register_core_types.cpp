@@ -47,6 +47,8 @@
 #include "core/math/a_star.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
+#include "core/multiplayer/multiplayer_api.h"
+#include "core/multiplayer/multiplayer_peer.h"
 #include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
 #include "core/object/script_language.h"
@@ -184,6 +186,11 @@ void core_types_register() {
 	ResourceSaver::add_resource_format_saver(resource_format_saver_crypto);
 	resource_format_loader_crypto.instantiate();
 	ResourceLoader::add_resource_format_loader(resource_format_loader_crypto);
+
+	// The multiplayer layer: the transport base, its scriptable form and the API hub.
+	ClassDB::register_abstract_class<MultiplayerPeer>();
+	ClassDB::register_class<MultiplayerPeerExtension>();
+	ClassDB::register_class<MultiplayerAPI>();
 
 	ClassDB::register_class<MainLoop>();
 	ClassDB::register_class<Translation>();
