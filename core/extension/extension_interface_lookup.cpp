@@ -46,61 +46,8 @@ QZNativePtrConstructor qznative_variant_get_ptr_constructor(QZNativeVariantType 
 	return Variant::get_ptr_constructor(Variant::Type(p_type), p_constructor);
 }
 
-// Destructors of raw values: types whose storage owns a reference or a buffer release it; the
-// plain-data types that a Variant keeps boxed get one that does nothing, so a library may call
-// a destructor for every value it holds of them; the remaining types have none.
-template <typename T>
-void destroy_value(QZNativeTypePtr p_base) {
-	static_cast<T *>(p_base)->~T();
-}
-void destroy_nothing(QZNativeTypePtr) {}
-
-const QZNativePtrDestructor ptr_destructors[Variant::VARIANT_MAX] = {
-	nullptr, // NIL
-	nullptr, // BOOL
-	nullptr, // INT
-	nullptr, // FLOAT
-	destroy_value<String>,
-	nullptr, // VECTOR2
-	nullptr, // VECTOR2I
-	nullptr, // RECT2
-	nullptr, // RECT2I
-	nullptr, // VECTOR3
-	nullptr, // VECTOR3I
-	destroy_nothing, // TRANSFORM2D
-	nullptr, // PLANE
-	nullptr, // QUATERNION
-	destroy_nothing, // AABB
-	destroy_nothing, // BASIS
-	destroy_nothing, // TRANSFORM3D
-	nullptr, // COLOR
-	destroy_value<StringName>,
-	destroy_value<NodePath>,
-	destroy_nothing, // RID
-	nullptr, // OBJECT
-	destroy_value<Callable>,
-	destroy_value<Signal>,
-	destroy_value<Dictionary>,
-	destroy_value<Array>,
-	destroy_value<PackedByteArray>,
-	destroy_value<PackedInt32Array>,
-	destroy_value<PackedInt64Array>,
-	destroy_value<PackedFloat32Array>,
-	destroy_value<PackedFloat64Array>,
-	destroy_value<PackedStringArray>,
-	destroy_value<PackedVector2Array>,
-	destroy_value<PackedVector3Array>,
-	destroy_value<PackedColorArray>,
-};
-static_assert(sizeof(ptr_destructors) / sizeof(ptr_destructors[0]) == Variant::VARIANT_MAX, "one destructor slot per type");
-
-QZNativePtrDestructor get_ptr_destructor(Variant::Type p_type) {
-	ERR_FAIL_INDEX_V(p_type, Variant::VARIANT_MAX, nullptr);
-	return ptr_destructors[p_type];
-}
-
 QZNativePtrDestructor qznative_variant_get_ptr_destructor(QZNativeVariantType p_type) {
-	return get_ptr_destructor(Variant::Type(p_type));
+	return Variant::get_ptr_destructor(Variant::Type(p_type));
 }
 
 void qznative_variant_construct(QZNativeVariantType p_type, QZNativeVariantPtr p_base, const QZNativeVariantPtr *p_args, QZNativeInt p_argument_count, QZNativeCallError *r_error) {

@@ -134,6 +134,41 @@ void qznative_variant_get_indexed(const QZNativeVariantPtr p_self, QZNativeInt p
 	*r_oob = oob;
 }
 
+QZNativeBool qznative_variant_iter_init(const QZNativeVariantPtr p_self, QZNativeVariantPtr r_iter, QZNativeBool *r_valid) {
+	bool valid = false;
+	const bool more = as_variant(p_self)->iter_init(*as_variant(r_iter), valid);
+	*r_valid = valid;
+	return more;
+}
+
+QZNativeBool qznative_variant_iter_next(const QZNativeVariantPtr p_self, QZNativeVariantPtr r_iter, QZNativeBool *r_valid) {
+	bool valid = false;
+	const bool more = as_variant(p_self)->iter_next(*as_variant(r_iter), valid);
+	*r_valid = valid;
+	return more;
+}
+
+void qznative_variant_iter_get(const QZNativeVariantPtr p_self, QZNativeVariantPtr r_iter, QZNativeVariantPtr r_ret, QZNativeBool *r_valid) {
+	bool valid = false;
+	new (r_ret) Variant(as_variant(p_self)->iter_get(*as_variant(r_iter), valid));
+	*r_valid = valid;
+}
+
+void qznative_variant_sub(const QZNativeVariantPtr p_a, const QZNativeVariantPtr p_b, QZNativeVariantPtr r_dst) {
+	Variant *dst = new (r_dst) Variant();
+	Variant::difference(*as_variant(p_a), *as_variant(p_b), *dst);
+}
+
+void qznative_variant_blend(const QZNativeVariantPtr p_a, const QZNativeVariantPtr p_b, float p_c, QZNativeVariantPtr r_dst) {
+	Variant *dst = new (r_dst) Variant();
+	Variant::weighted_add(*as_variant(p_a), *as_variant(p_b), p_c, *dst);
+}
+
+void qznative_variant_interpolate(const QZNativeVariantPtr p_a, const QZNativeVariantPtr p_b, float p_c, QZNativeVariantPtr r_dst) {
+	Variant *dst = new (r_dst) Variant();
+	Variant::interpolate(*as_variant(p_a), *as_variant(p_b), p_c, *dst);
+}
+
 QZNativeInt qznative_variant_hash(const QZNativeVariantPtr p_self) {
 	return QZNativeInt(as_variant(p_self)->hash());
 }
@@ -215,10 +250,16 @@ void qznative_fill_variant_entries(QZNativeInterface &r_interface) {
 	r_interface.variant_get_named = qznative_variant_get_named;
 	r_interface.variant_get_keyed = qznative_variant_get_keyed;
 	r_interface.variant_get_indexed = qznative_variant_get_indexed;
+	r_interface.variant_iter_init = qznative_variant_iter_init;
+	r_interface.variant_iter_next = qznative_variant_iter_next;
+	r_interface.variant_iter_get = qznative_variant_iter_get;
 	r_interface.variant_hash = qznative_variant_hash;
 	r_interface.variant_recursive_hash = qznative_variant_recursive_hash;
 	r_interface.variant_hash_compare = qznative_variant_hash_compare;
 	r_interface.variant_booleanize = qznative_variant_booleanize;
+	r_interface.variant_sub = qznative_variant_sub;
+	r_interface.variant_blend = qznative_variant_blend;
+	r_interface.variant_interpolate = qznative_variant_interpolate;
 	r_interface.variant_duplicate = qznative_variant_duplicate;
 	r_interface.variant_stringify = qznative_variant_stringify;
 	r_interface.variant_get_type = qznative_variant_get_type;

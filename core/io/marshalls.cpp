@@ -38,14 +38,6 @@ static constexpr uint32_t NODE_PATH_FLAG_EXTRA_SUBNAME = 2;
 #define ERR_FAIL_MUL_OF(m_a, m_b, m_err) \
 	ERR_FAIL_COND_V(((int32_t)(m_a)) < 0 || ((int32_t)(m_b)) <= 0 || ((int32_t)(m_a)) > 0x7fffffff / ((int32_t)(m_b)), m_err)
 
-// Scripts see an identifier as its 64-bit number; the same description as Object's binding.
-template <>
-struct GetTypeInfo<ObjectID> {
-	static constexpr Variant::Type VARIANT_TYPE = Variant::INT;
-	static constexpr TypeMetadata METADATA = METADATA_INT_IS_UINT64;
-	static PropertyInfo get_class_info() { return type_info_for_value(Variant::INT); }
-};
-
 void EncodedObjectAsID::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("set_object_id", "id"), &EncodedObjectAsID::set_object_id);
 	ClassDB::bind_method(D_METHOD("get_object_id"), &EncodedObjectAsID::get_object_id);

@@ -267,14 +267,6 @@ void Object::initialize_class() {
 	initialized = true;
 }
 
-// Scripts see an instance id as an int.
-template <>
-struct GetTypeInfo<ObjectID> {
-	static constexpr Variant::Type VARIANT_TYPE = Variant::INT;
-	static constexpr TypeMetadata METADATA = METADATA_INT_IS_UINT64;
-	static PropertyInfo get_class_info() { return type_info_for_value(Variant::INT); }
-};
-
 void Object::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get_instance_id"), &Object::get_instance_id);
 	ClassDB::bind_method(D_METHOD("set_message_translation", "enable"), &Object::set_message_translation);

@@ -68,14 +68,40 @@ TEST(ExtensionInterface, BlockLayout) {
 		EXPECT_EQ(block[i], 0) << i;
 	}
 	EXPECT_GT(strlen(gi().version_string), 0u);
-	// Slots still to come from their own subsystems are listed here and nowhere else.
-	const int missing[] = { 21, 22, 23, 28, 29, 30 };
 	for (int k = 0; k < 118; k++) {
 		void *slot;
 		memcpy(&slot, block + 24 + 8 * k, sizeof(slot));
-		const bool expected_missing = std::find(std::begin(missing), std::end(missing), k) != std::end(missing);
-		EXPECT_EQ(slot == nullptr, expected_missing) << "slot " << k;
+		EXPECT_NE(slot, nullptr) << "slot " << k;
 	}
+}
+
+TEST(ExtensionInterface, IterationAndInterpolation) {
+	Array items;
+	items.push_back(10);
+	items.push_back(20);
+	Variant array = items;
+	Variant iter;
+	QZNativeBool valid = false;
+	ASSERT_TRUE(gi().variant_iter_init(&array, &iter, &valid));
+	EXPECT_TRUE(valid);
+	alignas(Variant) uint8_t element[sizeof(Variant)];
+	gi().variant_iter_get(&array, &iter, element, &valid);
+	EXPECT_EQ(*reinterpret_cast<Variant *>(element), Variant(10));
+	reinterpret_cast<Variant *>(element)->~Variant();
+	ASSERT_TRUE(gi().variant_iter_next(&array, &iter, &valid));
+	EXPECT_FALSE(gi().variant_iter_next(&array, &iter, &valid));
+
+	Variant a = Vector2(0, 0), b = Vector2(4, 8);
+	alignas(Variant) uint8_t out[sizeof(Variant)];
+	gi().variant_interpolate(&a, &b, 0.25f, out);
+	EXPECT_EQ(*reinterpret_cast<Variant *>(out), Variant(Vector2(1, 2)));
+	reinterpret_cast<Variant *>(out)->~Variant();
+	gi().variant_sub(&b, &a, out);
+	EXPECT_EQ(*reinterpret_cast<Variant *>(out), Variant(Vector2(4, 8)));
+	reinterpret_cast<Variant *>(out)->~Variant();
+	gi().variant_blend(&a, &b, 0.5f, out);
+	EXPECT_EQ(*reinterpret_cast<Variant *>(out), Variant(Vector2(2, 4)));
+	reinterpret_cast<Variant *>(out)->~Variant();
 }
 
 TEST(ExtensionInterface, MemoryAndReports) {
