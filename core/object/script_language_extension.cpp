@@ -356,7 +356,14 @@ void ScriptExtension::get_constants(HashMap<StringName, Variant> *r_constants) {
 void ScriptExtension::get_members(HashSet<StringName> *r_members) {
 	Array ret;
 	_qzvirtual__get_members_call(ret);
-	Array members(ret, Variant::STRING_NAME, StringName(), Variant());
+	// Texts become names; any other element still fails the typed assignment, and with it the
+	// whole answer.
+	Array names;
+	for (int i = 0; i < ret.size(); i++) {
+		const Variant &element = ret[i];
+		names.push_back(element.get_type() == Variant::STRING ? Variant(element.operator StringName()) : element);
+	}
+	Array members(names, Variant::STRING_NAME, StringName(), Variant());
 	for (int i = 0; i < members.size(); i++) {
 		r_members->insert(members[i]);
 	}
