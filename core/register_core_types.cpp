@@ -89,20 +89,6 @@ static core_bind::EngineDebugger *_engine_debugger = nullptr;
 static Ref<NativeExtensionResourceLoader> native_extension_loader;
 static NativeExtensionManager *native_extension_manager = nullptr;
 
-// A virtual class whose C++ body leaves operations to a script or extension: exposed and
-// marked virtual, with no creation function, since the class alone cannot be built.
-template <typename T>
-static void register_extension_base_class() {
-	global_lock();
-	ClassDB::register_abstract_class<T>();
-	ClassDB::ClassRecord *record = ClassDB::find_class_record(T::get_class_static());
-	if (record) {
-		record->is_virtual = true;
-		T::register_custom_data_to_otdb();
-	}
-	global_unlock();
-}
-
 void core_types_register() {
 	StringName::setup();
 	ResourceLoader::initialize();
@@ -130,8 +116,9 @@ void core_types_register() {
 	ClassDB::register_class<Object>();
 	ClassDB::register_abstract_class<Script>();
 	ClassDB::register_abstract_class<ScriptLanguage>();
-	register_extension_base_class<ScriptExtension>();
-	register_extension_base_class<ScriptLanguageExtension>();
+	// Virtual: scripts and extensions create them and derive from them.
+	ClassDB::register_class<ScriptExtension>(true);
+	ClassDB::register_class<ScriptLanguageExtension>(true);
 	ClassDB::register_class<RefCounted>();
 	ClassDB::register_class<WeakRef>();
 	ClassDB::register_class<Resource>();

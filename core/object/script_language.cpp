@@ -159,12 +159,95 @@ Dictionary Script::_get_script_constant_map() {
 	return ret;
 }
 
+Ref<Script> Script::get_base_script() const {
+	return Ref<Script>();
+}
+
+bool Script::inherits_script(const Ref<Script> &) const {
+	return false;
+}
+
 void Script::_bind_methods() {
+	ClassDB::bind_method(D_METHOD("can_instantiate"), &Script::can_instantiate);
+	ClassDB::bind_method(D_METHOD("instance_has", "base_object"), &Script::instance_has);
+	ClassDB::bind_method(D_METHOD("has_source_code"), &Script::has_source_code);
+	ClassDB::bind_method(D_METHOD("get_source_code"), &Script::get_source_code);
+	ClassDB::bind_method(D_METHOD("set_source_code", "source"), &Script::set_source_code);
+	ClassDB::bind_method(D_METHOD("reload", "keep_state"), &Script::reload, DEFVAL(false));
+	ClassDB::bind_method(D_METHOD("get_base_script"), &Script::get_base_script);
+	ClassDB::bind_method(D_METHOD("get_instance_base_type"), &Script::get_instance_base_type);
+	ClassDB::bind_method(D_METHOD("has_script_signal", "signal_name"), &Script::has_script_signal);
 	ClassDB::bind_method(D_METHOD("get_script_property_list"), &Script::_get_script_property_list);
 	ClassDB::bind_method(D_METHOD("get_script_method_list"), &Script::_get_script_method_list);
 	ClassDB::bind_method(D_METHOD("get_script_signal_list"), &Script::_get_script_signal_list);
 	ClassDB::bind_method(D_METHOD("get_script_constant_map"), &Script::_get_script_constant_map);
 	ClassDB::bind_method(D_METHOD("get_property_default_value", "property"), &Script::_get_property_default_value);
+	ClassDB::bind_method(D_METHOD("is_tool"), &Script::is_tool);
+
+	// Reached by name only: never stored, never shown.
+	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::STRING, "source_code", PROPERTY_HINT_NONE, String(), PROPERTY_USAGE_NONE), "set_source_code", "get_source_code");
+}
+
+Ref<Script> ScriptLanguage::make_template(const String &, const String &, const String &) const {
+	return Ref<Script>();
+}
+
+Vector<ScriptLanguage::ScriptTemplate> ScriptLanguage::get_built_in_templates(const StringName &) {
+	return Vector<ScriptTemplate>();
+}
+
+bool ScriptLanguage::validate(const String &, const String &, List<String> *, List<ScriptError> *, List<ScriptWarning> *, HashSet<int> *) const {
+	return false;
+}
+
+int ScriptLanguage::find_function(const String &, const String &) const {
+	return 0;
+}
+
+String ScriptLanguage::make_function(const String &, const String &, const PackedStringArray &) const {
+	return String();
+}
+
+Error ScriptLanguage::open_in_external_editor(const Ref<Script> &, int, int) {
+	return OK;
+}
+
+Error ScriptLanguage::complete_code(const String &, const String &, Object *, List<CodeCompletionOption> *, bool &, String &) {
+	return ERR_UNAVAILABLE;
+}
+
+Error ScriptLanguage::lookup_code(const String &, const String &, const String &, Object *, LookupResult &) {
+	return ERR_UNAVAILABLE;
+}
+
+void ScriptLanguage::auto_indent_code(String &, int, int) const {}
+
+void ScriptLanguage::add_global_constant(const StringName &, const Variant &) {}
+
+void ScriptLanguage::add_named_global_constant(const StringName &, const Variant &) {}
+
+void ScriptLanguage::debug_get_stack_level_locals(int, List<String> *, List<Variant> *, int, int) {}
+
+void ScriptLanguage::debug_get_stack_level_members(int, List<String> *, List<Variant> *, int, int) {}
+
+void ScriptLanguage::debug_get_globals(List<String> *, List<Variant> *, int, int) {}
+
+String ScriptLanguage::debug_parse_stack_level_expression(int, const String &, int, int) {
+	return String();
+}
+
+void ScriptLanguage::reload_tool_script(const Ref<Script> &, bool) {}
+
+int ScriptLanguage::profiling_get_accumulated_data(ProfilingInfo *, int) {
+	return 0;
+}
+
+int ScriptLanguage::profiling_get_frame_data(ProfilingInfo *, int) {
+	return 0;
+}
+
+String ScriptLanguage::get_global_class_name(const String &, String *, String *) const {
+	return String();
 }
 
 Variant ScriptInstance::call_const(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {

@@ -1,5 +1,8 @@
 #include "core/object/script_language_extension.h"
 
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
+
 namespace {
 
 // The types a virtual method's arguments and result are described with.
@@ -269,4 +272,380 @@ void ScriptLanguageExtension::_bind_methods() {
 	bind_enum<LookupResultType>(get_class_static(), lookup_result_types, count_of(lookup_result_types));
 	bind_enum<CodeCompletionLocation>(get_class_static(), code_completion_locations, count_of(code_completion_locations));
 	bind_enum<CodeCompletionKind>(get_class_static(), code_completion_kinds, count_of(code_completion_kinds));
+}
+
+namespace {
+
+// An answer that must be an array of dictionaries. One element of another type empties the whole
+// list (the typed assignment reports it).
+Array dictionary_array(const Array &p_answer) {
+	return Array(p_answer, Variant::DICTIONARY, StringName(), Variant());
+}
+
+// The value of a key known to be present.
+const Variant &value_of(const Dictionary &p_dict, const char *p_key) {
+	return *p_dict.lookup_value(p_key);
+}
+
+String text_of(const Dictionary &p_dict, const char *p_key) {
+	return value_of(p_dict, p_key);
+}
+
+int int_of(const Dictionary &p_dict, const char *p_key) {
+	return value_of(p_dict, p_key);
+}
+
+// A value read as a dictionary: anything else is an empty one.
+Dictionary as_dictionary(const Variant &p_value) {
+	return p_value;
+}
+
+} // namespace
+
+// Script.
+
+void ScriptExtension::get_script_signal_list(List<MethodInfo> *r_signals) const {
+	Array ret;
+	_qzvirtual__get_script_signal_list_call(ret);
+	Array signals = dictionary_array(ret);
+	for (int i = 0; i < signals.size(); i++) {
+		r_signals->push_back(MethodInfo::from_dictionary(signals[i]));
+	}
+}
+
+bool ScriptExtension::get_property_default_value(const StringName &p_property, Variant &r_value) const {
+	bool has_default = false;
+	if (!_qzvirtual__has_property_default_value_call(p_property, has_default) || !has_default) {
+		return false;
+	}
+	Variant ret;
+	_qzvirtual__get_property_default_value_call(p_property, ret);
+	r_value = ret;
+	return true;
+}
+
+void ScriptExtension::get_script_method_list(List<MethodInfo> *r_methods) const {
+	Array ret;
+	_qzvirtual__get_script_method_list_call(ret);
+	Array methods = dictionary_array(ret);
+	for (int i = 0; i < methods.size(); i++) {
+		r_methods->push_back(MethodInfo::from_dictionary(methods[i]));
+	}
+}
+
+void ScriptExtension::get_script_property_list(List<PropertyInfo> *r_properties) const {
+	Array ret;
+	_qzvirtual__get_script_property_list_call(ret);
+	Array properties = dictionary_array(ret);
+	for (int i = 0; i < properties.size(); i++) {
+		r_properties->push_back(PropertyInfo::from_dictionary(properties[i]));
+	}
+}
+
+void ScriptExtension::get_constants(HashMap<StringName, Variant> *r_constants) {
+	Dictionary ret;
+	_qzvirtual__get_constants_call(ret);
+	Array keys = ret.keys();
+	for (int i = 0; i < keys.size(); i++) {
+		const Variant &key = keys[i];
+		// A key that is no name or text files its value under the empty name.
+		(*r_constants)[key.operator StringName()] = *ret.lookup_value(key);
+	}
+}
+
+void ScriptExtension::get_members(HashSet<StringName> *r_members) {
+	Array ret;
+	_qzvirtual__get_members_call(ret);
+	// Texts become names; any other element still fails the typed assignment, and with it the
+	// whole answer.
+	Array names;
+	for (int i = 0; i < ret.size(); i++) {
+		const Variant &element = ret[i];
+		names.push_back(element.get_type() == Variant::STRING ? Variant(element.operator StringName()) : element);
+	}
+	Array members(names, Variant::STRING_NAME, StringName(), Variant());
+	for (int i = 0; i < members.size(); i++) {
+		r_members->insert(members[i]);
+	}
+}
+
+Vector<RpcMethodConfig> ScriptExtension::get_rpc_methods() const {
+	Vector<RpcMethodConfig> configs;
+	Array ret;
+	_qzvirtual__get_rpc_methods_call(ret);
+	Array answer = dictionary_array(ret);
+	for (int i = 0; i < answer.size(); i++) {
+		Dictionary d = answer[i];
+		RpcMethodConfig config;
+		ERR_CONTINUE(!d.has("name"));
+		config.name = value_of(d, "name");
+		ERR_CONTINUE(!d.has("rpc_mode"));
+		config.rpc_mode = int_of(d, "rpc_mode");
+		ERR_CONTINUE(!d.has("call_local"));
+		config.call_local = value_of(d, "call_local").booleanize();
+		ERR_CONTINUE(!d.has("transfer_mode"));
+		config.transfer_mode = int_of(d, "transfer_mode");
+		ERR_CONTINUE(!d.has("channel"));
+		config.channel = int_of(d, "channel");
+		configs.push_back(config);
+	}
+	return configs;
+}
+
+// Language: code editing.
+
+void ScriptLanguageExtension::_append_strings(const PackedStringArray &p_strings, List<String> *p_list) {
+	for (int i = 0; i < p_strings.size(); i++) {
+		p_list->push_back(p_strings[i]);
+	}
+}
+
+Vector<ScriptLanguage::ScriptTemplate> ScriptLanguageExtension::get_built_in_templates(const StringName &p_object) {
+	Array ret;
+	_qzvirtual__get_built_in_templates_call(p_object, ret);
+	Array answer = dictionary_array(ret);
+	Vector<ScriptTemplate> templates;
+	for (int i = 0; i < answer.size(); i++) {
+		Dictionary d = answer[i];
+		ScriptTemplate st;
+		ERR_CONTINUE(!d.has("inherit"));
+		st.inherit = text_of(d, "inherit");
+		ERR_CONTINUE(!d.has("name"));
+		st.name = text_of(d, "name");
+		ERR_CONTINUE(!d.has("description"));
+		st.description = text_of(d, "description");
+		ERR_CONTINUE(!d.has("content"));
+		st.content = text_of(d, "content");
+		ERR_CONTINUE(!d.has("id"));
+		st.id = int_of(d, "id");
+		ERR_CONTINUE(!d.has("origin"));
+		st.origin = int_of(d, "origin");
+		templates.push_back(st);
+	}
+	return templates;
+}
+
+bool ScriptLanguageExtension::validate(const String &p_script, const String &p_path, List<String> *r_functions, List<ScriptError> *r_errors, List<ScriptWarning> *r_warnings, HashSet<int> *r_safe_lines) const {
+	Dictionary ret;
+	_qzvirtual__validate_call(p_script, p_path, r_functions != nullptr, r_errors != nullptr, r_warnings != nullptr, r_safe_lines != nullptr, ret);
+	if (!ret.has("valid")) {
+		return false;
+	}
+	if (r_functions && ret.has("functions")) {
+		_append_strings(value_of(ret, "functions"), r_functions);
+	}
+	if (r_errors && ret.has("errors")) {
+		Array errors = value_of(ret, "errors");
+		for (int i = 0; i < errors.size(); i++) {
+			Dictionary err = as_dictionary(errors[i]);
+			ERR_CONTINUE(!err.has("line"));
+			ERR_CONTINUE(!err.has("column"));
+			ERR_CONTINUE(!err.has("message"));
+			ScriptError se;
+			se.line = int_of(err, "line");
+			se.column = int_of(err, "column");
+			se.message = text_of(err, "message");
+			r_errors->push_back(se);
+		}
+	}
+	if (r_warnings && ret.has("warnings")) {
+		Array warnings = value_of(ret, "warnings");
+		for (int i = 0; i < warnings.size(); i++) {
+			Dictionary warn = as_dictionary(warnings[i]);
+			ERR_CONTINUE(!warn.has("start_line"));
+			ERR_CONTINUE(!warn.has("end_line"));
+			ERR_CONTINUE(!warn.has("leftmost_column"));
+			ERR_CONTINUE(!warn.has("rightmost_column"));
+			ERR_CONTINUE(!warn.has("code"));
+			ERR_CONTINUE(!warn.has("string_code"));
+			ERR_CONTINUE(!warn.has("message"));
+			ScriptWarning sw;
+			sw.start_line = int_of(warn, "start_line");
+			sw.end_line = int_of(warn, "end_line");
+			sw.leftmost_column = int_of(warn, "leftmost_column");
+			sw.rightmost_column = int_of(warn, "rightmost_column");
+			sw.code = int_of(warn, "code");
+			sw.string_code = text_of(warn, "string_code");
+			sw.message = text_of(warn, "message");
+			r_warnings->push_back(sw);
+		}
+	}
+	if (r_safe_lines && ret.has("safe_lines")) {
+		PackedInt32Array safe_lines = value_of(ret, "safe_lines");
+		for (int i = 0; i < safe_lines.size(); i++) {
+			r_safe_lines->insert(safe_lines[i]);
+		}
+	}
+	return value_of(ret, "valid").booleanize();
+}
+
+Error ScriptLanguageExtension::complete_code(const String &p_code, const String &p_path, Object *p_owner, List<CodeCompletionOption> *r_options, bool &r_force, String &r_call_hint) {
+	Dictionary ret;
+	_qzvirtual__complete_code_call(p_code, p_path, p_owner, ret);
+	if (!ret.has("result")) {
+		return ERR_UNAVAILABLE;
+	}
+	if (r_options && ret.has("options")) {
+		Array options = value_of(ret, "options");
+		for (int i = 0; i < options.size(); i++) {
+			Dictionary op = as_dictionary(options[i]);
+			CodeCompletionOption option;
+			ERR_CONTINUE(!op.has("kind"));
+			option.kind = CodeCompletionKind(int_of(op, "kind"));
+			ERR_CONTINUE(!op.has("display"));
+			option.display = text_of(op, "display");
+			ERR_CONTINUE(!op.has("insert_text"));
+			option.insert_text = text_of(op, "insert_text");
+			ERR_CONTINUE(!op.has("font_color"));
+			option.font_color = value_of(op, "font_color");
+			ERR_CONTINUE(!op.has("icon"));
+			option.icon = Ref<Resource>(Object::cast_to<Resource>(value_of(op, "icon").get_validated_object()));
+			ERR_CONTINUE(!op.has("default_value"));
+			option.default_value = value_of(op, "default_value");
+			ERR_CONTINUE(!op.has("location"));
+			option.location = int_of(op, "location");
+			if (op.has("matches")) {
+				PackedInt32Array matches = value_of(op, "matches");
+				ERR_CONTINUE(matches.size() & 1);
+				for (int j = 0; j < matches.size(); j += 2) {
+					option.matches.push_back({ matches[j], matches[j + 1] });
+				}
+			}
+			r_options->push_back(option);
+		}
+	}
+	ERR_FAIL_COND_V(!ret.has("force"), ERR_UNAVAILABLE);
+	r_force = value_of(ret, "force").booleanize();
+	ERR_FAIL_COND_V(!ret.has("call_hint"), ERR_UNAVAILABLE);
+	r_call_hint = text_of(ret, "call_hint");
+	return Error(int64_t(value_of(ret, "result")));
+}
+
+Error ScriptLanguageExtension::lookup_code(const String &p_code, const String &p_symbol, const String &p_path, Object *p_owner, LookupResult &r_result) {
+	Dictionary ret;
+	_qzvirtual__lookup_code_call(p_code, p_symbol, p_path, p_owner, ret);
+	if (!ret.has("result")) {
+		return ERR_UNAVAILABLE;
+	}
+	ERR_FAIL_COND_V(!ret.has("type"), ERR_UNAVAILABLE);
+	r_result.type = LookupResultType(int_of(ret, "type"));
+	ERR_FAIL_COND_V(!ret.has("script"), ERR_UNAVAILABLE);
+	r_result.script = Ref<Script>(Object::cast_to<Script>(value_of(ret, "script").get_validated_object()));
+	ERR_FAIL_COND_V(!ret.has("class_name"), ERR_UNAVAILABLE);
+	r_result.class_name = text_of(ret, "class_name");
+	ERR_FAIL_COND_V(!ret.has("class_path"), ERR_UNAVAILABLE);
+	r_result.class_path = text_of(ret, "class_path");
+	ERR_FAIL_COND_V(!ret.has("location"), ERR_UNAVAILABLE);
+	r_result.location = int_of(ret, "location");
+	return Error(int64_t(value_of(ret, "result")));
+}
+
+// Language: debugging and reflection.
+
+namespace {
+
+// Names under p_names_key and "values", each appended only when its list was given.
+void append_variables(const Dictionary &p_answer, const char *p_names_key, List<String> *r_names, List<Variant> *r_values) {
+	if (p_answer.is_empty()) {
+		return;
+	}
+	if (r_names && p_answer.has(p_names_key)) {
+		PackedStringArray names = value_of(p_answer, p_names_key);
+		for (int i = 0; i < names.size(); i++) {
+			r_names->push_back(names[i]);
+		}
+	}
+	if (r_values && p_answer.has("values")) {
+		Array values = value_of(p_answer, "values");
+		for (int i = 0; i < values.size(); i++) {
+			r_values->push_back(values[i]);
+		}
+	}
+}
+
+void append_methods(const Array &p_answer, List<MethodInfo> *r_methods) {
+	Array methods = dictionary_array(p_answer);
+	for (int i = 0; i < methods.size(); i++) {
+		r_methods->push_back(MethodInfo::from_dictionary(methods[i]));
+	}
+}
+
+} // namespace
+
+void ScriptLanguageExtension::debug_get_stack_level_locals(int p_level, List<String> *p_locals, List<Variant> *p_values, int p_max_subitems, int p_max_depth) {
+	Dictionary ret;
+	_qzvirtual__debug_get_stack_level_locals_call(p_level, p_max_subitems, p_max_depth, ret);
+	append_variables(ret, "locals", p_locals, p_values);
+}
+
+void ScriptLanguageExtension::debug_get_stack_level_members(int p_level, List<String> *p_members, List<Variant> *p_values, int p_max_subitems, int p_max_depth) {
+	Dictionary ret;
+	_qzvirtual__debug_get_stack_level_members_call(p_level, p_max_subitems, p_max_depth, ret);
+	append_variables(ret, "members", p_members, p_values);
+}
+
+void ScriptLanguageExtension::debug_get_globals(List<String> *p_globals, List<Variant> *p_values, int p_max_subitems, int p_max_depth) {
+	Dictionary ret;
+	_qzvirtual__debug_get_globals_call(p_max_subitems, p_max_depth, ret);
+	append_variables(ret, "globals", p_globals, p_values);
+}
+
+Vector<ScriptLanguage::StackInfo> ScriptLanguageExtension::debug_get_current_stack_info() {
+	Array ret;
+	_qzvirtual__debug_get_current_stack_info_call(ret);
+	Array frames = dictionary_array(ret);
+	Vector<StackInfo> stack;
+	for (int i = 0; i < frames.size(); i++) {
+		Dictionary d = frames[i];
+		ERR_CONTINUE(!d.has("file"));
+		ERR_CONTINUE(!d.has("func"));
+		ERR_CONTINUE(!d.has("line"));
+		StackInfo si;
+		si.file = text_of(d, "file");
+		si.func = text_of(d, "func");
+		si.line = int_of(d, "line");
+		stack.push_back(si);
+	}
+	return stack;
+}
+
+void ScriptLanguageExtension::get_public_functions(List<MethodInfo> *p_functions) const {
+	Array ret;
+	_qzvirtual__get_public_functions_call(ret);
+	append_methods(ret, p_functions);
+}
+
+void ScriptLanguageExtension::get_public_constants(List<PublicConstant> *p_constants) const {
+	Dictionary ret;
+	_qzvirtual__get_public_constants_call(ret);
+	// Entries sit under their positions; the count is taken once, before the walk.
+	const int count = ret.size();
+	for (int i = 0; i < count; i++) {
+		const Variant *entry = ret.lookup_value(Variant(int64_t(i)));
+		Dictionary d = entry ? as_dictionary(*entry) : Dictionary();
+		ERR_CONTINUE(!d.has("name"));
+		ERR_CONTINUE(!d.has("value"));
+		p_constants->push_back({ text_of(d, "name"), value_of(d, "value") });
+	}
+}
+
+void ScriptLanguageExtension::get_public_annotations(List<MethodInfo> *p_annotations) const {
+	Array ret;
+	_qzvirtual__get_public_annotations_call(ret);
+	append_methods(ret, p_annotations);
+}
+
+String ScriptLanguageExtension::get_global_class_name(const String &p_path, String *r_base_type, String *r_icon_path) const {
+	Dictionary ret;
+	_qzvirtual__get_global_class_name_call(p_path, ret);
+	if (!ret.has("name")) {
+		return String();
+	}
+	if (r_base_type && ret.has("base_type")) {
+		*r_base_type = text_of(ret, "base_type");
+	}
+	if (r_icon_path && ret.has("icon_path")) {
+		*r_icon_path = text_of(ret, "icon_path");
+	}
+	return text_of(ret, "name");
 }

@@ -118,7 +118,7 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 		EXPECT_EQ(ClassDB::instantiate(name), nullptr);
 	}
 	EXPECT_EQ(reports.reports.back().message, "Class 'Input' or its base class cannot be instantiated.");
-	// Their bodies come from scripts or extensions; the script bases cannot be built alone.
+	// Their bodies come from scripts or extensions, which create them by name.
 	for (const char *name : { "ScriptExtension", "ScriptLanguageExtension", "MissingResource" }) {
 		SCOPED_TRACE(name);
 		ClassDB::ClassRecord *record = ClassDB::find_class_record(name);
@@ -126,7 +126,7 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 		EXPECT_TRUE(record->exposed);
 		EXPECT_TRUE(record->is_virtual);
 	}
-	EXPECT_FALSE(ClassDB::can_instantiate("ScriptExtension"));
+	EXPECT_TRUE(ClassDB::can_instantiate("ScriptExtension"));
 	EXPECT_TRUE(ClassDB::is_virtual("MissingResource"));
 	EXPECT_EQ(ClassDB::get_native_struct_size("AudioFrame"), 8u);
 	EXPECT_EQ(ClassDB::get_native_struct_size("ScriptLanguageExtensionProfilingInfo"), 32u);
