@@ -3,6 +3,7 @@
 #include "core/config/project_settings.h"
 #include "core/io/file_access.h"
 #include "core/io/resource_copy.h"
+#include "core/io/resource_importer.h"
 #include "core/io/resource_uid.h"
 #include "core/object/script_language.h"
 #include "core/os/os.h"
@@ -828,6 +829,14 @@ void ResourceLoader::load_path_remaps() {
 
 void ResourceLoader::clear_path_remaps() {
 	path_remaps.clear();
+}
+
+String ResourceLoader::imported_resource_path(const String &p_path) {
+	ResourceFormatImporter *importer = ResourceFormatImporter::get_singleton();
+	if (importer && importer->recognize_path(p_path)) {
+		return importer->get_internal_resource_path(p_path);
+	}
+	return p_path;
 }
 
 void ResourceLoader::reload_remapped_resources() {

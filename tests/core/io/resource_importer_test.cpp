@@ -144,4 +144,16 @@ TEST_F(ResourceImporterTest, SyntaxErrorReport) {
 	EXPECT_TRUE(importer->is_import_valid("res://bad.png"));
 }
 
+// The loader's import step reaches the imported resource through the registered import-file loader.
+TEST_F(ResourceImporterTest, ImportedResourcePath) {
+	ResourceFormatImporter::set_singleton(importer.ptr());
+	write_raw("icon.png.import", "[remap]\ntype=\"TreeRes\"\npath=\"res://imported.res\"\n");
+	write_raw("broken.png.import", "[remap]\npath=\"res://a.res\"\n[deps]\n");
+	EXPECT_EQ(to_std(ResourceLoader::imported_resource_path("res://icon.png")), "res://imported.res");
+	EXPECT_EQ(to_std(ResourceLoader::imported_resource_path("res://plain.png")), "res://plain.png");
+	EXPECT_EQ(to_std(ResourceLoader::imported_resource_path("res://broken.png")), "");
+	ResourceFormatImporter::set_singleton(nullptr);
+	EXPECT_EQ(to_std(ResourceLoader::imported_resource_path("res://icon.png")), "res://icon.png");
+}
+
 } // namespace
