@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 class ConstructionDefaultsTest : public testing::Test {
@@ -94,6 +98,43 @@ TEST_F(ConstructionDefaultsTest, StoredPropertiesOfNewObjects) {
 				EXPECT_FALSE(value.booleanize()) << value.stringify().utf8().get_data();
 			}
 		}
+	}
+}
+
+// The methods that scripts and extensions may override. The class database lists them in binding
+// order, which need not be the order in which an object prepares its records.
+TEST_F(ConstructionDefaultsTest, OverridableMethods) {
+	struct Overridable {
+		const char *class_name;
+		std::vector<const char *> methods;
+	};
+	const Overridable table[] = {
+		{ "Translation", { "_get_message", "_get_plural_message" } },
+		{ "ResourceFormatSaver", { "_save", "_recognize", "_get_recognized_extensions" } },
+		{ "EngineProfiler", { "_toggle", "_add_frame", "_tick" } },
+		{ "StreamPeerExtension", { "_put_data", "_put_partial_data", "_get_data", "_get_partial_data", "_get_available_bytes" } },
+		{ "PacketPeerExtension", { "_get_available_packet_count", "_get_packet", "_put_packet", "_get_max_packet_size" } },
+		{ "ScriptExtension", { "_editor_can_reload_from_file", "_placeholder_erased", "_can_instantiate", "_get_base_script",
+									 "_inherits_script", "_get_instance_base_type", "_instance_create", "_placeholder_instance_create",
+									 "_instance_has", "_has_source_code", "_get_source_code", "_set_source_code", "_reload",
+									 "_get_documentation", "_has_method", "_get_method_info", "_is_tool", "_is_valid", "_get_language",
+									 "_has_script_signal", "_get_script_signal_list", "_has_property_default_value",
+									 "_get_property_default_value", "_update_exports", "_get_script_method_list",
+									 "_get_script_property_list", "_get_member_line", "_get_constants", "_get_members",
+									 "_is_placeholder_fallback_enabled", "_get_rpc_methods" } },
+	};
+	for (const Overridable &entry : table) {
+		SCOPED_TRACE(entry.class_name);
+		const ClassDB::ClassRecord *record = ClassDB::find_class_record(entry.class_name);
+		ASSERT_NE(record, nullptr);
+		std::vector<std::string> names;
+		for (const MethodInfo &mi : record->virtual_methods) {
+			names.push_back(mi.name.utf8().get_data());
+		}
+		std::vector<std::string> expected(entry.methods.begin(), entry.methods.end());
+		std::sort(names.begin(), names.end());
+		std::sort(expected.begin(), expected.end());
+		EXPECT_EQ(names, expected);
 	}
 }
 
