@@ -106,6 +106,20 @@ TEST_F(ResourceSaverPNGTest, CodecRegistersTheSaver) {
 	List<String> extensions;
 	ResourceSaver::get_recognized_extensions(texture(1, 1), &extensions);
 	EXPECT_NE(extensions.find("png"), nullptr);
+
+	// The image's own file entry points reach the codec through its hooks.
+	Ref<Image> img = texture(2, 3)->image;
+	const String path = String::from_utf8((dir + "/through_hooks.png").c_str());
+	ASSERT_EQ(img->save_png(path), OK);
+	Ref<Image> back;
+	back.instantiate();
+	ASSERT_EQ(back->load(path), OK);
+	EXPECT_EQ(back->get_size(), Vector2(2, 3));
+	EXPECT_EQ(back->get_data(), img->get_data());
+	Ref<Image> from_buffer;
+	from_buffer.instantiate();
+	EXPECT_EQ(from_buffer->load_png_from_buffer(img->save_png_to_buffer()), OK);
+	EXPECT_EQ(from_buffer->get_data(), img->get_data());
 	ImageLoader::clear_image_format_loaders();
 	remove_png_codec();
 	EXPECT_EQ(ResourceSaver::get_saver_count(), before);
