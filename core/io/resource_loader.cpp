@@ -281,7 +281,9 @@ Ref<Resource> ResourceLoader::load(const String &p_path, const String &p_type_hi
 	if (p_cache_mode == ResourceFormatLoader::CACHE_MODE_IGNORE) {
 		bool xl_remapped = false;
 		const String path = _path_remap(local_path, &xl_remapped);
-		ERR_FAIL_COND_V_MSG(path.is_empty(), Ref<Resource>(), "Remapping '" + local_path + "' failed.");
+		if (path.is_empty()) {
+			ERR_FAIL_V_MSG(Ref<Resource>(), "Remapping '" + local_path + "' failed.");
+		}
 		print_verbose("Loading resource: " + path);
 		float progress = 0.0f;
 		Ref<Resource> res = _load(path, local_path, p_type_hint, p_cache_mode, r_error, false, &progress);
