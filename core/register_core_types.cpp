@@ -10,6 +10,9 @@
 #include "core/debugger/engine_debugger.h"
 #include "core/debugger/engine_profiler.h"
 #include "core/error_reporting/error_macros.h"
+#include "core/extension/extension_interface_setup.h"
+#include "core/extension/native_extension.h"
+#include "core/extension/native_extension_manager.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
 #include "core/input/input_map.h"
@@ -25,6 +28,7 @@
 #include "core/io/missing_resource.h"
 #include "core/io/packet_peer.h"
 #include "core/io/packet_peer_dtls.h"
+#include "core/io/packed_data_container.h"
 #include "core/io/packet_peer_udp.h"
 #include "core/io/pck_packer.h"
 #include "core/io/resource.h"
@@ -80,6 +84,8 @@ static core_bind::ResourceSaver *_resource_saver = nullptr;
 static core_bind::Engine *_engine = nullptr;
 static core_bind::special::ClassDB *_classdb = nullptr;
 static core_bind::EngineDebugger *_engine_debugger = nullptr;
+static Ref<NativeExtensionResourceLoader> native_extension_loader;
+static NativeExtensionManager *native_extension_manager = nullptr;
 
 // A virtual class whose C++ body leaves operations to a script or extension: exposed and
 // marked virtual, with no creation function, since the class alone cannot be built.
@@ -197,16 +203,25 @@ void core_types_register() {
 	ClassDB::register_class<JSON>();
 	ClassDB::register_class<ConfigFile>();
 	ClassDB::register_class<PCKPacker>();
+	ClassDB::register_class<PackedDataContainer>();
+	ClassDB::register_abstract_class<PackedDataContainerRef>();
 	ClassDB::register_class<AStar3D>();
 	ClassDB::register_class<AStar2D>();
 	ClassDB::register_class<EncodedObjectAsID>();
 	ClassDB::register_class<RandomNumberGenerator>();
 	ClassDB::register_abstract_class<ResourceImporter>();
+	ClassDB::register_class<NativeExtension>();
+	ClassDB::register_abstract_class<NativeExtensionManager>();
 	ClassDB::register_abstract_class<ResourceUID>();
 
 	ClassDB::register_class<EngineProfiler>();
 
 	resource_uid = memnew(ResourceUID);
+	native_extension_manager = memnew(NativeExtensionManager);
+	// Libraries receive the table when they open, so it is filled before any can.
+	qznative_setup_interface();
+	native_extension_loader.instantiate();
+	ResourceLoader::add_resource_format_loader(native_extension_loader);
 
 	_geometry_2d = memnew(core_bind::Geometry2D);
 	_geometry_3d = memnew(core_bind::Geometry3D);
@@ -255,6 +270,7 @@ void core_singletons_register() {
 	engine->add_singleton(Engine::Singleton("InputMap", InputMap::get_singleton()));
 	engine->add_singleton(Engine::Singleton("EngineDebugger", _engine_debugger));
 	engine->add_singleton(Engine::Singleton("Time", Time::get_singleton()));
+	engine->add_singleton(Engine::Singleton("NativeExtensionManager", NativeExtensionManager::get_singleton()));
 	engine->add_singleton(Engine::Singleton("ResourceUID", ResourceUID::get_singleton()));
 }
 
@@ -275,6 +291,10 @@ void core_types_cleanup() {
 	_engine_debugger = nullptr;
 	EngineDebugger::clear_registries();
 
+	if (native_extension_manager) {
+		memdelete(native_extension_manager);
+		native_extension_manager = nullptr;
+	}
 	if (resource_uid) {
 		memdelete(resource_uid);
 		resource_uid = nullptr;
@@ -300,6 +320,8 @@ void core_types_cleanup() {
 	resource_format_saver_crypto.unref();
 	ResourceLoader::remove_resource_format_loader(resource_format_loader_crypto);
 	resource_format_loader_crypto.unref();
+	ResourceLoader::remove_resource_format_loader(native_extension_loader);
+	native_extension_loader.unref();
 
 	ResourceLoader::finalize();
 

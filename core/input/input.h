@@ -23,7 +23,9 @@ class Input : public Object {
 	static Input *singleton;
 
 public:
-	enum MouseMode {
+	// Both enumerations carry a fixed type: a script may pass any integer, and the range checks
+	// must see it before it is anything but a valid value of the type.
+	enum MouseMode : int {
 		MOUSE_MODE_VISIBLE,
 		MOUSE_MODE_HIDDEN,
 		MOUSE_MODE_CAPTURED,
@@ -31,7 +33,7 @@ public:
 		MOUSE_MODE_CONFINED_HIDDEN,
 	};
 
-	enum CursorShape {
+	enum CursorShape : int {
 		CURSOR_ARROW,
 		CURSOR_IBEAM,
 		CURSOR_POINTING_HAND,

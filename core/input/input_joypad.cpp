@@ -498,7 +498,9 @@ bool Input::is_joy_known(int p_device) {
 	return E && E->value.mapping != -1 && E->value.mapping != fallback_mapping;
 }
 
+// Under the lock: the joypad monitor thread adds and removes records.
 String Input::get_joy_guid(int p_device) const {
+	MutexLock lock(input_lock);
 	ERR_FAIL_COND_V(!joy_names.has(p_device), "");
 	return joy_names[p_device].uid;
 }

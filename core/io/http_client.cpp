@@ -38,7 +38,7 @@ Error HTTPClient::_request_raw(Method p_method, const String &p_url, const Vecto
 	return request(p_method, p_url, p_headers, size > 0 ? p_body.ptr() : nullptr, size);
 }
 
-Error HTTPClient::_request(Method p_method, const String &p_url, const Vector<String> &p_headers, const String &p_body) {
+Error HTTPClient::_request_text(Method p_method, const String &p_url, const Vector<String> &p_headers, const String &p_body) {
 	CharString body_utf8 = p_body.utf8();
 	int size = body_utf8.length();
 	return request(p_method, p_url, p_headers, size > 0 ? reinterpret_cast<const uint8_t *>(body_utf8.get_data()) : nullptr, size);
@@ -102,7 +102,7 @@ void HTTPClient::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("set_connection", "connection"), &HTTPClient::set_connection);
 	ClassDB::bind_method(D_METHOD("get_connection"), &HTTPClient::get_connection);
 	ClassDB::bind_method(D_METHOD("request_raw", "method", "url", "headers", "body"), &HTTPClient::_request_raw);
-	ClassDB::bind_method(D_METHOD("request", "method", "url", "headers", "body"), &HTTPClient::_request, DEFVAL(String()));
+	ClassDB::bind_method(D_METHOD("request", "method", "url", "headers", "body"), &HTTPClient::_request_text, DEFVAL(String()));
 	ClassDB::bind_method(D_METHOD("close"), &HTTPClient::close);
 
 	ClassDB::bind_method(D_METHOD("has_response"), &HTTPClient::has_response);

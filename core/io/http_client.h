@@ -77,7 +77,8 @@ public:
 		RESPONSE_NETWORK_AUTH_REQUIRED = 511,
 	};
 
-	enum Method {
+	// A fixed type: scripts may pass any integer, which the request checks against METHOD_MAX.
+	enum Method : int {
 		METHOD_GET,
 		METHOD_HEAD,
 		METHOD_POST,
@@ -115,7 +116,7 @@ protected:
 	Vector<String> _get_response_headers();
 	Dictionary _get_response_headers_as_dictionary();
 	Error _request_raw(Method p_method, const String &p_url, const Vector<String> &p_headers, const Vector<uint8_t> &p_body);
-	Error _request(Method p_method, const String &p_url, const Vector<String> &p_headers, const String &p_body = String());
+	Error _request_text(Method p_method, const String &p_url, const Vector<String> &p_headers, const String &p_body = String());
 
 	static HTTPClient *(*_create)();
 

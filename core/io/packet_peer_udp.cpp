@@ -107,23 +107,26 @@ Error PacketPeerUDP::put_packet(const uint8_t *p_buffer, int p_buffer_size) {
 		_sock->set_broadcasting_enabled(broadcast);
 	}
 
-	do {
+	// A datagram goes out whole or not at all: a blocking peer retries while the socket is busy.
+	while (true) {
 		if (connected && !udp_server) {
 			err = _sock->send(p_buffer, p_buffer_size, sent);
 		} else {
 			err = _sock->sendto(p_buffer, p_buffer_size, sent, peer_addr, uint16_t(peer_port));
 		}
-		if (err != OK) {
-			if (err != ERR_BUSY) {
-				return FAILED;
-			} else if (!blocking) {
-				return ERR_BUSY;
-			}
-			// Keep trying to send the whole datagram.
+		if (err == OK) {
+			return OK;
 		}
-	} while (sent != p_buffer_size);
-
-	return OK;
+		if (err != ERR_BUSY) {
+			return FAILED;
+		}
+		if (!blocking) {
+			return ERR_BUSY;
+		}
+		if (sent == p_buffer_size) {
+			return OK;
+		}
+	}
 }
 
 int PacketPeerUDP::get_max_packet_size() const {

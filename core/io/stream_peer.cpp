@@ -84,10 +84,12 @@ void StreamPeer::_put_unsigned(uint64_t p_value, int p_bytes) {
 	put_data(buf, p_bytes);
 }
 
-// A failed read gives 0 rather than whatever the buffer held.
+// A failed read gives 0, never the part of the value that did arrive.
 uint64_t StreamPeer::_get_unsigned(int p_bytes) {
 	uint8_t buf[8] = {};
-	get_data(buf, p_bytes);
+	if (get_data(buf, p_bytes) != OK) {
+		return 0;
+	}
 	uint64_t value = 0;
 	for (int i = 0; i < p_bytes; i++) {
 		int shift = big_endian ? (p_bytes - 1 - i) * 8 : i * 8;

@@ -1,5 +1,7 @@
 #include "core/object/class_db.h"
 
+#include "core/extension/native_extension.h"
+
 #include <mutex>
 #include <shared_mutex>
 
@@ -804,14 +806,70 @@ Variant ClassDB::class_get_default_property_value(const StringName &p_class, con
 	return var;
 }
 
+/* Native extension classes */
+
+void ClassDB::register_extension_class(ExtensionClassRecord *p_extension) {
+	GlobalLockGuard guard;
+	WriteLock lock(class_table_lock);
+
+	ERR_FAIL_COND_MSG(classes.has(p_extension->class_name), "Class already registered: " + String(p_extension->class_name));
+	ERR_FAIL_COND_MSG(!classes.has(p_extension->parent_class_name), "Parent class name for extension class not found: " + String(p_extension->parent_class_name));
+
+	ClassRecord *parent = classes.value_pointer(p_extension->parent_class_name);
+
+	ClassRecord &c = classes[p_extension->class_name];
+	c.api_type = p_extension->editor_class ? API_EDITOR_EXTENSION : API_EXTENSION;
+	c.native_extension = p_extension;
+	c.name = p_extension->class_name;
+	c.inherits = parent->name;
+	c.class_ptr = parent->class_ptr;
+	c.creation_func = parent->creation_func;
+	c.exposed = true;
+	c.parent_record = parent;
+}
+
+void ClassDB::bind_method_custom(const StringName &p_class, MethodBind *p_method) {
+	PendingBind pending(p_method);
+	WriteLock lock(class_table_lock);
+
+	ClassRecord *type = classes.value_pointer(p_class);
+	if (!type) {
+		ERR_FAIL_MSG("Couldn't bind custom method '" + String(p_method->get_name()) + "' for instance '" + String(p_class) + "'.");
+	}
+	if (type->method_map.has(p_method->get_name())) {
+		ERR_FAIL_MSG("Method already bound '" + String(p_class) + "::" + String(p_method->get_name()) + "'.");
+	}
+
+	type->method_order.push_back(p_method->get_name());
+	type->method_map[p_method->get_name()] = pending.release();
+}
+
+void ClassDB::unregister_extension_class(const StringName &p_class) {
+	WriteLock lock(class_table_lock);
+
+	ClassRecord *c = classes.value_pointer(p_class);
+	ERR_FAIL_COND(!classes.has(p_class));
+	for (auto &F : c->method_map) {
+		if (F.value) {
+			memdelete(F.value);
+		}
+	}
+	classes.erase(p_class);
+	// Defaults found for the old class must not answer for a class registered later under its name.
+	property_defaults.erase(p_class);
+	defaulted_classes.erase(p_class);
+}
+
 /* Instantiation */
 
 Object *ClassDB::instantiate(const StringName &p_class) {
 	ClassRecord *ti;
+	ExtensionClassRecord *extension = nullptr;
+	Object *(*creation_func)() = nullptr;
 	{
 		ReadLock lock(class_table_lock);
 		ti = classes.value_pointer(p_class);
-		if (!ti || ti->disabled || !ti->creation_func) {
+		if (!ti || ti->disabled || !ti->creation_func || (ti->native_extension && !ti->native_extension->create_instance)) {
 			const StringName *fallback = compatibility_classes.value_pointer(p_class);
 			if (fallback) {
 				ti = classes.value_pointer(*fallback);
@@ -820,15 +878,41 @@ Object *ClassDB::instantiate(const StringName &p_class) {
 		ERR_FAIL_COND_V_MSG(!ti, nullptr, "Cannot get class '" + String(p_class) + "'.");
 		ERR_FAIL_COND_V_MSG(ti->disabled, nullptr, "Class '" + String(p_class) + "' is disabled.");
 		ERR_FAIL_COND_V_MSG(!ti->creation_func, nullptr, "Class '" + String(p_class) + "' or its base class cannot be instantiated.");
+		if (ti->native_extension && ti->native_extension->create_instance) {
+			extension = ti->native_extension;
+		}
+		creation_func = ti->creation_func;
 	}
-	return ti->creation_func();
+	if (extension) {
+		return static_cast<Object *>(extension->create_instance(extension->class_userdata));
+	}
+	return creation_func();
+}
+
+void ClassDB::set_object_extension_instance(Object *p_object, const StringName &p_class, void *p_instance) {
+	ERR_FAIL_COND(!p_object);
+	ClassRecord *ti;
+	{
+		ReadLock lock(class_table_lock);
+		ti = classes.value_pointer(p_class);
+		if (!ti || ti->disabled || !ti->creation_func || (ti->native_extension && !ti->native_extension->create_instance)) {
+			const StringName *fallback = compatibility_classes.value_pointer(p_class);
+			if (fallback) {
+				ti = classes.value_pointer(*fallback);
+			}
+		}
+		ERR_FAIL_COND_MSG(!ti, "Cannot get class '" + String(p_class) + "'.");
+		ERR_FAIL_COND_MSG(ti->disabled, "Class '" + String(p_class) + "' is disabled.");
+		ERR_FAIL_COND_MSG(!ti->native_extension, "Class '" + String(p_class) + "' has no native extension.");
+	}
+	p_object->_set_extension(ti->native_extension, p_instance);
 }
 
 bool ClassDB::can_instantiate(const StringName &p_class) {
 	ReadLock lock(class_table_lock);
 	ClassRecord *ti = classes.value_pointer(p_class);
 	ERR_FAIL_COND_V_MSG(!ti, false, "Cannot get class '" + String(p_class) + "'.");
-	return !ti->disabled && ti->creation_func != nullptr;
+	return !ti->disabled && ti->creation_func != nullptr && (!ti->native_extension || ti->native_extension->create_instance);
 }
 
 bool ClassDB::is_virtual(const StringName &p_class) {

@@ -156,6 +156,13 @@ public:
 		}
 	}
 
+	// Native extension classes. register_extension_class enters the class below its parent with
+	// the parent's creation function; bind_method_custom takes ownership of the bind (a refused
+	// one is destroyed); unregister_extension_class removes the record and the binds it owns.
+	static void register_extension_class(ExtensionClassRecord *p_extension);
+	static void bind_method_custom(const StringName &p_class, MethodBind *p_method);
+	static void unregister_extension_class(const StringName &p_class);
+
 	// Null when the class is not registered. The record stays valid while the class is.
 	static ClassRecord *find_class_record(const StringName &p_class);
 
@@ -273,6 +280,9 @@ public:
 
 	// Instantiation.
 	static Object *instantiate(const StringName &p_class);
+	// Makes p_object an instance of the extension class p_class (or of its compatibility
+	// replacement) carrying the library's p_instance; refused with a report otherwise.
+	static void set_object_extension_instance(Object *p_object, const StringName &p_class, void *p_instance);
 	static bool can_instantiate(const StringName &p_class);
 	static bool is_virtual(const StringName &p_class);
 

@@ -1,5 +1,6 @@
 #include "core/object/object.h"
 
+#include "core/extension/native_extension.h"
 #include "core/string/translation_server.h"
 
 #include "core/object/class_db.h"
@@ -183,6 +184,12 @@ Object::~Object() {
 		script_instance = nullptr;
 	}
 
+	if (extension_class && extension_class->free_instance) {
+		extension_class->free_instance(extension_class->class_userdata, extension_instance);
+		extension_class = nullptr;
+		extension_instance = nullptr;
+	}
+
 	if (emitting) {
 		ERR_PRINT("Object " + to_string() + " was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.");
 	}
@@ -289,6 +296,10 @@ const StringName *Object::_get_class_name_ptr() const {
 	return &cached_class_name;
 }
 
+const StringName &Object::_get_extension_class_name() const {
+	return extension_class->class_name;
+}
+
 String Object::to_string() {
 	if (script_instance) {
 		bool valid = false;
@@ -296,6 +307,11 @@ String Object::to_string() {
 		if (valid) {
 			return text;
 		}
+	}
+	if (extension_class && extension_class->to_string) {
+		String text;
+		extension_class->to_string(extension_instance, &text);
+		return text;
 	}
 	return "[" + get_class() + ":" + itos(int64_t(instance_id)) + "]";
 }
@@ -306,6 +322,9 @@ void Object::notification(int p_notification, bool p_reversed) {
 	_class_notification(p_notification, p_reversed);
 	if (script_instance) {
 		script_instance->notification(p_notification);
+	}
+	if (extension_class && extension_class->notification) {
+		extension_class->notification(extension_instance, p_notification);
 	}
 }
 
@@ -383,6 +402,38 @@ void Object::set_instance_binding(void *p_token, void *p_binding, InstanceBindin
 	instance_binding_count = 1;
 }
 
+// Capacities grow through the powers of two: 1, 2, 4, ...
+static uint32_t binding_capacity(uint32_t p_count) {
+	uint32_t capacity = p_count ? 1 : 0;
+	while (capacity < p_count) {
+		capacity <<= 1;
+	}
+	return capacity;
+}
+
+void *Object::get_instance_binding(void *p_token, void *(*p_create)(void *p_token, Object *p_object), InstanceBinding::FreeCallback p_free, InstanceBinding::ReferenceCallback p_reference) {
+	MutexLock lock(instance_binding_lock);
+	for (uint32_t i = 0; i < instance_binding_count; i++) {
+		if (_instance_bindings[i].token == p_token) {
+			if (_instance_bindings[i].binding) {
+				return _instance_bindings[i].binding;
+			}
+			break;
+		}
+	}
+	const uint32_t count = instance_binding_count;
+	const uint32_t new_capacity = binding_capacity(count + 1);
+	if (count == 0 || new_capacity > binding_capacity(count)) {
+		InstanceBinding *grown = static_cast<InstanceBinding *>(Memory::realloc_static(_instance_bindings, sizeof(InstanceBinding) * new_capacity));
+		ERR_FAIL_NULL_V(grown, nullptr);
+		_instance_bindings = grown;
+	}
+	_instance_bindings[count] = { nullptr, p_token, p_free, p_reference };
+	_instance_bindings[count].binding = p_create ? p_create(p_token, this) : nullptr;
+	instance_binding_count = count + 1;
+	return _instance_bindings[count].binding;
+}
+
 // Dynamic properties.
 
 namespace {
@@ -399,6 +450,10 @@ _FORCE_INLINE_ void set_valid(bool *r_valid, bool p_valid) {
 
 void Object::set(const StringName &p_name, const Variant &p_value, bool *r_valid) {
 	if (script_instance && script_instance->set(p_name, p_value)) {
+		set_valid(r_valid, true);
+		return;
+	}
+	if (extension_class && extension_class->set && extension_class->set(extension_instance, const_cast<StringName *>(&p_name), const_cast<Variant *>(&p_value))) {
 		set_valid(r_valid, true);
 		return;
 	}
@@ -428,6 +483,10 @@ void Object::set(const StringName &p_name, const Variant &p_value, bool *r_valid
 Variant Object::get(const StringName &p_name, bool *r_valid) const {
 	Variant ret;
 	if (script_instance && script_instance->get(p_name, ret)) {
+		set_valid(r_valid, true);
+		return ret;
+	}
+	if (extension_class && extension_class->get && extension_class->get(extension_instance, const_cast<StringName *>(&p_name), &ret)) {
 		set_valid(r_valid, true);
 		return ret;
 	}
@@ -486,6 +545,22 @@ void Object::get_property_list(List<PropertyInfo> *p_list, bool p_reversed) cons
 	if (script_instance && p_reversed) {
 		p_list->push_back(PropertyInfo(Variant::NIL, "Script Variables", PROPERTY_HINT_NONE, String(), PROPERTY_USAGE_CATEGORY));
 		script_instance->get_property_list(p_list);
+	}
+	if (extension_class) {
+		for (const ExtensionClassRecord *record = extension_class; record; record = record->parent) {
+			p_list->push_back(PropertyInfo(Variant::NIL, record->class_name, PROPERTY_HINT_NONE, String(), PROPERTY_USAGE_CATEGORY));
+			ClassDB::get_property_list(record->class_name, p_list, true, this);
+		}
+		if (extension_class->get_property_list) {
+			uint32_t count = 0;
+			const QZNativePropertyInfo *list = extension_class->get_property_list(extension_instance, &count);
+			for (uint32_t i = 0; i < count; i++) {
+				p_list->push_back(property_info_from_native(list[i]));
+			}
+			if (extension_class->free_property_list) {
+				extension_class->free_property_list(extension_instance, list);
+			}
+		}
 	}
 	_get_class_property_list(p_list, p_reversed);
 	if (!is_class("Script")) {

@@ -309,6 +309,9 @@ public:
 	// The class name used by calls by name and class-database lookups; cached after
 	// post-initialisation so that it costs no virtual call.
 	_FORCE_INLINE_ const StringName &get_class_name() const {
+		if (unlikely(extension_class)) {
+			return _get_extension_class_name();
+		}
 		if (class_name_ptr) {
 			return *class_name_ptr;
 		}
@@ -340,6 +343,12 @@ public:
 	// Extension data; both null for classes that no native extension registered.
 	ExtensionClassRecord *get_extension_class() const { return extension_class; }
 	void *get_extension_instance() const { return extension_instance; }
+	const StringName &_get_extension_class_name() const;
+	// Set by the class database for objects that a library's creation callback builds.
+	void _set_extension(ExtensionClassRecord *p_class, void *p_instance) {
+		extension_class = p_class;
+		extension_instance = p_instance;
+	}
 
 	// Metadata: named values attached to this object, kept in insertion order.
 	void set_meta(const StringName &p_name, const Variant &p_value);
@@ -423,6 +432,9 @@ public:
 
 	// Instance bindings; reported when bindings already exist.
 	void set_instance_binding(void *p_token, void *p_binding, InstanceBinding::FreeCallback p_free, InstanceBinding::ReferenceCallback p_reference);
+	// The binding under p_token, made by p_create (under the binding lock, which it must not
+	// take again) when there is none yet; a null answer of p_create is retried next time.
+	void *get_instance_binding(void *p_token, void *(*p_create)(void *p_token, Object *p_object), InstanceBinding::FreeCallback p_free, InstanceBinding::ReferenceCallback p_reference);
 
 	Object();
 	virtual ~Object();

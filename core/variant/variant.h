@@ -220,6 +220,8 @@ public:
 	static String get_type_name(Type p_type);
 	// Whether a value of type p_from may stand for a parameter of type p_to.
 	static bool can_convert_strict(Type p_from, Type p_to);
+	// The loose test: also numbers from text and text from anything but an object.
+	static bool can_convert(Type p_from, Type p_to);
 
 	void copy_from(const Variant &p_other);
 	// Releases the payload and leaves NIL.

@@ -436,6 +436,18 @@ void bind_static(const char *p_name, const Vector<String> &p_argnames = Vector<S
 	register_builtin_method<BuiltinBind::Bind<B, BuiltinBind::Static<B, F, decltype(F)>>>(p_name, p_argnames, p_def_args);
 }
 
+// A static method of a type whose methods are all declared const (the math types): the flag
+// enters the signature hash, so it must match what those types publish.
+template <typename B, auto F>
+void bind_static_const(const char *p_name, const Vector<String> &p_argnames = Vector<String>(), const Vector<Variant> &p_def_args = Vector<Variant>()) {
+	using T = BuiltinBind::Bind<B, BuiltinBind::Static<B, F, decltype(F)>>;
+	StringName name = StringName(p_name);
+	ERR_FAIL_COND(builtin_method_info[T::get_base_type()].has(name));
+	BuiltinMethodDescriptor descriptor = T::descriptor();
+	descriptor.is_const = true;
+	register_builtin_method(T::get_base_type(), name, p_argnames, p_def_args, descriptor);
+}
+
 template <typename B, auto F, Variant::Type... LEADING>
 void bind_vararg(const char *p_name, const Vector<String> &p_argnames = Vector<String>()) {
 	register_builtin_method<BuiltinBind::VarargBindShape<B, BuiltinBind::Vararg<B, F, decltype(F), LEADING...>>>(p_name, p_argnames, Vector<Variant>());

@@ -77,9 +77,9 @@ void register_basis() {
 	bind_method<T, &T::slerp>("slerp", sarray("to", "weight"));
 	bind_method<T, &T::is_equal_approx>("is_equal_approx", sarray("b"));
 	bind_method<T, &T::get_rotation_quaternion>("get_rotation_quaternion");
-	bind_static<T, &T::looking_at>("looking_at", sarray("target", "up"), varray(Vector3(0, 1, 0)));
-	bind_static<T, &T::from_scale>("from_scale", sarray("scale"));
-	bind_static<T, basis_from_euler>("from_euler", sarray("euler", "order"), varray(int(EULER_ORDER_YXZ)));
+	bind_static_const<T, &T::looking_at>("looking_at", sarray("target", "up"), varray(Vector3(0, 1, 0)));
+	bind_static_const<T, &T::from_scale>("from_scale", sarray("scale"));
+	bind_static_const<T, basis_from_euler>("from_euler", sarray("euler", "order"), varray(int(EULER_ORDER_YXZ)));
 }
 
 void register_aabb() {

@@ -76,7 +76,7 @@ void register_vector2_methods() {
 	bind_method<Vector2, &Vector2::sign>("sign");
 	bind_method<Vector2, &Vector2::clamp>("clamp", sarray("min", "max"));
 	bind_method<Vector2, &Vector2::snapped>("snapped", sarray("step"));
-	bind_static<Vector2, &Vector2::from_angle>("from_angle", sarray("angle"));
+	bind_static_const<Vector2, &Vector2::from_angle>("from_angle", sarray("angle"));
 }
 
 void register_vector2i_methods() {
@@ -161,7 +161,7 @@ void register_vector3_methods() {
 	bind_method<Vector3, &Vector3::reflect>("reflect", sarray("n"));
 	bind_method<Vector3, &Vector3::sign>("sign");
 	bind_method<Vector3, &Vector3::octahedron_encode>("octahedron_encode");
-	bind_static<Vector3, &Vector3::octahedron_decode>("octahedron_decode", sarray("uv"));
+	bind_static_const<Vector3, &Vector3::octahedron_decode>("octahedron_decode", sarray("uv"));
 }
 
 void register_vector3i_methods() {
@@ -225,18 +225,18 @@ void register_color_methods() {
 	bind_method<Color, &Color::srgb_to_linear>("srgb_to_linear");
 	bind_method<Color, &Color::linear_to_srgb>("linear_to_srgb");
 	bind_method<Color, &Color::is_equal_approx>("is_equal_approx", sarray("to"));
-	bind_static<Color, &Color::hex>("hex", sarray("hex"));
-	bind_static<Color, &Color::hex64>("hex64", sarray("hex"));
-	bind_static<Color, &Color::html>("html", sarray("rgba"));
-	bind_static<Color, &Color::html_is_valid>("html_is_valid", sarray("color"));
-	bind_static<Color, &Color::find_named_color>("find_named_color", sarray("name"));
-	bind_static<Color, &Color::get_named_color_count>("get_named_color_count");
-	bind_static<Color, &Color::get_named_color_name>("get_named_color_name", sarray("idx"));
-	bind_static<Color, &Color::get_named_color>("get_named_color", sarray("idx"));
-	bind_static<Color, &Color::from_string>("from_string", sarray("str", "default"));
-	bind_static<Color, &Color::from_hsv>("from_hsv", sarray("h", "s", "v", "alpha"), varray(1.0));
-	bind_static<Color, &Color::from_ok_hsl>("from_ok_hsl", sarray("h", "s", "l", "alpha"), varray(1.0));
-	bind_static<Color, &Color::from_rgbe9995>("from_rgbe9995", sarray("rgbe"));
+	bind_static_const<Color, &Color::hex>("hex", sarray("hex"));
+	bind_static_const<Color, &Color::hex64>("hex64", sarray("hex"));
+	bind_static_const<Color, &Color::html>("html", sarray("rgba"));
+	bind_static_const<Color, &Color::html_is_valid>("html_is_valid", sarray("color"));
+	bind_static_const<Color, &Color::find_named_color>("find_named_color", sarray("name"));
+	bind_static_const<Color, &Color::get_named_color_count>("get_named_color_count");
+	bind_static_const<Color, &Color::get_named_color_name>("get_named_color_name", sarray("idx"));
+	bind_static_const<Color, &Color::get_named_color>("get_named_color", sarray("idx"));
+	bind_static_const<Color, &Color::from_string>("from_string", sarray("str", "default"));
+	bind_static_const<Color, &Color::from_hsv>("from_hsv", sarray("h", "s", "v", "alpha"), varray(1.0));
+	bind_static_const<Color, &Color::from_ok_hsl>("from_ok_hsl", sarray("h", "s", "l", "alpha"), varray(1.0));
+	bind_static_const<Color, &Color::from_rgbe9995>("from_rgbe9995", sarray("rgbe"));
 }
 
 } // namespace

@@ -671,3 +671,20 @@ bool Variant::can_convert_strict(Type p_from, Type p_to) {
 	}
 	return false;
 }
+
+bool Variant::can_convert(Type p_from, Type p_to) {
+	if (p_from == p_to || p_to == NIL || (p_from == NIL && p_to == OBJECT)) {
+		return true;
+	}
+	if (p_from == NIL || uint32_t(p_from) >= VARIANT_MAX || uint32_t(p_to) >= VARIANT_MAX) {
+		return false;
+	}
+	if (p_to == STRING) {
+		return p_from != OBJECT;
+	}
+	if ((p_to == BOOL || p_to == INT || p_to == FLOAT) && p_from == STRING) {
+		return true;
+	}
+	// Beyond these, the loose lists are the strict ones.
+	return can_convert_strict(p_from, p_to);
+}

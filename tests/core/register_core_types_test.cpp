@@ -102,7 +102,7 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 
 TEST_F(CoreTypesTest, SingletonsInOrder) {
 	const char *names[] = { "ProjectSettings", "Geometry2D", "Geometry3D", "ResourceLoader", "ResourceSaver", "OS", "Engine",
-		"ClassDB", "Marshalls", "TranslationServer", "Input", "InputMap", "EngineDebugger", "Time", "ResourceUID" };
+		"ClassDB", "Marshalls", "TranslationServer", "Input", "InputMap", "EngineDebugger", "Time", "NativeExtensionManager", "ResourceUID" };
 	List<Engine::Singleton> singletons;
 	engine->get_singletons(&singletons);
 	ASSERT_EQ(singletons.size(), int(std::size(names)));

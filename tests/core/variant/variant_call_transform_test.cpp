@@ -73,9 +73,9 @@ TEST_F(TransformMethodTest, BasisSignatures) {
 		"slerp(to: Basis, weight: float) -> Basis const",
 		"is_equal_approx(b: Basis) -> bool const",
 		"get_rotation_quaternion() -> Quaternion const",
-		"looking_at(target: Vector3, up: Vector3 = (0, 1, 0)) -> Basis static",
-		"from_scale(scale: Vector3) -> Basis static",
-		"from_euler(euler: Vector3, order: int = 2) -> Basis static",
+		"looking_at(target: Vector3, up: Vector3 = (0, 1, 0)) -> Basis const static",
+		"from_scale(scale: Vector3) -> Basis const static",
+		"from_euler(euler: Vector3, order: int = 2) -> Basis const static",
 	};
 	EXPECT_EQ(method_signatures(Basis()), expected);
 }
