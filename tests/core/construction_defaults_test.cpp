@@ -1,6 +1,9 @@
 #include "core/core_bind.h"
+#include "core/extension/native_extension.h"
 #include "core/input/shortcut.h"
 #include "core/io/config_file.h"
+#include "core/io/missing_resource.h"
+#include "core/io/packed_data_container.h"
 #include "core/io/packet_peer.h"
 #include "core/io/xml_parser.h"
 #include "core/math/random_number_generator.h"
@@ -65,7 +68,7 @@ TEST_F(ConstructionDefaultsTest, StoredPropertiesOfNewObjects) {
 		"InputEventKey", "InputEventMouseButton", "InputEventMouseMotion", "InputEventScreenTouch", "InputEventScreenDrag",
 		"InputEventJoypadButton", "InputEventJoypadMotion", "InputEventAction", "InputEventMagnifyGesture",
 		"InputEventPanGesture", "InputEventMIDI", "InputEventShortcut", "StreamPeerExtension", "StreamPeerBuffer",
-		"PacketPeerExtension", "PacketPeerStream" };
+		"PacketPeerExtension", "PacketPeerStream", "PackedDataContainer", "NativeExtension" };
 	for (const char *name : classes) {
 		SCOPED_TRACE(name);
 		ASSERT_TRUE(ClassDB::can_instantiate(name));
@@ -156,6 +159,16 @@ TEST_F(ConstructionDefaultsTest, StateBesidesProperties) {
 	EXPECT_EQ(xml->get_node_type(), XMLParser::NODE_NONE);
 	EXPECT_EQ(xml->get_node_offset(), 0u);
 	EXPECT_EQ(xml->get_current_line(), 0);
+
+	// A placeholder class gives the class database no defaults; its own state is checked here.
+	Ref<MissingResource> missing = memnew(MissingResource);
+	EXPECT_TRUE(missing->get_original_class().is_empty());
+	EXPECT_FALSE(missing->is_recording_properties());
+
+	Ref<NativeExtension> extension = memnew(NativeExtension);
+	EXPECT_FALSE(extension->is_library_open());
+	Ref<PackedDataContainer> container = memnew(PackedDataContainer);
+	EXPECT_EQ(container->size(), 0);
 
 	Ref<Shortcut> one = memnew(Shortcut);
 	Ref<Shortcut> two = memnew(Shortcut);
