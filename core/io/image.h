@@ -25,6 +25,8 @@ typedef void (*ImageDecompressFunc)(Image *p_image);
 typedef Ref<Image> (*ImageLosslessUnpackFunc)(const Vector<uint8_t> &p_data);
 typedef Error (*SavePNGFunc)(const String &p_path, const Ref<Image> &p_img);
 typedef Vector<uint8_t> (*SavePNGBufferFunc)(const Ref<Image> &p_img);
+typedef Error (*SaveJPGFunc)(const String &p_path, const Ref<Image> &p_img, float p_quality);
+typedef Vector<uint8_t> (*SaveJPGBufferFunc)(const Ref<Image> &p_img, float p_quality);
 typedef Error (*SaveWebPFunc)(const String &p_path, const Ref<Image> &p_img, const bool p_lossy, const float p_quality);
 typedef Vector<uint8_t> (*SaveWebPBufferFunc)(const Ref<Image> &p_img, const bool p_lossy, const float p_quality);
 
@@ -135,6 +137,9 @@ public:
 	static ImageLosslessUnpackFunc _png_lossless_unpack_func;
 	static SavePNGFunc _png_file_save_func;
 	static SavePNGBufferFunc _png_buffer_save_func;
+	// JPEG encoders installed by the JPEG module.
+	static SaveJPGFunc save_jpg_hook;
+	static SaveJPGBufferFunc save_jpg_to_buffer_hook;
 
 	// Compressor and decompressor hooks; nothing in this build installs them.
 	static ImageCompressFunc _image_compress_bc_func;
@@ -166,6 +171,9 @@ private:
 	static void _replicate_first_pixel(uint8_t *p_run, int p_pixel_size, int p_count);
 
 	void _resize_level(Image &r_dst, int p_interpolation) const;
+
+	// The callers keep p_x and p_y between 0 and the size limits.
+	void crop_from_point(int p_x, int p_y, int p_width, int p_height);
 
 protected:
 	static void _bind_methods();
@@ -212,6 +220,11 @@ public:
 	Ref<Image> rgbe_to_srgb();
 	void convert_ra_rgba8_to_rg();
 	void clear_mipmaps();
+	// Keeps the top-left part, or pads with zero bytes at the right and bottom; the mipmap chain,
+	// if any, is rebuilt from the new first level.
+	void crop(int p_width, int p_height);
+	// A new image of the rectangle's size and this format; level 0 only is copied.
+	Ref<Image> get_rect(const Rect2 &p_area) const;
 	// RGBA8 only: gives nearly transparent pixels the colour of the nearest opaque enough one.
 	void fix_alpha_edges();
 	// RGBA8 only: colour × alpha ÷ 256.
@@ -275,6 +288,15 @@ public:
 
 	// Files.
 	static Ref<Image> load_from_file(const String &p_path);
+	Error load(const String &p_path);
+	// Without the encoder's hook these give ERR_UNAVAILABLE or an empty array, silently. This
+	// build has no OpenEXR writer.
+	Error save_png(const String &p_path) const;
+	Vector<uint8_t> save_png_to_buffer() const;
+	Error save_jpg(const String &p_path, float p_quality = 0.75) const;
+	Vector<uint8_t> save_jpg_to_buffer(float p_quality = 0.75) const;
+	Error save_exr(const String &p_path, bool p_grayscale = false) const;
+	Vector<uint8_t> save_exr_to_buffer(bool p_grayscale = false) const;
 	Error save_webp(const String &p_path, const bool p_lossy = false, const float p_quality = 0.75f) const;
 	Vector<uint8_t> save_webp_to_buffer(const bool p_lossy = false, const float p_quality = 0.75f) const;
 

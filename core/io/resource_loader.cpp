@@ -3,6 +3,7 @@
 #include "core/config/project_settings.h"
 #include "core/io/file_access.h"
 #include "core/io/resource_copy.h"
+#include "core/io/resource_importer.h"
 #include "core/io/resource_uid.h"
 #include "core/object/script_language.h"
 #include "core/os/os.h"
@@ -280,7 +281,9 @@ Ref<Resource> ResourceLoader::load(const String &p_path, const String &p_type_hi
 	if (p_cache_mode == ResourceFormatLoader::CACHE_MODE_IGNORE) {
 		bool xl_remapped = false;
 		const String path = _path_remap(local_path, &xl_remapped);
-		ERR_FAIL_COND_V_MSG(path.is_empty(), Ref<Resource>(), "Remapping '" + local_path + "' failed.");
+		if (path.is_empty()) {
+			ERR_FAIL_V_MSG(Ref<Resource>(), "Remapping '" + local_path + "' failed.");
+		}
 		print_verbose("Loading resource: " + path);
 		float progress = 0.0f;
 		Ref<Resource> res = _load(path, local_path, p_type_hint, p_cache_mode, r_error, false, &progress);
@@ -828,6 +831,14 @@ void ResourceLoader::load_path_remaps() {
 
 void ResourceLoader::clear_path_remaps() {
 	path_remaps.clear();
+}
+
+String ResourceLoader::imported_resource_path(const String &p_path) {
+	ResourceFormatImporter *importer = ResourceFormatImporter::get_singleton();
+	if (importer && importer->recognize_path(p_path)) {
+		return importer->get_internal_resource_path(p_path);
+	}
+	return p_path;
 }
 
 void ResourceLoader::reload_remapped_resources() {

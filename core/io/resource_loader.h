@@ -170,6 +170,9 @@ public:
 	static void load_path_remaps();
 	static void clear_path_remaps();
 	static void reload_remapped_resources();
+	// The resource that the import step made for a source asset; the path itself when it has no
+	// import file, and the empty path when its import file cannot be read.
+	static String imported_resource_path(const String &p_path);
 
 	// A dependency that cannot be loaded fails the whole load while this is on (the default).
 	static void set_abort_on_missing_resources(bool p_abort) { abort_on_missing_resources = p_abort; }

@@ -1,10 +1,12 @@
 #include "drivers/png/image_loader_png.h"
 
 #include "drivers/png/png_driver_common.h"
+#include "drivers/png/resource_saver_png.h"
 
 #include <cstring>
 
 static ImageLoaderPNG *png_loader = nullptr;
+static Ref<ResourceSaverPNG> png_saver;
 
 Error ImageLoaderPNG::load_image(Ref<Image> p_image, Ref<FileAccess> p_file, bool p_force_linear, float p_scale) {
 	const uint64_t buffer_size = p_file->get_length();
@@ -78,12 +80,17 @@ void install_png_codec() {
 	png_loader = memnew(ImageLoaderPNG);
 	Image::_png_mem_loader_func = ImageLoaderPNG::load_mem_png;
 	Image::_png_lossless_unpack_func = ImageLoaderPNG::lossless_unpack_png;
+	ImageLoader::register_image_format_loader(png_loader);
+
+	png_saver.instantiate();
 	Image::_png_file_save_func = ImageLoaderPNG::save_image;
 	Image::_png_buffer_save_func = ImageLoaderPNG::save_image_to_buffer;
-	ImageLoader::register_image_format_loader(png_loader);
+	ResourceSaver::add_resource_format_saver(png_saver);
 }
 
 void remove_png_codec() {
 	memdelete(png_loader);
 	png_loader = nullptr;
+	ResourceSaver::remove_resource_format_saver(png_saver);
+	png_saver.unref();
 }

@@ -17,7 +17,8 @@ public:
 	static Vector<uint8_t> save_image_to_buffer(const Ref<Image> &p_img);
 };
 
-// Start-up and shut-down of the codec: the loader in the registry and the hooks of Image.
+// Start-up and shut-down of the codec: the loader and the saver in their registries and the
+// hooks of Image.
 // remove_png_codec frees the loader, so the registry must have been cleared before it runs.
 void install_png_codec();
 void remove_png_codec();

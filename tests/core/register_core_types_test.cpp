@@ -18,6 +18,7 @@
 #include "core/variant/variant_utility.h"
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
+#include "tests/core/core_env.h"
 #include "tests/test_utils.h"
 
 #include <gtest/gtest.h>
@@ -28,39 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The engine singleton first, then the core, then the engine's own singletons that the
-// registration publishes; the reverse at the end. The core comes up once per process, as at
-// start-up, so the whole suite shares one registration; teardowns that must be watched run
-// in a child process. The binary's other tests keep the interned-name table configured for
-// the whole run, so it is handed over to the registration and taken back afterwards.
-Engine *engine = nullptr;
-
-void start_core() {
-	StringName::cleanup();
-	for (int i = 0; i < FileAccess::ACCESS_MAX; i++) {
-		FileAccess::make_default<FileAccessUnix>(FileAccess::AccessType(i));
-		DirAccess::make_default<DirAccessUnix>(DirAccess::AccessType(i));
-	}
-	engine = memnew(Engine);
-	core_types_register();
-	memnew(ProjectSettings);
-	memnew(TranslationServer);
-	memnew(InputMap);
-	memnew(Input);
-	core_singletons_register();
-}
-
-void stop_core() {
-	memdelete(Input::get_singleton());
-	memdelete(InputMap::get_singleton());
-	memdelete(TranslationServer::get_singleton());
-	memdelete(ProjectSettings::get_singleton());
-	memdelete(Time::get_singleton());
-	memdelete(engine);
-	engine = nullptr;
-	core_types_cleanup();
-}
 
 class CoreTypesTest : public testing::Test {
 protected:

@@ -128,6 +128,7 @@ TEST_F(ImageLoaderTest, ImageResourceFiles) {
 	EXPECT_TRUE(res_loader->handles_type("Image"));
 	EXPECT_EQ(res_loader->get_resource_type("x/a.IMAGE"), "Image");
 	EXPECT_EQ(res_loader->get_resource_type("x/a.png"), "");
+	EXPECT_EQ(res_loader->get_resource_type("res://a.image/b"), "");
 
 	write_raw("a.image", resource_file("TINY", std::string("\x01\x02\x05\x06", 4)));
 	Error err = FAILED;

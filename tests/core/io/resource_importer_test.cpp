@@ -1,5 +1,7 @@
 #include "core/io/resource_importer.h"
 
+#include "core/io/image_loader.h"
+
 #include "core/os/os.h"
 
 #include "tests/core/io/resource_files_env.h"
@@ -142,6 +144,49 @@ TEST_F(ResourceImporterTest, SyntaxErrorReport) {
 	EXPECT_EQ(capture.reports[0].message, "");
 	// The valid flag is still set after a syntax error.
 	EXPECT_TRUE(importer->is_import_valid("res://bad.png"));
+}
+
+// Reads one luminance pixel from a one-byte file.
+class OneByteLoader : public ImageFormatLoader {
+public:
+	Error load_image(Ref<Image> p_image, Ref<FileAccess> p_file, bool, float) override {
+		Vector<uint8_t> data;
+		data.push_back(p_file->get_8());
+		p_image->create(1, 1, false, Image::FORMAT_L8, data);
+		return OK;
+	}
+	void get_recognized_extensions(List<String> *p_extensions) const override { p_extensions->push_back("one"); }
+};
+
+// An imported source read directly as an image file still loads, with a warning that exported
+// projects will not have the file.
+TEST_F(ResourceImporterTest, ImageFileBehindAnImport) {
+	OneByteLoader one;
+	ImageLoader::register_image_format_loader(&one);
+	write_raw("pixel.one", "\x2a");
+	write_raw("pixel.one.import", "[remap]\ntype=\"Image\"\npath=\"res://pixel.image\"\n");
+	Ref<Image> img;
+	img.instantiate();
+	ReportCapture capture;
+	EXPECT_EQ(img->load("res://pixel.one"), OK);
+	EXPECT_EQ(img->get_data()[0], 0x2a);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].function, "load");
+	EXPECT_EQ(capture.reports[0].type, ERR_REPORT_WARNING);
+	EXPECT_EQ(capture.reports[0].error, "Loaded resource as image file, this will not work on export: 'res://pixel.one'. Instead, import the image file as an Image resource and load it normally as a resource.");
+	ImageLoader::clear_image_format_loaders();
+}
+
+// The loader's import step reaches the imported resource through the registered import-file loader.
+TEST_F(ResourceImporterTest, ImportedResourcePath) {
+	ResourceFormatImporter::set_singleton(importer.ptr());
+	write_raw("icon.png.import", "[remap]\ntype=\"TreeRes\"\npath=\"res://imported.res\"\n");
+	write_raw("broken.png.import", "[remap]\npath=\"res://a.res\"\n[deps]\n");
+	EXPECT_EQ(to_std(ResourceLoader::imported_resource_path("res://icon.png")), "res://imported.res");
+	EXPECT_EQ(to_std(ResourceLoader::imported_resource_path("res://plain.png")), "res://plain.png");
+	EXPECT_EQ(to_std(ResourceLoader::imported_resource_path("res://broken.png")), "");
+	ResourceFormatImporter::set_singleton(nullptr);
+	EXPECT_EQ(to_std(ResourceLoader::imported_resource_path("res://icon.png")), "res://icon.png");
 }
 
 } // namespace

@@ -197,6 +197,22 @@ TEST_F(ResourceLoaderTest, RemapFiles) {
 	EXPECT_EQ(u8(ResourceLoader::path_remap("res://e.probe")), "res://e.probe");
 	ASSERT_EQ(capture.count(), 1u);
 	EXPECT_EQ(capture.reports[0].error.rfind("Parse error: res://e.probe.remap:", 0), 0u) << capture.reports[0].error;
+
+	// A remap to the empty path: refused at once when the cache is ignored, otherwise no loader
+	// is found for it and the task ends without an error of its own.
+	write_raw("g.probe.remap", "[remap]\npath=\"\"\n");
+	capture.clear();
+	Error err = OK;
+	EXPECT_TRUE(ResourceLoader::load("res://g.probe", "", ResourceFormatLoader::CACHE_MODE_IGNORE, &err).is_null());
+	EXPECT_EQ(err, ERR_CANT_OPEN);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].error, "Method/function failed. Returning: Ref<Resource>()");
+	EXPECT_EQ(capture.reports[0].message, "Remapping 'res://g.probe' failed.");
+	capture.clear();
+	EXPECT_TRUE(ResourceLoader::load("res://g.probe", "", ResourceFormatLoader::CACHE_MODE_REUSE, &err).is_null());
+	EXPECT_EQ(err, OK);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "No loader found for resource: .");
 }
 
 TEST_F(ResourceLoaderTest, ThreadedLoads) {

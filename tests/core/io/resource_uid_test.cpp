@@ -131,3 +131,34 @@ TEST_F(ResourceUIDTest, CacheFile) {
 	EXPECT_EQ(uids->load_from_file(spath("huge.bin")), ERR_FILE_CORRUPT);
 	EXPECT_EQ(uids->load_from_file(spath("absent.bin")), ERR_CANT_OPEN);
 }
+
+// The registry is out of date with its cache file exactly when an entry was added or a path
+// really changed.
+TEST_F(ResourceUIDTest, ChangedFlag) {
+	std::string bytes("\2\0\0\0", 4);
+	bytes += std::string("\x22\0\0\0\0\0\0\0", 8) + std::string("\x0b\0\0\0", 4) + "res://a.res";
+	bytes += std::string("\x07\0\0\0\0\0\0\0", 8) + std::string("\0\0\0\0", 4);
+	write_raw("uid_cache.bin", bytes);
+	ASSERT_EQ(uids->load_from_file(spath("uid_cache.bin")), OK);
+	EXPECT_FALSE(uids->has_changed());
+
+	uids->set_id(34, "res://a.res");
+	uids->set_id(7, "");
+	EXPECT_FALSE(uids->has_changed());
+	{
+		ReportCapture capture;
+		uids->add_id(34, "res://b.res");
+		uids->set_id(8, "res://c.res");
+		EXPECT_EQ(capture.count(), 2u);
+	}
+	EXPECT_FALSE(uids->has_changed());
+	EXPECT_FALSE(uids->has_id(8));
+
+	uids->set_id(34, "");
+	EXPECT_TRUE(uids->has_changed());
+	EXPECT_EQ(u8(uids->get_id_path(34)), "");
+
+	ASSERT_EQ(uids->load_from_file(spath("uid_cache.bin")), OK);
+	uids->add_id(40, "res://new.res");
+	EXPECT_TRUE(uids->has_changed());
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -257,6 +258,21 @@ TEST_F(ClassDBTest, RegistrationKinds) {
 	EXPECT_TRUE(ClassDB::is_class_exposed("CdbFactoryMade"));
 	EXPECT_FALSE(ClassDB::is_virtual("CdbFactoryMade"));
 	memdelete(object);
+}
+
+// A class initialised once keeps its flag when the table is emptied, so registering it again
+// finds no record: the registration reports and stores nothing.
+TEST_F(ClassDBTest, RegistrationWithoutRecord) {
+	EXPECT_EXIT(
+			{
+				ReportCapture capture;
+				ClassDB::cleanup();
+				ClassDB::register_abstract_class<CdbAbstract>();
+				const bool reported = capture.count() == 1 && capture.reports[0].function == "register_abstract_class" &&
+									  capture.reports[0].file == "core/object/class_db.cpp" && capture.reports[0].error == "Condition \"!t\" is true.";
+				std::_Exit(reported && !ClassDB::class_exists("CdbAbstract") ? 0 : 1);
+			},
+			testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ClassDBTest, FirstInstanceEntersItsClassChain) {

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class SetGetTest : public testing::Test {
@@ -150,6 +152,45 @@ TEST_F(SetGetTest, MemberTableAndLookups) {
 	Variant v2 = Vector2();
 	VariantSetGet::get_member_validated_setter(Variant::VECTOR2, "y")(&v2, &value);
 	EXPECT_EQ(v2, Variant(Vector2(0, 9.5)));
+}
+
+// Each type's members in registration order, with the type every one of them holds.
+TEST_F(SetGetTest, MembersInRegistrationOrder) {
+	struct TypeMembers {
+		Variant::Type type;
+		std::vector<const char *> names;
+		std::vector<Variant::Type> types;
+	};
+	const Variant::Type F = Variant::FLOAT, I = Variant::INT, V2 = Variant::VECTOR2, V3 = Variant::VECTOR3;
+	const TypeMembers table[] = {
+		{ Variant::VECTOR2, { "x", "y" }, { F, F } },
+		{ Variant::VECTOR2I, { "x", "y" }, { I, I } },
+		{ Variant::VECTOR3, { "x", "y", "z" }, { F, F, F } },
+		{ Variant::VECTOR3I, { "x", "y", "z" }, { I, I, I } },
+		{ Variant::RECT2, { "position", "size", "end" }, { V2, V2, V2 } },
+		{ Variant::RECT2I, { "position", "size", "end" }, { Variant::VECTOR2I, Variant::VECTOR2I, Variant::VECTOR2I } },
+		{ Variant::AABB, { "position", "size", "end" }, { V3, V3, V3 } },
+		{ Variant::TRANSFORM2D, { "x", "y", "origin" }, { V2, V2, V2 } },
+		{ Variant::PLANE, { "x", "y", "z", "d", "normal" }, { F, F, F, F, V3 } },
+		{ Variant::QUATERNION, { "x", "y", "z", "w" }, { F, F, F, F } },
+		{ Variant::BASIS, { "x", "y", "z" }, { V3, V3, V3 } },
+		{ Variant::TRANSFORM3D, { "basis", "origin" }, { Variant::BASIS, V3 } },
+		{ Variant::COLOR, { "r", "g", "b", "a", "r8", "g8", "b8", "a8", "h", "s", "v" }, { F, F, F, F, I, I, I, I, F, F, F } },
+	};
+	for (const TypeMembers &entry : table) {
+		SCOPED_TRACE(Variant::get_type_name(entry.type).utf8().get_data());
+		const Vector<StringName> members = VariantSetGet::get_member_list(entry.type);
+		ASSERT_EQ(members.size(), int(entry.names.size()));
+		for (int i = 0; i < members.size(); i++) {
+			EXPECT_EQ(String(members[i]), entry.names[i]);
+			EXPECT_EQ(VariantSetGet::get_member_type(entry.type, members[i]), entry.types[i]);
+		}
+	}
+	// The raw form of a 32-bit member is a sign-extended 64-bit integer.
+	Vector2i raw(-5, 7);
+	int64_t x = 0;
+	VariantSetGet::get_member_ptr_getter(Variant::VECTOR2I, "x")(&raw, &x);
+	EXPECT_EQ(x, -5);
 }
 
 TEST_F(SetGetTest, NamedAccessOnDictionariesAndObjects) {
