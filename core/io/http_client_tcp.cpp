@@ -415,33 +415,44 @@ Error HTTPClientTCP::_poll_request() {
 	response_headers.clear();
 	response_num = RESPONSE_OK;
 
-	// HTTP/1.1 connections persist unless the response says otherwise.
-	bool keep_alive = true;
+	// The first line must be a status line: "HTTP/<major>.<minor> <three digits>" and a reason.
+	const String status_line = responses.size() ? responses[0].strip_edges() : String();
+	if (!_is_status_line(status_line)) {
+		close();
+		status = STATUS_CONNECTION_ERROR;
+		ERR_FAIL_V_MSG(ERR_CONNECTION_ERROR, "HTTP Invalid status line!!");
+	}
+	response_num = int(status_line.substr(9, 3).to_int());
 
-	for (int i = 0; i < responses.size(); i++) {
+	for (int i = 1; i < responses.size(); i++) {
 		String header = responses[i].strip_edges();
-		String s = header.to_lower();
-		if (s.length() == 0) {
+		if (header.length() == 0) {
 			continue;
 		}
-		if (s.begins_with("content-length:")) {
-			body_size = s.substr(s.find(":") + 1, s.length()).strip_edges().to_int();
+		response_headers.push_back(header);
+		const int colon = header.find(":");
+		if (colon < 0) {
+			continue;
+		}
+		// Field names and the tokens below are case-insensitive; white space around the value is optional.
+		const String name = header.substr(0, colon).strip_edges().to_lower();
+		const String value = header.substr(colon + 1, header.length()).strip_edges().to_lower();
+		if (name == "content-length") {
+			body_size = value.to_int();
 			body_left = body_size;
-		} else if (s.begins_with("transfer-encoding:")) {
-			String encoding = header.substr(header.find(":") + 1, header.length()).strip_edges();
-			if (encoding == "chunked") {
-				chunked = true;
-			}
-		} else if (s.begins_with("connection: close")) {
-			keep_alive = false;
+		} else if (name == "transfer-encoding") {
+			// With several codings, chunked is the last one applied.
+			chunked = value.get_slicec(',', value.get_slice_count(",") - 1).strip_edges() == "chunked";
 		}
+	}
 
-		if (i == 0 && responses[i].begins_with("HTTP")) {
-			String num = responses[i].get_slicec(' ', 1);
-			response_num = int(num.to_int());
-		} else {
-			response_headers.push_back(header);
-		}
+	// An interim response is followed by the real one on the same connection.
+	if (response_num >= 100 && response_num < 200) {
+		response_headers.clear();
+		body_size = -1;
+		body_left = 0;
+		chunked = false;
+		return OK;
 	}
 
 	// A length below zero is not a length: the response cannot be read safely.
@@ -458,15 +469,26 @@ Error HTTPClientTCP::_poll_request() {
 		chunked = false;
 	}
 
+	// 204 and 304 never carry a body; any other response without a length or chunking ends
+	// where the server closes the connection.
 	if (body_size != -1 || chunked) {
 		status = STATUS_BODY;
-	} else if (!keep_alive) {
+	} else if (response_num == RESPONSE_NO_CONTENT || response_num == RESPONSE_NOT_MODIFIED) {
+		status = STATUS_CONNECTED;
+	} else {
 		read_until_eof = true;
 		status = STATUS_BODY;
-	} else {
-		status = STATUS_CONNECTED;
 	}
 	return OK;
+}
+
+bool HTTPClientTCP::_is_status_line(const String &p_line) {
+	if (p_line.length() < 12 || !p_line.begins_with("HTTP/")) {
+		return false;
+	}
+	const auto digit = [&](int p_i) { return p_line[p_i] >= '0' && p_line[p_i] <= '9'; };
+	return digit(5) && p_line[6] == '.' && digit(7) && p_line[8] == ' ' && digit(9) && digit(10) && digit(11) &&
+			(p_line.length() == 12 || p_line[12] == ' ');
 }
 
 Error HTTPClientTCP::poll() {

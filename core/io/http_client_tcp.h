@@ -49,6 +49,7 @@ private:
 	Error _poll_tunnel();
 	Error _poll_handshake();
 	Error _poll_request();
+	static bool _is_status_line(const String &p_line);
 	Error _read_chunked_body(PackedByteArray &r_ret);
 	Error _read_plain_body(PackedByteArray &r_ret);
 

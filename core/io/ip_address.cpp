@@ -42,7 +42,8 @@ IPAddress::operator String() const {
 
 void IPAddress::_parse_hex(const String &p_string, int p_start, uint8_t *p_dst, bool &r_ok) {
 	uint16_t ret = 0;
-	for (int i = p_start; i < p_start + 4; i++) {
+	int i = p_start;
+	for (; i < p_start + 4; i++) {
 		if (i >= p_string.length()) {
 			break;
 		}
@@ -56,6 +57,11 @@ void IPAddress::_parse_hex(const String &p_string, int p_start, uint8_t *p_dst, 
 			ERR_FAIL_MSG("Invalid character in IPv6 address: " + p_string + ".");
 		}
 		ret = uint16_t((ret << 4) + n);
+	}
+	// A fifth digit would silently drop the group's last digit and name another host.
+	if (i < p_string.length() && _hex_digit(p_string[i]) >= 0) {
+		r_ok = false;
+		ERR_FAIL_MSG("Invalid IPv6 address: " + p_string + ".");
 	}
 	p_dst[0] = uint8_t(ret >> 8);
 	p_dst[1] = uint8_t(ret & 0xFF);
@@ -110,7 +116,12 @@ void IPAddress::_parse_ipv6(const String &p_string, uint8_t *p_dst, bool &r_ok) 
 
 	bool tail_is_group = ipv4_tail && entry_count > 0 && entries[entry_count - 1] != ZERO_RUN;
 	int groups_needed = group_count + (tail_is_group ? 1 : 0);
-	if (!fits || groups_needed > 8) {
+	// Without "::" the text must name all eight groups; with it, at least one group is left for
+	// the run. A lone colon at either end names no group at all.
+	const int length = p_string.length();
+	const bool lone_colon_at_start = length > 1 && p_string[0] == ':' && p_string[1] != ':';
+	const bool lone_colon_at_end = length > 1 && p_string[length - 1] == ':' && p_string[length - 2] != ':';
+	if (!fits || groups_needed > 8 || (!compressed && groups_needed != 8) || (compressed && groups_needed == 8) || lone_colon_at_start || lone_colon_at_end) {
 		r_ok = false;
 		ERR_FAIL_MSG("Invalid IPv6 address: " + p_string + ".");
 	}
@@ -140,9 +151,23 @@ void IPAddress::_parse_ipv4(const String &p_string, int p_start, uint8_t *p_ret,
 		r_ok = false;
 	}
 	ERR_FAIL_COND_MSG(slices != 4, "Invalid IP address string: " + ip + ".");
+	// Every piece is one to three decimal digits no greater than 255: keeping only the low bits of
+	// a larger number would give the address of some other host.
+	uint8_t octets[4];
 	for (int i = 0; i < 4; i++) {
-		p_ret[i] = uint8_t(ip.get_slicec('.', i).to_int() & 0xFF);
+		const String piece = ip.get_slicec('.', i);
+		bool digits = piece.length() >= 1 && piece.length() <= 3;
+		for (int j = 0; digits && j < piece.length(); j++) {
+			digits = piece[j] >= '0' && piece[j] <= '9';
+		}
+		const int64_t value = digits ? piece.to_int() : -1;
+		if (value < 0 || value > 255) {
+			r_ok = false;
+			ERR_FAIL_MSG("Invalid IP address string: " + ip + ".");
+		}
+		octets[i] = uint8_t(value);
 	}
+	memcpy(p_ret, octets, 4);
 }
 
 void IPAddress::clear() {

@@ -249,6 +249,8 @@ TEST_F(HTTPClientTest, HeadResponseHasNoBody) {
 	EXPECT_EQ(client->get_status(), HTTPClient::STATUS_CONNECTED);
 }
 
+// Field names and tokens are case-insensitive with optional white space; a response without a
+// length or chunking (other than 204 and 304) is read until the server closes.
 TEST_F(HTTPClientTest, HeaderBlocksDecideHowTheBodyIsRead) {
 	struct Case {
 		const char *response;
@@ -259,12 +261,17 @@ TEST_F(HTTPClientTest, HeaderBlocksDecideHowTheBodyIsRead) {
 		int headers;
 	};
 	const Case cases[] = {
-		{ "HTTP/1.1 404 Not Found\n\n", 404, HTTPClient::STATUS_CONNECTED, false, -1, 0 },
-		{ "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n\r\n", 200, HTTPClient::STATUS_CONNECTED, false, -1, 1 },
-		{ "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n", 200, HTTPClient::STATUS_CONNECTED, false, -1, 1 },
-		{ "HTTP/1.1 200 OK\r\nconnection: CLOSE\r\n\r\n", 200, HTTPClient::STATUS_BODY, false, -1, 1 },
-		{ "ICY 302 Moved\r\nX: y\r\n\r\n", 200, HTTPClient::STATUS_CONNECTED, false, -1, 2 },
+		{ "HTTP/1.1 404 Not Found\n\n", 404, HTTPClient::STATUS_BODY, false, -1, 0 },
+		{ "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n\r\n", 200, HTTPClient::STATUS_BODY, false, -1, 1 },
+		{ "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n", 200, HTTPClient::STATUS_BODY, true, -1, 1 },
+		{ "HTTP/1.1 200 OK\r\ntransfer-encoding:gzip,  CHUNKED \r\n\r\n", 200, HTTPClient::STATUS_BODY, true, -1, 1 },
+		{ "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n", 200, HTTPClient::STATUS_BODY, false, -1, 1 },
+		{ "HTTP/1.1 200 OK\r\nconnection:CLOSE\r\n\r\n", 200, HTTPClient::STATUS_BODY, false, -1, 1 },
+		{ "HTTP/1.1 200 OK\r\nCONTENT-LENGTH:7\r\n\r\n", 200, HTTPClient::STATUS_BODY, false, 7, 1 },
 		{ "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 200, HTTPClient::STATUS_BODY, false, 0, 1 },
+		{ "HTTP/1.1 204 No Content\r\nX: y\r\n\r\n", 204, HTTPClient::STATUS_CONNECTED, false, -1, 1 },
+		{ "HTTP/1.1 304 Not Modified\r\n\r\n", 304, HTTPClient::STATUS_CONNECTED, false, -1, 0 },
+		{ "HTTP/1.1 100 Continue\r\nX: 1\r\n\r\nHTTP/1.1 103 Early Hints\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\n", 201, HTTPClient::STATUS_BODY, false, 2, 1 },
 	};
 	for (const Case &c : cases) {
 		TinyServer server({ c.response });
@@ -279,6 +286,37 @@ TEST_F(HTTPClientTest, HeaderBlocksDecideHowTheBodyIsRead) {
 		EXPECT_EQ(headers.size(), c.headers) << c.response;
 		client->close();
 	}
+}
+
+TEST_F(HTTPClientTest, BadStatusLineIsAConnectionError) {
+	const char *responses[] = {
+		"ICY 200 OK\r\n\r\n",
+		"HTTP/1.1 2x0 OK\r\n\r\n",
+		"HTTP/1.1 20 OK\r\n\r\n",
+		"HTTP/1.1 2000 OK\r\n\r\n",
+		"HTTP/1.1\r\n\r\n",
+		"\r\n\r\n",
+	};
+	for (const char *response : responses) {
+		TinyServer server({ response });
+		connect(server.port);
+		ReportCapture capture;
+		send_request(HTTPClient::METHOD_GET, "/");
+		EXPECT_EQ(client->get_status(), HTTPClient::STATUS_CONNECTION_ERROR) << response;
+		ASSERT_EQ(capture.count(), 1u) << response;
+		EXPECT_EQ(capture.reports[0].message, "HTTP Invalid status line!!") << response;
+		client->close();
+	}
+}
+
+TEST_F(HTTPClientTest, HeaderBlockIsCapped) {
+	TinyServer server({ "HTTP/1.1 200 OK\r\nX: " + std::string(70000, 'a') + "\r\n\r\n" });
+	connect(server.port);
+	ReportCapture capture;
+	send_request(HTTPClient::METHOD_GET, "/");
+	EXPECT_EQ(client->get_status(), HTTPClient::STATUS_CONNECTION_ERROR);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "HTTP response header block too big!! >64kb");
 }
 
 TEST_F(HTTPClientTest, NegativeContentLengthIsRefused) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 std::string text(const IPAddress &p_ip) {
@@ -27,13 +29,11 @@ TEST(IPAddress, TextsParseToTheirCanonicalForm) {
 	};
 	const Case cases[] = {
 		{ "192.168.0.1", "192.168.0.1", true },
-		{ "1.2.3.300", "1.2.3.44", true }, // Each octet keeps its low 8 bits.
 		{ "::1", "0:0:0:0:0:0:0:1", false },
 		{ "::", "0:0:0:0:0:0:0:0", false },
 		{ "FE80::ABCD", "fe80:0:0:0:0:0:0:abcd", false },
 		{ "::ffff:10.0.0.1", "10.0.0.1", true },
 		{ "1:2:3:4:5:6:7:8", "1:2:3:4:5:6:7:8", false },
-		{ "12345::1", "1234:0:0:0:0:0:0:1", false },
 		{ "1::", "1:0:0:0:0:0:0:0", false },
 		{ "1:2:3:4:5:6::1.2.3.4", "1:2:3:4:5:6:102:304", false },
 	};
@@ -43,6 +43,69 @@ TEST(IPAddress, TextsParseToTheirCanonicalForm) {
 		EXPECT_FALSE(ip.is_wildcard()) << c.input;
 		EXPECT_EQ(ip.is_ipv4(), c.ipv4) << c.input;
 		EXPECT_EQ(text(ip), c.output) << c.input;
+	}
+}
+
+// Inputs and texts produced by python3's ipaddress module (compressed form in, every group
+// written out, IPv4-mapped addresses as dotted quads).
+TEST(IPAddress, RandomAddressesAgreeWithPythonIpaddress) {
+	const std::pair<const char *, const char *> cases[] = {
+		{ "7944:a887:aa59:2461::cf75", "7944:a887:aa59:2461:0:0:0:cf75" },
+		{ "ae67::fdfc", "ae67:0:0:0:0:0:0:fdfc" },
+		{ "1CA9:6CF8:228A:50E1::B2E2:D8E", "1ca9:6cf8:228a:50e1:0:0:b2e2:d8e" },
+		{ "d015:669b:6bab:9878:7a9b::", "d015:669b:6bab:9878:7a9b:0:0:0" },
+		{ "761:d2db:6e08:0:38ac:6d0b:6334:c59b", "761:d2db:6e08:0:38ac:6d0b:6334:c59b" },
+		{ "2D13:B246::A3B9:D83:755E", "2d13:b246:0:0:0:a3b9:d83:755e" },
+		{ "4874:79b2:f5db:7b3d:f4fd::", "4874:79b2:f5db:7b3d:f4fd:0:0:0" },
+		{ "38E9:9B01:F244:EAC5::800A", "38e9:9b01:f244:eac5:0:0:0:800a" },
+		{ "1dfb:5cff:8b80:0:ed52:e1c9:abd4:47a3", "1dfb:5cff:8b80:0:ed52:e1c9:abd4:47a3" },
+		{ "C886:807A:7DA0:5A43:AFF2:71E4:BD29:724A", "c886:807a:7da0:5a43:aff2:71e4:bd29:724a" },
+		{ "84.122.244.141", "84.122.244.141" },
+		{ "::ffff:84.122.244.141", "84.122.244.141" },
+		{ "241.163.171.159", "241.163.171.159" },
+		{ "::ffff:241.163.171.159", "241.163.171.159" },
+		{ "220.182.190.105", "220.182.190.105" },
+		{ "::ffff:220.182.190.105", "220.182.190.105" },
+		{ "131.226.80.11", "131.226.80.11" },
+		{ "::ffff:131.226.80.11", "131.226.80.11" },
+		{ "163.230.54.243", "163.230.54.243" },
+		{ "178.43.46.101", "178.43.46.101" },
+	};
+	for (const auto &c : cases) {
+		IPAddress ip(c.first);
+		EXPECT_TRUE(ip.is_valid()) << c.first;
+		EXPECT_EQ(text(ip), c.second) << c.first;
+	}
+}
+
+// Texts that would otherwise name some other host (an octet cut to its low bits, a group cut to
+// four digits, groups missing without "::") are invalid, as python3's ipaddress also finds.
+TEST(IPAddress, TextsThatWouldNameAnotherHostAreInvalid) {
+	struct Case {
+		const char *input;
+		const char *message;
+	};
+	const Case cases[] = {
+		{ "1.2.3.300", "Invalid IP address string: 1.2.3.300." },
+		{ "1.2.3.256", "Invalid IP address string: 1.2.3.256." },
+		{ "1.2.3.-1", "Invalid IP address string: 1.2.3.-1." },
+		{ "1.2.3.0x1", "Invalid IP address string: 1.2.3.0x1." },
+		{ "01234.1.1.1", "Invalid IP address string: 01234.1.1.1." },
+		{ "1..2.3", "Invalid IP address string: 1..2.3." },
+		{ "::1.2.3.999", "Invalid IP address string: 1.2.3.999." },
+		{ "12345::1", "Invalid IPv6 address: 12345::1." },
+		{ "1:2:3:4:5:6:7", "Invalid IPv6 address: 1:2:3:4:5:6:7." },
+		{ "1:2:3:4::5:6:7:8", "Invalid IPv6 address: 1:2:3:4::5:6:7:8." },
+		{ ":1:2:3:4:5:6:7", "Invalid IPv6 address: :1:2:3:4:5:6:7." },
+		{ "1:2:3:4:5:6:7:8:", "Invalid IPv6 address: 1:2:3:4:5:6:7:8:." },
+	};
+	for (const Case &c : cases) {
+		ReportCapture capture;
+		IPAddress ip(c.input);
+		EXPECT_FALSE(ip.is_valid()) << c.input;
+		EXPECT_EQ(text(ip), "") << c.input;
+		ASSERT_GE(capture.count(), 1u) << c.input;
+		EXPECT_EQ(capture.reports[0].message, c.message) << c.input;
 	}
 }
 

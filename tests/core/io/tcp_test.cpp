@@ -2,6 +2,8 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 #include "drivers/unix/net_socket_posix.h"
 #include "test_utils.h"
 
@@ -45,6 +47,19 @@ TEST_F(TCPTest, HelloServerAndClientExchangeBytes) {
 
 	client->put_var("hello");
 	EXPECT_EQ(String(accepted->get_var()), "hello");
+
+	Array list;
+	list.push_back(1);
+	list.push_back("two");
+	list.push_back(Vector3(3, 4, 5));
+	Dictionary inner;
+	inner["list"] = list;
+	inner[7] = PackedByteArray();
+	Dictionary outer;
+	outer["inner"] = inner;
+	outer["name"] = StringName("n");
+	EXPECT_EQ(client->put_var(outer), OK);
+	EXPECT_TRUE(accepted->get_var() == Variant(outer));
 
 	// A non-blocking read gives what one receive delivers.
 	accepted->put_u32(0xABCD);
