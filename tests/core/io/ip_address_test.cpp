@@ -35,7 +35,6 @@ TEST(IPAddress, TextsParseToTheirCanonicalForm) {
 		{ "::ffff:10.0.0.1", "10.0.0.1", true },
 		{ "1:2:3:4:5:6:7:8", "1:2:3:4:5:6:7:8", false },
 		{ "1::", "1:0:0:0:0:0:0:0", false },
-		{ "1:2:3:4:5:6::1.2.3.4", "1:2:3:4:5:6:102:304", false },
 	};
 	for (const Case &c : cases) {
 		IPAddress ip(c.input);
@@ -96,6 +95,7 @@ TEST(IPAddress, TextsThatWouldNameAnotherHostAreInvalid) {
 		{ "12345::1", "Invalid IPv6 address: 12345::1." },
 		{ "1:2:3:4:5:6:7", "Invalid IPv6 address: 1:2:3:4:5:6:7." },
 		{ "1:2:3:4::5:6:7:8", "Invalid IPv6 address: 1:2:3:4::5:6:7:8." },
+		{ "1:2:3:4:5:6::1.2.3.4", "Invalid IPv6 address: 1:2:3:4:5:6::1.2.3.4." },
 		{ ":1:2:3:4:5:6:7", "Invalid IPv6 address: :1:2:3:4:5:6:7." },
 		{ "1:2:3:4:5:6:7:8:", "Invalid IPv6 address: 1:2:3:4:5:6:7:8:." },
 	};
