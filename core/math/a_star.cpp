@@ -89,12 +89,30 @@ void LinearProbeMap<V>::insert(int64_t p_key, V p_value) {
 }
 
 template <typename V>
-void LinearProbeMap<V>::reserve(uint32_t p_capacity) {
+bool LinearProbeMap<V>::reserve(uint32_t p_capacity) {
+	if (p_capacity == 0) {
+		p_capacity = 1;
+	}
+	// All three arrays are taken before the old ones go, so a failed allocation keeps the table whole.
+	V *new_values = static_cast<V *>(Memory::alloc_static(sizeof(V) * p_capacity));
+	int64_t *new_keys = static_cast<int64_t *>(Memory::alloc_static(sizeof(int64_t) * p_capacity));
+	uint32_t *new_hashes = static_cast<uint32_t *>(Memory::alloc_static(sizeof(uint32_t) * p_capacity));
+	if (!new_values || !new_keys || !new_hashes) {
+		Memory::free_static(new_values);
+		Memory::free_static(new_keys);
+		Memory::free_static(new_hashes);
+		return false;
+	}
+	memset(new_hashes, 0, sizeof(uint32_t) * p_capacity);
 	V *old_values = values;
 	int64_t *old_keys = keys;
 	uint32_t *old_hashes = hashes;
 	const uint32_t old_capacity = capacity;
-	_allocate(p_capacity == 0 ? 1 : p_capacity);
+	values = new_values;
+	keys = new_keys;
+	hashes = new_hashes;
+	capacity = p_capacity;
+	count = 0;
 	for (uint32_t i = 0; i < old_capacity; i++) {
 		if (old_hashes[i] != 0) {
 			_place(old_hashes[i], old_keys[i], old_values[i]);
@@ -103,6 +121,7 @@ void LinearProbeMap<V>::reserve(uint32_t p_capacity) {
 	Memory::free_static(old_values);
 	Memory::free_static(old_keys);
 	Memory::free_static(old_hashes);
+	return true;
 }
 
 template <typename V>
@@ -215,6 +234,12 @@ void pop_top(Point **p_heap, int64_t p_len) {
 
 template <typename H>
 bool astar_run_search(AStar3D &p_graph, const H *p_hooks, Point *p_begin, Point *p_end) {
+	struct SearchScope {
+		bool &flag;
+		explicit SearchScope(bool &p_flag) :
+				flag(p_flag) { flag = true; }
+		~SearchScope() { flag = false; }
+	} scope(p_graph.searching);
 	p_graph.search_pass++;
 	const uint64_t pass = p_graph.search_pass;
 	if (!p_end->enabled) {
@@ -328,6 +353,7 @@ int64_t AStar3D::get_available_point_id() const {
 }
 
 void AStar3D::add_point(int64_t p_id, const Vector3 &p_pos, real_t p_weight_scale) {
+	ERR_FAIL_COND_MSG(searching, "Can't add a point during a path search.");
 	ERR_FAIL_COND_MSG(p_id < 0, vformat("Can't add a point with negative id: %d.", p_id));
 	ERR_FAIL_COND_MSG(p_weight_scale < 0.0, vformat("Can't add a point with weight scale less than 0.0: %f.", p_weight_scale));
 
@@ -374,6 +400,7 @@ void AStar3D::set_point_weight_scale(int64_t p_id, real_t p_weight_scale) {
 }
 
 void AStar3D::remove_point(int64_t p_id) {
+	ERR_FAIL_COND_MSG(searching, "Can't remove a point during a path search.");
 	Point *p = nullptr;
 	bool p_exists = points.lookup(p_id, p);
 	ERR_FAIL_COND_MSG(!p_exists, vformat("Can't remove point. Point with id: %d doesn't exist.", p_id));
@@ -425,6 +452,7 @@ bool AStar3D::is_point_disabled(int64_t p_id) const {
 }
 
 void AStar3D::connect_points(int64_t p_id, int64_t p_with_id, bool p_bidirectional) {
+	ERR_FAIL_COND_MSG(searching, "Can't connect points during a path search.");
 	ERR_FAIL_COND_MSG(p_id == p_with_id, vformat("Can't connect point with id: %d to itself.", p_id));
 
 	Point *a = nullptr;
@@ -457,6 +485,7 @@ void AStar3D::connect_points(int64_t p_id, int64_t p_with_id, bool p_bidirection
 }
 
 void AStar3D::disconnect_points(int64_t p_id, int64_t p_with_id, bool p_bidirectional) {
+	ERR_FAIL_COND_MSG(searching, "Can't disconnect points during a path search.");
 	Point *a = nullptr;
 	bool a_exists = points.lookup(p_id, a);
 	ERR_FAIL_COND_MSG(!a_exists, vformat("Can't disconnect points. Point with id: %d doesn't exist.", p_id));
@@ -507,14 +536,17 @@ int64_t AStar3D::get_point_capacity() const {
 }
 
 void AStar3D::reserve_space(int64_t p_num_nodes) {
+	ERR_FAIL_COND_MSG(searching, "Can't reserve space during a path search.");
 	ERR_FAIL_COND_MSG(p_num_nodes <= 0, vformat("New capacity must be greater than 0, new was: %d.", p_num_nodes));
 	// The table counts slots in 32 bits: a larger request would otherwise wrap to a small one.
 	ERR_FAIL_COND_MSG(p_num_nodes > INT32_MAX, vformat("New capacity must be at most %d, new was: %d.", int64_t(INT32_MAX), p_num_nodes));
 	ERR_FAIL_COND_MSG((uint32_t)p_num_nodes < points.get_capacity(), vformat("New capacity must be greater than current capacity: %d, new was: %d.", int64_t(points.get_capacity()), p_num_nodes));
-	points.reserve(uint32_t(p_num_nodes));
+	const bool reserved = points.reserve(uint32_t(p_num_nodes));
+	ERR_FAIL_COND_MSG(!reserved, vformat("Can't allocate a capacity of %d points.", p_num_nodes));
 }
 
 void AStar3D::clear() {
+	ERR_FAIL_COND_MSG(searching, "Can't clear the graph during a path search.");
 	free_id_hint = 0;
 	_free_points();
 	segments.clear();
@@ -598,6 +630,7 @@ real_t AStar3D::_compute_cost(int64_t p_from_id, int64_t p_to_id) {
 }
 
 Vector<Vector3> AStar3D::get_point_path(int64_t p_from_id, int64_t p_to_id) {
+	ERR_FAIL_COND_V_MSG(searching, Vector<Vector3>(), "Can't start a path search during another one.");
 	Point *a = nullptr;
 	bool from_exists = points.lookup(p_from_id, a);
 	ERR_FAIL_COND_V_MSG(!from_exists, Vector<Vector3>(), vformat("Can't get point path. Point with id: %d doesn't exist.", p_from_id));
@@ -617,6 +650,7 @@ Vector<Vector3> AStar3D::get_point_path(int64_t p_from_id, int64_t p_to_id) {
 }
 
 Vector<int64_t> AStar3D::get_id_path(int64_t p_from_id, int64_t p_to_id) {
+	ERR_FAIL_COND_V_MSG(searching, Vector<int64_t>(), "Can't start a path search during another one.");
 	Point *a = nullptr;
 	bool from_exists = points.lookup(p_from_id, a);
 	ERR_FAIL_COND_V_MSG(!from_exists, Vector<int64_t>(), vformat("Can't get id path. Point with id: %d doesn't exist.", p_from_id));
@@ -695,6 +729,7 @@ Vector2 AStar2D::get_closest_position_in_segment(const Vector2 &p_point) const {
 }
 
 Vector<Vector2> AStar2D::get_point_path(int64_t p_from_id, int64_t p_to_id) {
+	ERR_FAIL_COND_V_MSG(graph.searching, Vector<Vector2>(), "Can't start a path search during another one.");
 	AStar3D::Point *a = nullptr;
 	bool from_exists = graph.points.lookup(p_from_id, a);
 	ERR_FAIL_COND_V_MSG(!from_exists, Vector<Vector2>(), vformat("Can't get point path. Point with id: %d doesn't exist.", p_from_id));
@@ -714,6 +749,7 @@ Vector<Vector2> AStar2D::get_point_path(int64_t p_from_id, int64_t p_to_id) {
 }
 
 Vector<int64_t> AStar2D::get_id_path(int64_t p_from_id, int64_t p_to_id) {
+	ERR_FAIL_COND_V_MSG(graph.searching, Vector<int64_t>(), "Can't start a path search during another one.");
 	AStar3D::Point *a = nullptr;
 	bool from_exists = graph.points.lookup(p_from_id, a);
 	ERR_FAIL_COND_V_MSG(!from_exists, Vector<int64_t>(), vformat("Can't get id path. Point with id: %d doesn't exist.", p_from_id));

@@ -57,7 +57,8 @@ public:
 	}
 	void insert(int64_t p_key, V p_value);
 	void remove(int64_t p_key);
-	void reserve(uint32_t p_capacity);
+	// False when the memory can't be had; the table is then unchanged.
+	bool reserve(uint32_t p_capacity);
 	// Empties every slot; the arrays and the capacity stay.
 	void clear();
 
@@ -119,6 +120,9 @@ public:
 private:
 	mutable int64_t free_id_hint = 0; // Moved by the id query, which callers see as const.
 	uint64_t search_pass = 1;
+	// Set while a search runs: cost hooks may call back into the graph, and a point or connection
+	// removed (or a neighbour table regrown) under the search would leave it walking freed memory.
+	bool searching = false;
 	LinearProbeMap<Point *> points{ 64 };
 	HashSet<Segment, SegmentHasher> segments;
 

@@ -70,65 +70,73 @@ void CameraMatrix::set_frustum(real_t p_left, real_t p_right, real_t p_bottom, r
 
 // Gauss-Jordan elimination with full pivoting, in place.
 void CameraMatrix::invert() {
+	// Works on a copy: a singular matrix is reported and this one stays as it was. A pivot counts
+	// as zero relative to the largest entry, so the tiny determinants of real projections (an
+	// orthographic box 100 wide and 4000 deep has one of about 2e-7) still invert.
+	real_t m[4][4];
+	real_t largest = 0;
+	for (int i = 0; i < 4; i++) {
+		for (int j = 0; j < 4; j++) {
+			m[i][j] = matrix[i][j];
+			largest = MAX(largest, Math::abs(matrix[i][j]));
+		}
+	}
+	const real_t pivot_floor = largest * (real_t)1e-6;
 	int pvt_i[4];
 	int pvt_j[4];
-	real_t determinant = 1.0f;
 
 	for (int k = 0; k < 4; k++) {
-		real_t pvt_val = matrix[k][k];
+		real_t pvt_val = m[k][k];
 		pvt_i[k] = k;
 		pvt_j[k] = k;
 		for (int i = k; i < 4; i++) {
 			for (int j = k; j < 4; j++) {
-				if (Math::abs(matrix[i][j]) > Math::abs(pvt_val)) {
+				if (Math::abs(m[i][j]) > Math::abs(pvt_val)) {
 					pvt_i[k] = i;
 					pvt_j[k] = j;
-					pvt_val = matrix[i][j];
+					pvt_val = m[i][j];
 				}
 			}
 		}
 
-		determinant *= pvt_val;
-		if (Math::abs(determinant) < 1e-5f) {
-			return;
-		}
+		ERR_FAIL_COND_MSG(!(Math::abs(pvt_val) > pivot_floor), "The matrix is singular and can't be inverted.");
 
 		const int pi = pvt_i[k];
 		if (pi != k) {
 			for (int j = 0; j < 4; j++) {
-				const real_t hold = -matrix[k][j];
-				matrix[k][j] = matrix[pi][j];
-				matrix[pi][j] = hold;
+				const real_t hold = -m[k][j];
+				m[k][j] = m[pi][j];
+				m[pi][j] = hold;
 			}
 		}
 		const int pj = pvt_j[k];
 		if (pj != k) {
 			for (int i = 0; i < 4; i++) {
-				const real_t hold = -matrix[i][k];
-				matrix[i][k] = matrix[i][pj];
-				matrix[i][pj] = hold;
+				const real_t hold = -m[i][k];
+				m[i][k] = m[i][pj];
+				m[i][pj] = hold;
 			}
 		}
 
 		for (int i = 0; i < 4; i++) {
 			if (i != k) {
-				matrix[i][k] /= (-pvt_val);
+				m[i][k] /= (-pvt_val);
 			}
 		}
 		for (int i = 0; i < 4; i++) {
-			const real_t hold = matrix[i][k];
+			const real_t hold = m[i][k];
 			for (int j = 0; j < 4; j++) {
 				if (i != k && j != k) {
-					matrix[i][j] += hold * matrix[k][j];
+					m[i][j] += hold * m[k][j];
 				}
 			}
 		}
 		for (int j = 0; j < 4; j++) {
 			if (j != k) {
-				matrix[k][j] /= pvt_val;
+				m[k][j] /= pvt_val;
 			}
 		}
-		matrix[k][k] = 1.0f / pvt_val;
+		m[k][k] = 1.0f / pvt_val;
 	}
 
 	// Undo the row and column exchanges in reverse order.
@@ -136,18 +144,24 @@ void CameraMatrix::invert() {
 		const int pj = pvt_j[k];
 		if (pj != k) {
 			for (int j = 0; j < 4; j++) {
-				const real_t hold = matrix[k][j];
-				matrix[k][j] = -matrix[pj][j];
-				matrix[pj][j] = hold;
+				const real_t hold = m[k][j];
+				m[k][j] = -m[pj][j];
+				m[pj][j] = hold;
 			}
 		}
 		const int pi = pvt_i[k];
 		if (pi != k) {
 			for (int i = 0; i < 4; i++) {
-				const real_t hold = matrix[i][k];
-				matrix[i][k] = -matrix[i][pi];
-				matrix[i][pi] = hold;
+				const real_t hold = m[i][k];
+				m[i][k] = -m[i][pi];
+				m[i][pi] = hold;
 			}
+		}
+	}
+
+	for (int i = 0; i < 4; i++) {
+		for (int j = 0; j < 4; j++) {
+			matrix[i][j] = m[i][j];
 		}
 	}
 }

@@ -163,10 +163,11 @@ constexpr NamedColor named_colors[] = {
 };
 static_assert(sizeof(named_colors) / sizeof(named_colors[0]) == 146 + 1, "146 named colours and the end marker");
 
-// Scaled, rounded half away from zero, then cut to the low bits; a value beyond the int32 range
-// saturates before the cut instead of being undefined.
+// Clamped to [0, 1] first (NaN counts as 0), so a channel just past 1 packs as full, not wrapped
+// to its low bits; then scaled and rounded half away from zero.
 _FORCE_INLINE_ uint32_t channel_bits(float p_channel, float p_scale, uint32_t p_mask) {
-	return (uint32_t)Math::real_to_int32(Math::round(p_channel * p_scale)) & p_mask;
+	const float clamped = p_channel > 1.0f ? 1.0f : (p_channel >= 0.0f ? p_channel : 0.0f);
+	return (uint32_t)Math::round(clamped * p_scale) & p_mask;
 }
 
 _FORCE_INLINE_ uint32_t to_8bit(float p_channel) {

@@ -13,7 +13,7 @@ struct Color {
 	float b = 0;
 	float a = 1;
 
-	// Packings; each channel is scaled, rounded half away from zero and its low 8 (or 16) bits kept.
+	// Packings; each channel is clamped to [0, 1] (NaN as 0), scaled and rounded half away from zero.
 	uint32_t to_argb32() const;
 	uint32_t to_abgr32() const;
 	uint32_t to_rgba32() const;

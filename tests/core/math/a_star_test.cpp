@@ -502,6 +502,76 @@ TEST(AStar, ScriptHooks) {
 	astar->replace_script_instance(nullptr);
 }
 
+TEST(AStar, HooksCannotEditTheGraphDuringASearch) {
+	Ref<AStar3D> astar;
+	astar.instantiate();
+	for (int64_t id = 0; id < 3; id++) {
+		astar->add_point(id, Vector3(real_t(id), 0, 0));
+	}
+	astar->connect_points(0, 1);
+	astar->connect_points(1, 2);
+	const struct {
+		std::function<void()> edit;
+		const char *function;
+		const char *error;
+		const char *message;
+	} edits[] = {
+		{ [&] { astar->remove_point(1); }, "remove_point", "Condition \"searching\" is true.", "Can't remove a point during a path search." },
+		{ [&] { astar->add_point(7, Vector3()); }, "add_point", "Condition \"searching\" is true.", "Can't add a point during a path search." },
+		{ [&] { astar->connect_points(0, 2); }, "connect_points", "Condition \"searching\" is true.", "Can't connect points during a path search." },
+		{ [&] { astar->disconnect_points(1, 2); }, "disconnect_points", "Condition \"searching\" is true.", "Can't disconnect points during a path search." },
+		{ [&] { astar->reserve_space(4096); }, "reserve_space", "Condition \"searching\" is true.", "Can't reserve space during a path search." },
+		{ [&] { astar->clear(); }, "clear", "Condition \"searching\" is true.", "Can't clear the graph during a path search." },
+		{ [&] { EXPECT_TRUE(astar->get_id_path(0, 2).is_empty()); }, "get_id_path", "Condition \"searching\" is true. Returning: Vector<int64_t>()", "Can't start a path search during another one." },
+		{ [&] { EXPECT_TRUE(astar->get_point_path(0, 2).is_empty()); }, "get_point_path", "Condition \"searching\" is true. Returning: Vector<Vector3>()", "Can't start a path search during another one." },
+	};
+	for (const auto &e : edits) {
+		SCOPED_TRACE(e.message);
+		FakeScriptInstance *script = memnew(FakeScriptInstance);
+		script->methods["_compute_cost"] = [&e](const Variant **, int) {
+			e.edit();
+			return Variant(1.0);
+		};
+		astar->replace_script_instance(script);
+		ReportCapture capture;
+		EXPECT_EQ(ids(astar->get_id_path(0, 2)), (std::vector<int64_t>{ 0, 1, 2 }));
+		ASSERT_GE(capture.count(), 1u);
+		for (const auto &report : capture.reports) {
+			EXPECT_EQ(report.function, e.function);
+			EXPECT_EQ(report.file, ASTAR_FILE);
+			EXPECT_EQ(report.error, e.error);
+			EXPECT_EQ(report.message, e.message);
+		}
+		astar->replace_script_instance(nullptr);
+		// The graph is as it was, and editable again once the search is over.
+		EXPECT_EQ(astar->get_point_count(), 3);
+		EXPECT_EQ(astar->get_point_capacity(), 64);
+		EXPECT_TRUE(astar->are_points_connected(1, 2));
+		EXPECT_FALSE(astar->are_points_connected(0, 2));
+	}
+	ReportCapture capture;
+	astar->connect_points(0, 2);
+	EXPECT_EQ(ids(astar->get_id_path(0, 2)), (std::vector<int64_t>{ 0, 2 }));
+	EXPECT_EQ(capture.count(), 0u);
+
+	Ref<AStar2D> flat;
+	flat.instantiate();
+	flat->add_point(0, Vector2());
+	flat->add_point(1, Vector2(1, 0));
+	flat->connect_points(0, 1);
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
+	script->methods["_compute_cost"] = [&flat](const Variant **, int) {
+		EXPECT_TRUE(flat->get_point_path(0, 1).is_empty());
+		return Variant(1.0);
+	};
+	flat->replace_script_instance(script);
+	EXPECT_EQ(ids(flat->get_id_path(0, 1)), (std::vector<int64_t>{ 0, 1 }));
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].error, "Condition \"graph.searching\" is true. Returning: Vector<Vector2>()");
+	EXPECT_EQ(capture.reports[0].message, "Can't start a path search during another one.");
+	flat->replace_script_instance(nullptr);
+}
+
 TEST(AStar, Bindings) {
 	ClassDB::register_class<AStar3D>();
 	ClassDB::register_class<AStar2D>();

@@ -1,4 +1,5 @@
 #include "core/math/basis.h"
+#include "core/math/quaternion.h"
 
 #include "math_test_utils.h"
 
@@ -53,6 +54,58 @@ TEST(Basis, EulerOrdersRoundTrip) {
 		expect_basis_near(b, c.composed, 1e-6);
 		EXPECT_V3_NEAR(b.get_euler(c.order), e, 1e-5);
 		EXPECT_V3_NEAR(b.rotated(Vector3(), EULER_ORDER_XYZ).get_euler(c.order), e, 1e-5);
+	}
+}
+
+TEST(Basis, EulerAgreesWithScipy) {
+	// scipy's Rotation.from_euler with the intrinsic (upper-case) sequence of each order, angles
+	// (0.1, -0.4, 1.2) about X, Y and Z: the matrix rows and the quaternion (x, y, z, w).
+	const Vector3 angles(0.1f, -0.4f, 1.2f);
+	const struct {
+		EulerOrder order;
+		float rows[9];
+		float quaternion[4];
+	} cases[] = {
+		{ EULER_ORDER_XYZ, { 0.333753594f, -0.858464847f, -0.389418342f, 0.913295404f, 0.396782325f, -0.091952666f, 0.233452446f, -0.324964449f, 0.916459526f }, { -0.0716096072f, -0.191421789f, 0.544500599f, 0.813479478f } },
+		{ EULER_ORDER_XZY, { 0.333753594f, -0.932039086f, -0.141108756f, 0.815299135f, 0.360547475f, -0.453092528f, 0.473176351f, 0.0361754127f, 0.880224676f }, { 0.152464293f, -0.191421789f, 0.544500599f, 0.802266437f } },
+		{ EULER_ORDER_YXZ, { 0.297518744f, -0.872552216f, -0.387472873f, 0.927382773f, 0.360547475f, -0.0998334166f, 0.226812235f, -0.329633354f, 0.916459526f }, { -0.0716096072f, -0.191421789f, 0.560890655f, 0.802266437f } },
+		{ EULER_ORDER_YZX, { 0.333753594f, -0.893053062f, -0.301769394f, 0.932039086f, 0.360547475f, -0.0361754127f, 0.141108756f, -0.269187196f, 0.952694375f }, { -0.0716096072f, -0.136106123f, 0.560890655f, 0.813479478f } },
+		{ EULER_ORDER_ZXY, { 0.369988443f, -0.927382773f, -0.0554052773f, 0.844377478f, 0.360547475f, -0.396272877f, 0.387472873f, 0.0998334166f, 0.916459526f }, { 0.152464293f, -0.136106123f, 0.544500599f, 0.813479478f } },
+		{ EULER_ORDER_ZYX, { 0.333753594f, -0.941470142f, -0.0473551536f, 0.858464847f, 0.324312625f, -0.397315275f, 0.389418342f, 0.091952666f, 0.916459526f }, { 0.152464293f, -0.136106123f, 0.560890655f, 0.802266437f } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(int(c.order));
+		Basis b;
+		b.set_euler(angles, c.order);
+		for (int i = 0; i < 3; i++) {
+			EXPECT_V3_NEAR(b.rows[i], Vector3(c.rows[3 * i], c.rows[3 * i + 1], c.rows[3 * i + 2]), 1e-6);
+		}
+		const Basis from_scipy(c.rows[0], c.rows[1], c.rows[2], c.rows[3], c.rows[4], c.rows[5], c.rows[6], c.rows[7], c.rows[8]);
+		EXPECT_V3_NEAR(from_scipy.get_euler(c.order), angles, 2e-6);
+		// A rotation and its negation are the same: compare up to sign.
+		const Quaternion q = b.get_quaternion();
+		const Quaternion expected(c.quaternion[0], c.quaternion[1], c.quaternion[2], c.quaternion[3]);
+		EXPECT_Q_NEAR(q.dot(expected) < 0 ? -q : q, expected, 1e-6);
+	}
+}
+
+TEST(Basis, QuaternionSlerpAgreesWithScipy) {
+	// scipy's Slerp from 0.2 rad about Y to 2 rad about (1, 1, 0)/√2.
+	const Quaternion from(Vector3(0, 1, 0), 0.2f);
+	const Quaternion to(Vector3(1, 1, 0).normalized(), 2.0f);
+	const struct {
+		float weight;
+		float quaternion[4];
+	} cases[] = {
+		{ 0.25f, { 0.171079547f, 0.251084115f, 0.0f, 0.952726905f } },
+		{ 0.50f, { 0.332932371f, 0.388793256f, 0.0f, 0.859066843f } },
+		{ 0.80f, { 0.502749146f, 0.525787729f, -6.9388939e-18f, 0.686141793f } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.weight);
+		const Quaternion q = from.slerp(to, c.weight);
+		const Quaternion expected(c.quaternion[0], c.quaternion[1], c.quaternion[2], c.quaternion[3]);
+		EXPECT_Q_NEAR(q.dot(expected) < 0 ? -q : q, expected, 1e-6);
 	}
 }
 

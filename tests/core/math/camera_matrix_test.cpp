@@ -86,12 +86,59 @@ TEST(CameraMatrix, InvertAndMultiply) {
 			EXPECT_EQ(p.matrix[c][r], expected);
 		}
 	}
-	CameraMatrix zero;
-	zero.set_zero();
-	zero.invert();
-	CameraMatrix still_zero;
-	still_zero.set_zero();
-	expect_matrix_near(zero, still_zero, 0);
+}
+
+TEST(CameraMatrix, AgreesWithGlm) {
+	// Column-major values from libglm's perspective, frustum, ortho and inverse (right-handed,
+	// depth -1 to 1), computed in double precision.
+	const double glm[][16] = {
+		{ 1.15470054, 0, 0, 0, 0, 1.73205081, 0, 0, 0, 0, -1.00400802, -1, 0, 0, -0.200400802, 0 },
+		{ 0.866025404, 0, -0, 0, 0, 0.577350269, 0, -0, -0, 0, -0, -4.99, 0, -0, -1, 5.01 },
+		{ 0.333333333, 0, 0, 0, 0, 0.666666667, 0, 0, 0.333333333, 0.333333333, -1.02531646, -1, 0, 0, -1.01265823, 0 },
+		{ 3, -0, -0, 0, -0, 1.5, 0, -0, -0, 0, -0, -0.9875, 1, 0.5, -1, 1.0125 },
+		{ 0.02, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, -0.00050000625, 0, -0, -0, -1.000025, 1 },
+		{ 50, -0, -0, 0, -0, 50, 0, -0, -0, 0, -1999.975, 0, 0, -0, -2000.025, 1 },
+		{ 0.5, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.2, 0, -0, -0, -1, 1 },
+		{ 2, -0, -0, 0, -0, 1, 0, -0, -0, 0, -5, 0, 0, -0, -5, 1 },
+		{ 0.166666667, 0, 0, 0, 0, 0.666666667, 0, 0, -0.0666666667, -0.0666666667, 0.205063291, 0.2, -0.333333333, -0.333333333, 0.0126582278, 1 },
+		{ 0.384900179, 0, 0, 0, 0, 1.15470054, 0, 0, 0.384900179, 0.577350269, 1.22982674, 1.02531646, 0, 0, 1.01671698, 1.01265823 },
+	};
+	CameraMatrix m[4];
+	m[0].set_perspective(60, 1.5f, 0.1f, 50);
+	m[1].set_frustum(-1, 2, -0.5f, 1, 0.5f, 40);
+	m[2].set_orthogonal(-50, 50, -50, 50, 0.05f, 4000);
+	m[3].set_orthogonal(-2, 2, -1, 1, 0, 10);
+	const CameraMatrix computed[] = {
+		m[0], m[0].inverse(), m[1], m[1].inverse(), m[2], m[2].inverse(), m[3], m[3].inverse(), m[1] * m[3], m[0] * m[1]
+	};
+	static_assert(sizeof(computed) / sizeof(computed[0]) == sizeof(glm) / sizeof(glm[0]), "one glm matrix per computed one");
+	for (size_t i = 0; i < sizeof(glm) / sizeof(glm[0]); i++) {
+		for (int c = 0; c < 4; c++) {
+			for (int r = 0; r < 4; r++) {
+				const double expected = glm[i][c * 4 + r];
+				EXPECT_NEAR(computed[i].matrix[c][r], expected, 2e-5 * MAX(1.0, std::fabs(expected))) << "matrix " << i << " column " << c << " row " << r;
+			}
+		}
+	}
+}
+
+TEST(CameraMatrix, SingularInvertReportsAndKeepsTheMatrix) {
+	CameraMatrix singular[3];
+	singular[0].set_zero();
+	// Two equal columns.
+	singular[1].matrix[1][0] = 1;
+	singular[1].matrix[1][1] = 0;
+	singular[1].matrix[1][2] = 0;
+	// A row scaled into float noise next to large entries.
+	singular[2].set_perspective(60, 1.5f, 0.1f, 50);
+	singular[2].matrix[0][0] = 1e-9f;
+	for (const CameraMatrix &before : singular) {
+		ReportCapture cap;
+		CameraMatrix m = before;
+		m.invert();
+		expect_matrix_near(m, before, 0);
+		expect_one_report(cap, "invert", CAMERA_FILE, "Condition \"!(Math::abs(pvt_val) > pivot_floor)\" is true.", "The matrix is singular and can't be inverted.");
+	}
 }
 
 TEST(CameraMatrix, FrustumPlanes) {

@@ -146,6 +146,25 @@ TEST(Geometry2DClipper, Booleans) {
 	EXPECT_LT(Geometry2D::polygon_signed_area(holed[0]) * Geometry2D::polygon_signed_area(holed[1]), 0);
 }
 
+TEST(Geometry2DClipper, BooleansAgreeWithShapely) {
+	// A five-pointed star and a hexagon overlapping it; the areas are shapely's.
+	const Vector<Vector2> star = { Vector2(0, 10), Vector2(-2.351f, 3.236f), Vector2(-9.511f, 3.09f), Vector2(-3.804f, -1.236f), Vector2(-5.878f, -8.09f),
+		Vector2(0, -4), Vector2(5.878f, -8.09f), Vector2(3.804f, -1.236f), Vector2(9.511f, 3.09f), Vector2(2.351f, 3.236f) };
+	const Vector<Vector2> hexagon = { Vector2(10, 1), Vector2(6.5f, 7.062f), Vector2(-0.5f, 7.062f), Vector2(-4, 1), Vector2(-0.5f, -5.062f), Vector2(6.5f, -5.062f) };
+	const struct {
+		Polygons result;
+		double area;
+	} cases[] = {
+		{ Geometry2D::merge_polygons(star, hexagon), 166.47181532468394 },
+		{ Geometry2D::clip_polygons(star, hexagon), 39.16981532468393 },
+		{ Geometry2D::intersect_polygons(star, hexagon), 78.38429867531605 },
+		{ Geometry2D::exclude_polygons(star, hexagon), 88.08751664936788 },
+	};
+	for (const auto &c : cases) {
+		EXPECT_NEAR(Math::abs(total_area(c.result)), c.area, 1e-3) << c.area;
+	}
+}
+
 TEST(Geometry2DClipper, Polylines) {
 	const Vector<Vector2> line = { Vector2(-5, 1), Vector2(5, 1) };
 	const Polygons outside = Geometry2D::clip_polyline_with_polygon(line, square(0, 0, 2));

@@ -3,7 +3,10 @@
 
 #include "math_test_utils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 TEST(RandomPCG, Hello) {
 	// Known answers of PCG32 for seed 42 on stream 54.
@@ -35,6 +38,62 @@ TEST(RandomPCG, Seeding) {
 	r.randomize();
 	EXPECT_EQ(r.get_increment(), 19u);
 	EXPECT_NE(r.get_seed(), 5u);
+}
+
+TEST(RandomPCG, AgreesWithPcgCpp) {
+	// libpcg-cpp's pcg32(seed, stream): its increment, its state after seeding and its first outputs.
+	const struct {
+		uint64_t seed, stream, increment, state;
+		uint32_t outputs[8];
+	} cases[] = {
+		{ 12047754176567800795ULL, 1442695040888963407ULL, 2885390081777926815ULL, 12114003972236794897ULL, { 0xbc69701d, 0x9f0892b6, 0xf672bf5b, 0xfa9e12cc, 0x4189e841, 0xbc0d47be, 0x5a959456, 0x50b28115 } },
+		{ 42ULL, 54ULL, 109ULL, 1753877967969059832ULL, { 0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e, 0xbfc6a3ad, 0x812fff6d } },
+		{ 0ULL, 0ULL, 1ULL, 6364136223846793006ULL, { 0xe4c14788, 0x379c6516, 0x5c4ab3bb, 0x601d23e0, 0x1c382b8c, 0xd1faab16, 0x67680a2d, 0x92014a6e } },
+		{ 18446744073709551615ULL, 9223372036854775807ULL, 18446744073709551615ULL, 5718471626015965605ULL, { 0x2675c047, 0x7779a837, 0xa145aa13, 0x5f6be726, 0x523c44c5, 0x75a406d6, 0xe6643b13, 0x8e3d51a0 } },
+	};
+	for (const auto &c : cases) {
+		RandomPCG rng(c.seed, c.stream);
+		EXPECT_EQ(rng.get_increment(), c.increment) << c.seed;
+		EXPECT_EQ(rng.get_state(), c.state) << c.seed;
+		for (uint32_t expected : c.outputs) {
+			EXPECT_EQ(rng.rand(), expected) << c.seed;
+		}
+		// The same sequence from the state alone.
+		RandomPCG moved(0, c.stream);
+		moved.set_state(c.state);
+		EXPECT_EQ(moved.rand(), c.outputs[0]) << c.seed;
+	}
+}
+
+TEST(RandomPCG, GlobalGeneratorIsSharedSafely) {
+	// Threads drawing at once take the global sequence between them: no draw lost or repeated.
+	const int threads = 4;
+	const int draws = 5000;
+	Math::seed(77);
+	std::vector<std::vector<uint32_t>> taken(threads);
+	std::vector<std::thread> workers;
+	for (int t = 0; t < threads; t++) {
+		workers.emplace_back([&taken, t] {
+			for (int i = 0; i < draws; i++) {
+				taken[t].push_back(Math::rand());
+			}
+		});
+	}
+	for (std::thread &w : workers) {
+		w.join();
+	}
+	std::vector<uint32_t> all;
+	for (const auto &v : taken) {
+		all.insert(all.end(), v.begin(), v.end());
+	}
+	RandomPCG reference(77);
+	std::vector<uint32_t> expected;
+	for (int i = 0; i < threads * draws; i++) {
+		expected.push_back(reference.rand());
+	}
+	std::sort(all.begin(), all.end());
+	std::sort(expected.begin(), expected.end());
+	EXPECT_EQ(all, expected);
 }
 
 TEST(RandomPCG, Ranges) {
