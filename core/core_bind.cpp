@@ -109,8 +109,10 @@ int OS::create_instance(const PackedStringArray &p_arguments) {
 }
 
 Error OS::kill(int p_pid) {
-	const int64_t pid = p_pid;
-	return ::OS::get_singleton()->kill(pid);
+	// 0 names the caller's process group and -1 every process the user may signal; -1 is also
+	// what create_process returns for a failed start.
+	ERR_FAIL_COND_V(p_pid <= 0, ERR_INVALID_PARAMETER);
+	return ::OS::get_singleton()->kill(int64_t(p_pid));
 }
 
 Error OS::shell_open(String p_uri) {
@@ -123,8 +125,9 @@ Error OS::shell_open(String p_uri) {
 }
 
 bool OS::is_process_running(int p_pid) const {
-	const int64_t pid = p_pid;
-	return ::OS::get_singleton()->is_process_running(pid);
+	// Ids of 0 and below name groups of processes, never one process.
+	ERR_FAIL_COND_V(p_pid <= 0, false);
+	return ::OS::get_singleton()->is_process_running(int64_t(p_pid));
 }
 
 int OS::get_process_id() const {
@@ -156,15 +159,22 @@ PackedStringArray OS::get_cmdline_args() {
 	return result;
 }
 
-void OS::delay_usec(int p_usec) const {
+void OS::delay_usec(int64_t p_usec) const {
 	ERR_FAIL_COND_MSG(p_usec < 0, vformat("Can't sleep for %d microseconds. The delay provided must be greater than or equal to 0 microseconds.", p_usec));
-	::OS::get_singleton()->delay_usec(uint32_t(p_usec));
+	::OS::get_singleton()->delay_usec(uint64_t(p_usec));
 }
 
-void OS::delay_msec(int p_msec) const {
+void OS::delay_msec(int64_t p_msec) const {
 	ERR_FAIL_COND_MSG(p_msec < 0, vformat("Can't sleep for %d milliseconds. The delay provided must be greater than or equal to 0 milliseconds.", p_msec));
-	// The platform's microsecond count is 32 bits wide; the product wraps as it does there.
-	::OS::get_singleton()->delay_usec(uint32_t(p_msec) * 1000u);
+	// The microsecond count of a long delay passes 32 bits; sleeping in chunks keeps each
+	// platform call well inside its range whatever the platform does with large counts.
+	constexpr uint64_t CHUNK_MSEC = 1000000;
+	uint64_t left = uint64_t(p_msec);
+	do {
+		const uint64_t step = MIN(left, CHUNK_MSEC);
+		::OS::get_singleton()->delay_usec(step * 1000);
+		left -= step;
+	} while (left > 0);
 }
 
 String OS::get_locale() const {
@@ -444,7 +454,10 @@ void OS::_bind_methods() {
 ////// File //////
 
 Error File::open_encrypted(const String &p_path, ModeFlags p_mode_flags, const Vector<uint8_t> &p_key) {
-	Error err = open(p_path, p_mode_flags);
+	// The encrypted layer either reads a whole file or writes a new one; opening for
+	// WRITE_READ would truncate the file before the header check fails, losing it.
+	ERR_FAIL_COND_V_MSG(p_mode_flags == WRITE_READ, ERR_INVALID_PARAMETER, "An encrypted file can't be opened with WRITE_READ: use WRITE to write a new one.");
+	Error err = _open_plain_for_layer(p_path, p_mode_flags);
 	if (err) {
 		return err;
 	}
@@ -460,7 +473,10 @@ Error File::open_encrypted(const String &p_path, ModeFlags p_mode_flags, const V
 }
 
 Error File::open_encrypted_pass(const String &p_path, ModeFlags p_mode_flags, const String &p_pass) {
-	Error err = open(p_path, p_mode_flags);
+	// The encrypted layer either reads a whole file or writes a new one; opening for
+	// WRITE_READ would truncate the file before the header check fails, losing it.
+	ERR_FAIL_COND_V_MSG(p_mode_flags == WRITE_READ, ERR_INVALID_PARAMETER, "An encrypted file can't be opened with WRITE_READ: use WRITE to write a new one.");
+	Error err = _open_plain_for_layer(p_path, p_mode_flags);
 	if (err) {
 		return err;
 	}
@@ -485,6 +501,14 @@ Error File::open_compressed(const String &p_path, ModeFlags p_mode_flags, Compre
 	}
 	f = fac;
 	return OK;
+}
+
+Error File::_open_plain_for_layer(const String &p_path, ModeFlags p_mode_flags) {
+	// The encrypted header is little-endian whatever the script's byte order: the layer reads it
+	// on opening and writes it on closing through this plain access, so the flag stays off it.
+	Error err = OK;
+	f = FileAccess::open(p_path, p_mode_flags, &err);
+	return err;
 }
 
 Error File::open(const String &p_path, ModeFlags p_mode_flags) {
@@ -628,9 +652,17 @@ String File::get_as_text() const {
 	String text;
 	const uint64_t original_pos = fa->get_position();
 	fa->seek(0);
+	uint64_t before = 0;
 	String line = fa->get_line();
 	while (!fa->eof_reached()) {
+		// A line that consumed nothing short of the end means the file can't be read at all
+		// (opened for writing, or a read error): stop instead of repeating the failed read.
+		if (fa->get_position() == before) {
+			fa->seek(original_pos);
+			ERR_FAIL_V_MSG(String(), "Can't read the file as text: it is not open for reading, or a read failed.");
+		}
 		text += line + "\n";
+		before = fa->get_position();
 		line = fa->get_line();
 	}
 	text += line;
@@ -888,6 +920,8 @@ PackedStringArray Directory::_get_contents(bool p_directories) {
 			ret.push_back(s);
 		}
 	}
+	// Ends the listing even where the platform keeps it open after the last entry.
+	list_dir_end();
 	ret.sort();
 	return ret;
 }
@@ -1243,13 +1277,26 @@ void Thread::_bind_methods() {
 
 void Mutex::lock() {
 	mutex.lock();
+	if (depth++ == 0) {
+		owner.store(std::this_thread::get_id());
+	}
 }
 
 Error Mutex::try_lock() {
-	return mutex.try_lock() ? OK : ERR_BUSY;
+	if (!mutex.try_lock()) {
+		return ERR_BUSY;
+	}
+	if (depth++ == 0) {
+		owner.store(std::this_thread::get_id());
+	}
+	return OK;
 }
 
 void Mutex::unlock() {
+	ERR_FAIL_COND_MSG(owner.load() != std::this_thread::get_id(), "The mutex can only be unlocked by the thread that locked it.");
+	if (--depth == 0) {
+		owner.store(std::thread::id());
+	}
 	mutex.unlock();
 }
 
@@ -1866,6 +1913,12 @@ bool Engine::has_singleton(const StringName &p_name) const {
 }
 
 Object *Engine::get_singleton_object(const StringName &p_name) const {
+	HashMap<StringName, ObjectID>::ConstIterator E = script_singletons.find(p_name);
+	if (E && ::Engine::get_singleton()->has_singleton(p_name)) {
+		Object *object = ObjectDB::get_instance(E->value);
+		ERR_FAIL_NULL_V_MSG(object, nullptr, "The object registered as singleton '" + String(p_name) + "' has been freed.");
+		return object;
+	}
 	return ::Engine::get_singleton()->get_singleton_object(p_name);
 }
 
@@ -1878,12 +1931,14 @@ void Engine::register_singleton(const StringName &p_name, Object *p_object) {
 	s.ptr = p_object;
 	s.user_created = true;
 	::Engine::get_singleton()->add_singleton(s);
+	script_singletons[p_name] = p_object ? p_object->get_instance_id() : ObjectID();
 }
 
 void Engine::unregister_singleton(const StringName &p_name) {
 	ERR_FAIL_COND_MSG(!has_singleton(p_name), "Attempt to remove unregistered singleton: " + String(p_name));
 	ERR_FAIL_COND_MSG(!::Engine::get_singleton()->is_singleton_user_created(p_name), "Attempt to remove non-user created singleton: " + String(p_name));
 	::Engine::get_singleton()->remove_singleton(p_name);
+	script_singletons.erase(p_name);
 }
 
 Vector<String> Engine::get_singleton_list() const {
@@ -1897,6 +1952,7 @@ Vector<String> Engine::get_singleton_list() const {
 }
 
 void Engine::register_script_language(ScriptLanguage *p_language) {
+	ERR_FAIL_NULL(p_language);
 	ScriptServer::register_language(p_language);
 }
 

@@ -29,6 +29,9 @@
 #include "core/variant/variant.h"
 
 #include <atomic>
+#include <thread>
+
+#include <atomic>
 
 namespace core_bind {
 
@@ -121,8 +124,8 @@ public:
 	PackedStringArray get_cmdline_args();
 
 	// Negative delays are refused with a report.
-	void delay_usec(int p_usec) const;
-	void delay_msec(int p_msec) const;
+	void delay_usec(int64_t p_usec) const;
+	void delay_msec(int64_t p_msec) const;
 
 	String get_locale() const;
 	// The language part of the locale: "en" for "en_US", "fil" for "fil_PH".
@@ -202,6 +205,11 @@ public:
 		COMPRESSION_ZSTD,
 		COMPRESSION_GZIP,
 	};
+
+private:
+	Error _open_plain_for_layer(const String &p_path, ModeFlags p_mode_flags);
+
+public:
 
 	// Opening. A failed plain or encrypted open leaves the object closed; a failed compressed
 	// open keeps the file that was open.
@@ -397,6 +405,10 @@ public:
 class Mutex : public RefCounted {
 	QZCLASS(Mutex, RefCounted);
 	::Mutex mutex;
+	// Who holds the lock and how often, so an unlock from another thread is reported rather
+	// than handed to the system lock, where it is undefined. Only the holder changes them.
+	std::atomic<std::thread::id> owner{};
+	uint32_t depth = 0;
 
 	static void _bind_methods();
 
@@ -621,6 +633,10 @@ public:
 
 class Engine : public Object {
 	QZCLASS(Engine, Object);
+
+	// Objects that scripts registered, by id: a script may free one while it is registered,
+	// and the id then finds nothing instead of a freed object.
+	HashMap<StringName, ObjectID> script_singletons;
 
 protected:
 	static void _bind_methods();

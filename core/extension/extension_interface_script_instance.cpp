@@ -104,6 +104,10 @@ bool ScriptInstanceExtension::has_method(const StringName &p_method) const {
 Variant ScriptInstanceExtension::callp(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
 	Variant ret;
 	if (!info->call_func) {
+		// Nothing ran: a caller that preset success must not read this as a call that worked.
+		r_error.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
+		r_error.argument = 0;
+		r_error.expected = 0;
 		return ret;
 	}
 	QZNativeCallError error = { 0, 0, 0 };

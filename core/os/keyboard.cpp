@@ -297,7 +297,9 @@ String keycode_get_string(uint32_t p_code) {
 	const char *name = keycode_find_name((int32_t)code);
 	if (name) {
 		text += name;
-	} else {
+	} else if (code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+		// Only a real character stands for itself; a zero or a code that is no character
+		// would put a terminator or broken text into the name.
 		text += String::chr((char32_t)code);
 	}
 	return text;

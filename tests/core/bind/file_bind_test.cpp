@@ -164,6 +164,75 @@ TEST_F(FileBindTest, CompressedAndEncryptedRoundTrips) {
 	EXPECT_FALSE(file->is_open());
 }
 
+TEST_F(FileBindTest, EncryptedOpensNeverLoseTheFile) {
+	ASSERT_EQ(file->open_encrypted_pass(spath("keep.bin"), File::WRITE, "secret"), OK);
+	file->store_string("kept");
+	file->close();
+	const std::string sealed = read_raw("keep.bin");
+	PackedByteArray key;
+	key.resize(32);
+	// WRITE_READ would truncate the file before failing on its header.
+	reports.clear();
+	EXPECT_EQ(file->open_encrypted_pass(spath("keep.bin"), File::WRITE_READ, "secret"), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(file->open_encrypted(spath("keep.bin"), File::WRITE_READ, key), ERR_INVALID_PARAMETER);
+	EXPECT_FALSE(file->is_open());
+	ASSERT_EQ(reports.count(), 2u);
+	for (const auto &r : reports.reports) {
+		EXPECT_EQ(r.error, "Condition \"p_mode_flags == WRITE_READ\" is true. Returning: ERR_INVALID_PARAMETER");
+		EXPECT_EQ(r.message, "An encrypted file can't be opened with WRITE_READ: use WRITE to write a new one.");
+	}
+	EXPECT_EQ(read_raw("keep.bin"), sealed);
+	// READ_WRITE is refused by the compressed layer before the file is touched.
+	write_raw("plain.txt", "untouched");
+	EXPECT_EQ(file->open_compressed(spath("plain.txt"), File::READ_WRITE), ERR_UNAVAILABLE);
+	EXPECT_EQ(read_raw("plain.txt"), "untouched");
+
+	// The header is little-endian whatever the byte order a script asked for, so a file is
+	// readable with either flag; the flag still orders the plain file's own values.
+	reports.clear();
+	file->set_big_endian(true);
+	ASSERT_EQ(file->open_encrypted_pass(spath("be.bin"), File::WRITE, "secret"), OK);
+	file->store_string("either way");
+	file->close();
+	for (bool big : { true, false }) {
+		SCOPED_TRACE(big);
+		file->set_big_endian(big);
+		ASSERT_EQ(file->open_encrypted_pass(spath("be.bin"), File::READ, "secret"), OK);
+		EXPECT_EQ(file->get_as_text(), "either way");
+		file->close();
+		ASSERT_EQ(file->open_encrypted_pass(spath("keep.bin"), File::READ, "secret"), OK);
+		EXPECT_EQ(file->get_as_text(), "kept");
+		file->close();
+	}
+	EXPECT_TRUE(reports.reports.empty());
+	EXPECT_EQ(read_raw("be.bin").substr(0, 4), "QZEC");
+}
+
+TEST_F(FileBindTest, TextOfAFileThatCannotBeReadEnds) {
+	const char *message = "Can't read the file as text: it is not open for reading, or a read failed.";
+	write_raw("w.txt", "old\ntext\n");
+	struct Opener {
+		const char *name;
+		Error (*open)(File *, const String &);
+	} openers[] = {
+		{ "plain", [](File *p_file, const String &p_path) { return p_file->open(p_path, File::WRITE); } },
+		{ "encrypted", [](File *p_file, const String &p_path) { return p_file->open_encrypted_pass(p_path, File::WRITE, "k"); } },
+		{ "compressed", [](File *p_file, const String &p_path) { return p_file->open_compressed(p_path, File::WRITE_READ); } },
+	};
+	for (const Opener &o : openers) {
+		SCOPED_TRACE(o.name);
+		ASSERT_EQ(o.open(file.ptr(), spath("w.txt")), OK);
+		file->store_string("abc");
+		const uint64_t position = file->get_position();
+		reports.clear();
+		EXPECT_EQ(file->get_as_text(), "");
+		ASSERT_GE(reports.count(), 1u);
+		EXPECT_EQ(reports.reports.back().message, message);
+		EXPECT_EQ(file->get_position(), position);
+		file->close();
+	}
+}
+
 TEST_F(FileBindTest, PathQuestionsNeedNoOpenFile) {
 	write_raw("abc.txt", "abc");
 	EXPECT_EQ(file->get_md5(spath("abc.txt")), "900150983cd24fb0d6963f7d28e17f72");

@@ -3,12 +3,15 @@
 #include "core/io/resource.h"
 #include "core/os/os.h"
 #include "core/string/print_string.h"
+#include "drivers/unix/os_unix.h"
 #include "tests/core/bind/bind_test_env.h"
 #include "tests/test_utils.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <unistd.h>
 #include <csignal>
 #include <vector>
 
@@ -134,8 +137,57 @@ TEST_F(OSBindTest, ExecuteWithoutAnArrayLeavesNothingBehind) {
 
 TEST_F(OSBindTest, ProcessIdsAreCutTo32Bits) {
 	EXPECT_EQ(os->create_process("/bin/tool", args({ "x" })), 77);
-	EXPECT_EQ(os->kill(-5), OK);
-	EXPECT_EQ(platform->last_kill, -5);
+	EXPECT_EQ(os->kill(77), OK);
+	EXPECT_EQ(platform->last_kill, 77);
+}
+
+TEST_F(OSBindTest, GroupIdsNeverReachThePlatform) {
+	// -1 would signal every process of the user; 0 the engine's own group.
+	platform->last_kill = 12345;
+	for (int pid : { 0, -1, -5, INT_MIN }) {
+		SCOPED_TRACE(pid);
+		reports.clear();
+		EXPECT_EQ(int(os->call("kill", pid)), int(ERR_INVALID_PARAMETER));
+		EXPECT_FALSE(bool(os->call("is_process_running", pid)));
+		ASSERT_EQ(reports.count(), 2u);
+		EXPECT_EQ(reports.reports[0].error, "Condition \"p_pid <= 0\" is true. Returning: ERR_INVALID_PARAMETER");
+		EXPECT_EQ(reports.reports[1].error, "Condition \"p_pid <= 0\" is true. Returning: false");
+	}
+	EXPECT_EQ(platform->last_kill, 12345);
+}
+
+TEST(OSBindLive, ArgumentsReachTheProgramAsWords) {
+	// No shell reads the arguments: quotes, $() and backticks arrive as text and run nothing.
+	OS_Unix platform;
+	core_bind::OS *os = memnew(core_bind::OS);
+	char dir_pattern[] = "/tmp/ozmar_exec_XXXXXX";
+	ASSERT_NE(mkdtemp(dir_pattern), nullptr);
+	const std::string marker = std::string(dir_pattern) + "/ran";
+	const std::string words[] = {
+		"a b",
+		"$(touch " + marker + ")",
+		"`touch " + marker + "`",
+		"'; touch " + marker + "; '",
+		"\"; touch " + marker + "; \"",
+	};
+	for (const std::string &w : words) {
+		SCOPED_TRACE(w);
+		PackedStringArray arguments;
+		arguments.push_back(String::from_utf8(w.c_str()));
+		Array output;
+		EXPECT_EQ(os->execute("/bin/echo", arguments, output), 0);
+		ASSERT_EQ(output.size(), 1);
+		EXPECT_EQ(String(output[0]), String::from_utf8((w + "\n").c_str()));
+		EXPECT_NE(access(marker.c_str(), F_OK), 0);
+	}
+	PackedStringArray sleep_for;
+	sleep_for.push_back("30");
+	const int pid = os->create_process("sleep", sleep_for);
+	ASSERT_GT(pid, 0);
+	EXPECT_TRUE(os->is_process_running(pid));
+	EXPECT_EQ(os->kill(pid), OK);
+	memdelete(os);
+	rmdir(dir_pattern);
 }
 
 TEST_F(OSBindTest, ShellOpenWarnsAboutEngineSchemes) {
@@ -169,9 +221,22 @@ TEST_F(OSBindTest, Delays) {
 	os->delay_usec(9);
 	EXPECT_EQ(platform->sleeps, (std::vector<uint64_t>{ 0, 3000, 9 }));
 
+	// Long delays keep every microsecond: 5,000,000 ms is more than 32 bits of microseconds.
+	platform->sleeps.clear();
+	os->call("delay_msec", int64_t(5000000) + 1);
+	uint64_t total = 0;
+	for (uint64_t s : platform->sleeps) {
+		EXPECT_LE(s, uint64_t(UINT32_MAX));
+		total += s;
+	}
+	EXPECT_EQ(total, uint64_t(5000001000));
+	os->call("delay_usec", int64_t(1) << 40);
+	EXPECT_EQ(platform->sleeps.back(), uint64_t(1) << 40);
+	platform->sleeps.clear();
+
 	os->delay_usec(-1);
 	os->delay_msec(-5);
-	EXPECT_EQ(platform->sleeps.size(), 3u);
+	EXPECT_TRUE(platform->sleeps.empty());
 	ASSERT_EQ(reports.count(), 2u);
 	EXPECT_EQ(reports.reports[0].error, "Condition \"p_usec < 0\" is true.");
 	EXPECT_EQ(reports.reports[0].message, "Can't sleep for -1 microseconds. The delay provided must be greater than or equal to 0 microseconds.");
@@ -192,6 +257,25 @@ TEST_F(OSBindTest, SmallConversions) {
 	EXPECT_EQ(String(os->call("get_keycode_string", int(KEY_A) | int(KEY_MASK_SHIFT) | int(KEY_MASK_CTRL))), "Shift+Ctrl+A");
 	EXPECT_EQ(int(os->call("find_keycode_from_string", "escape")), int(KEY_ESCAPE));
 	EXPECT_FALSE(bool(os->call("is_keycode_unicode", int(KEY_ESCAPE))));
+	// Codes without a name stand for their character only when they are one.
+	const struct {
+		int code;
+		const char32_t *text;
+	} fallbacks[] = {
+		{ 0x4E2D, U"\u4E2D" },
+		{ 0x10FFFF, U"\U0010FFFF" },
+		{ 0, U"" },
+		{ int(KEY_MASK_SHIFT), U"Shift+" },
+		{ 0xD800, U"" },
+		{ 0xDFFF | int(KEY_MASK_ALT), U"Alt+" },
+		{ 0x110000, U"" },
+		{ int(KEY_CODE_MASK) - 1, U"" },
+	};
+	for (const auto &f : fallbacks) {
+		SCOPED_TRACE(f.code);
+		const String name = os->call("get_keycode_string", f.code);
+		EXPECT_EQ(name, String(f.text));
+	}
 
 	EXPECT_EQ(os->get_thread_caller_id(), ::Thread::get_caller_id());
 	os->set_use_file_access_save_and_swap(true);

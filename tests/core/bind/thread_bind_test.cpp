@@ -158,6 +158,33 @@ TEST(MutexBind, RecursiveAndBusyForOthers) {
 	EXPECT_EQ(other, OK);
 }
 
+TEST(MutexBind, UnlockByAnotherThreadIsReported) {
+	ReportCapture reports;
+	Ref<Mutex> mutex;
+	mutex.instantiate();
+	const char *message = "The mutex can only be unlocked by the thread that locked it.";
+	// Never locked, and locked by this thread but unlocked by another.
+	mutex->unlock();
+	mutex->lock();
+	std::thread([&] { mutex->call("unlock"); }).join();
+	ASSERT_EQ(reports.count(), 2u);
+	for (const auto &r : reports.reports) {
+		EXPECT_EQ(r.error, "Condition \"owner.load() != std::this_thread::get_id()\" is true.");
+		EXPECT_EQ(r.message, message);
+	}
+	// The holder's lock is untouched: still busy for others, free after its own unlock.
+	Error other = OK;
+	std::thread([&] { other = mutex->try_lock(); }).join();
+	EXPECT_EQ(other, ERR_BUSY);
+	mutex->unlock();
+	std::thread([&] {
+		other = mutex->try_lock();
+		mutex->unlock();
+	}).join();
+	EXPECT_EQ(other, OK);
+	EXPECT_EQ(reports.count(), 2u);
+}
+
 TEST(SemaphoreBind, CountsPosts) {
 	Ref<Semaphore> semaphore;
 	semaphore.instantiate();

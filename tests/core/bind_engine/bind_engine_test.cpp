@@ -165,6 +165,25 @@ TEST_F(BindEngineTest, EngineScriptSingletons) {
 	EXPECT_EQ(e->call("has_singleton", StringName("MySingleton")), Variant(false));
 	memdelete(obj);
 
+	// A registered object that a script frees is answered as gone, never as freed memory.
+	Object *doomed = memnew(Object);
+	e->call("register_singleton", StringName("Doomed"), doomed);
+	memdelete(doomed);
+	reports.clear();
+	EXPECT_EQ(e->call("get_singleton", StringName("Doomed")), null_object);
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.last_error(), "Parameter \"object\" is null.");
+	EXPECT_EQ(reports.reports.back().message, "The object registered as singleton 'Doomed' has been freed.");
+	e->call("unregister_singleton", StringName("Doomed"));
+
+	const int languages = int(e->call("get_script_language_count"));
+	reports.clear();
+	e->call("register_script_language", null_object);
+	EXPECT_EQ(int(e->call("get_script_language_count")), languages);
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.last_error(), "Parameter \"p_language\" is null.");
+	reports.clear();
+
 	struct Refusal {
 		const char *method;
 		const char *name;

@@ -550,9 +550,9 @@ TEST(ExtensionInterface, ScriptInstanceForwarding) {
 	EXPECT_TRUE(flag);
 	EXPECT_EQ(bare->to_string(nullptr), String());
 	Callable::CallError error;
-	error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
+	error.error = Callable::CallError::CALL_OK;
 	EXPECT_EQ(bare->callp("f", nullptr, 0, error).get_type(), Variant::NIL);
-	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_INVALID_METHOD); // Never a success that did not run.
 	EXPECT_FALSE(bare->refcount_decremented());
 	memdelete(bare);
 	EXPECT_EQ(none.frees, 0);
