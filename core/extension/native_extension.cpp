@@ -149,6 +149,7 @@ void NativeExtension::_register_extension_class(const QZNativeLibraryPtr p_libra
 	extension->create_instance = p_extension_funcs->create_instance_func;
 	extension->free_instance = p_extension_funcs->free_instance_func;
 	extension->get_virtual = p_extension_funcs->get_virtual_func;
+	extension->live_objects = &self->live_objects;
 
 	ClassDB::register_extension_class(extension);
 }
@@ -269,13 +270,57 @@ Error NativeExtension::open_library(const String &p_path, const String &p_entry_
 		return OK;
 	}
 	ERR_PRINT("QZExtension initialization function '" + p_entry_symbol + "' returned an error.");
+	// Nothing of a library that refused to start may stay behind: its classes would point into
+	// code about to be unmapped, and its callbacks into the same.
+	unregister_classes();
+	OS::get_singleton()->close_dynamic_library(library);
+	library = nullptr;
+	initialization = {};
+	level_initialized = -1;
 	return FAILED;
 }
 
 void NativeExtension::close_library() {
 	ERR_FAIL_COND(library == nullptr);
+	ERR_FAIL_COND_MSG(get_live_object_count() > 0, "QZExtension library " + library_path + " can't be closed while " + itos(get_live_object_count()) + " objects of its classes are alive.");
+	unregister_classes();
 	OS::get_singleton()->close_dynamic_library(library);
 	library = nullptr;
+}
+
+StringName NativeExtension::find_foreign_subclass() const {
+	for (const auto &E : extension_classes) {
+		List<StringName> inheriters;
+		ClassDB::get_inheriters_from_class(E.key, &inheriters);
+		for (const StringName &name : inheriters) {
+			if (!extension_classes.has(name)) {
+				return name;
+			}
+		}
+	}
+	return StringName();
+}
+
+void NativeExtension::unregister_classes() {
+	while (!extension_classes.is_empty()) {
+		// A record without children is a leaf; one exists in every non-empty forest.
+		StringName leaf;
+		for (const auto &E : extension_classes) {
+			if (E.value.native_extension.children.is_empty()) {
+				leaf = E.key;
+				break;
+			}
+		}
+		ERR_FAIL_COND(leaf == StringName());
+		ExtensionClassRecord &record = extension_classes[leaf].native_extension;
+		if (ClassDB::class_exists(leaf)) {
+			ClassDB::unregister_extension_class(leaf);
+		}
+		if (record.parent) {
+			record.parent->children.erase(&record);
+		}
+		extension_classes.erase(leaf);
+	}
 }
 
 bool NativeExtension::is_library_open() const {

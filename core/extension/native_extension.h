@@ -19,6 +19,8 @@
 #include "core/templates/hash_map.h"
 #include "core/templates/list.h"
 
+#include <atomic>
+
 // An extension's implementation of one scriptable virtual, and the lookup that answers it.
 typedef QZNativeExtensionClassCallVirtual ExtensionVirtualCall;
 typedef QZNativeExtensionClassGetVirtual ExtensionGetVirtual;
@@ -47,6 +49,9 @@ struct ExtensionClassRecord {
 	QZNativeExtensionClassCreateInstance create_instance = nullptr;
 	QZNativeExtensionClassFreeInstance free_instance = nullptr;
 	ExtensionGetVirtual get_virtual = nullptr;
+	// The library's count of live objects of its classes, kept by the object model: raised when
+	// an object takes an extension instance of this class, lowered when that object goes.
+	std::atomic<uint32_t> *live_objects = nullptr;
 
 	// True for this class or any ancestor reached through `parent`.
 	bool is_class(const StringName &p_class) const;
@@ -102,6 +107,7 @@ private:
 	HashMap<StringName, Extension> extension_classes;
 	QZNativeInitialization initialization = {};
 	int32_t level_initialized = -1;
+	std::atomic<uint32_t> live_objects{ 0 };
 
 protected:
 	static void _bind_methods();
@@ -119,8 +125,11 @@ public:
 	static void _unregister_extension_class(const QZNativeLibraryPtr p_library, const char *p_class_name);
 	static void _get_library_path(const QZNativeLibraryPtr p_library, QZNativeStringPtr r_path);
 
-	// Opens the library and runs its entry function. On a false answer the library stays open.
+	// Opens the library and runs its entry function. On a false answer the classes it registered
+	// are unregistered, the library is closed and the initialization record cleared.
 	Error open_library(const String &p_path, const String &p_entry_symbol);
+	// Unregisters what classes remain, then closes. Refused while objects of its classes live,
+	// since they would call into unmapped code.
 	void close_library();
 	bool is_library_open() const;
 
@@ -129,6 +138,14 @@ public:
 	void initialize_library(InitializationLevel p_level);
 	// Lowers from p_level, which must not be above the current level.
 	void deinitialize_library(InitializationLevel p_level);
+
+	// Objects of this library's classes that are still alive.
+	uint32_t get_live_object_count() const { return live_objects.load(std::memory_order_acquire); }
+	// The first class outside this library that inherits one of its classes, or an empty name.
+	StringName find_foreign_subclass() const;
+	// Unregisters every class this library still has, subclasses before their parents, so no
+	// class-database entry outlives its record.
+	void unregister_classes();
 
 	NativeExtension();
 	~NativeExtension();

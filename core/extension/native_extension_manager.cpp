@@ -32,8 +32,13 @@ NativeExtensionManager::LoadStatus NativeExtensionManager::load_extension(const 
 	return LOAD_STATUS_OK;
 }
 
+// A library can't be swapped beneath the classes and objects it serves; claiming success
+// would leave the caller running the old code unknowingly.
 NativeExtensionManager::LoadStatus NativeExtensionManager::reload_extension(const String &p_path) {
-	return LOAD_STATUS_OK;
+	if (!native_extension_map.has(p_path)) {
+		return LOAD_STATUS_NOT_LOADED;
+	}
+	ERR_FAIL_V_MSG(LOAD_STATUS_FAILED, "QZExtension can't be reloaded in place; unload it and load it again: " + p_path);
 }
 
 NativeExtensionManager::LoadStatus NativeExtensionManager::unload_extension(const String &p_path) {
@@ -47,10 +52,20 @@ NativeExtensionManager::LoadStatus NativeExtensionManager::unload_extension(cons
 		if (needs_restart(level, minimum_level)) {
 			return LOAD_STATUS_NEEDS_RESTART;
 		}
+	}
+	// Objects and foreign subclasses of its classes would be left pointing at unmapped code.
+	ERR_FAIL_COND_V_MSG(extension->get_live_object_count() > 0, LOAD_STATUS_FAILED, "QZExtension " + p_path + " can't be unloaded while " + itos(extension->get_live_object_count()) + " objects of its classes are alive.");
+	const StringName subclass = extension->find_foreign_subclass();
+	ERR_FAIL_COND_V_MSG(subclass != StringName(), LOAD_STATUS_FAILED, "QZExtension " + p_path + " can't be unloaded while class '" + String(subclass) + "' inherits one of its classes.");
+
+	if (level >= 0) {
+		NativeExtension::InitializationLevel minimum_level = extension->get_minimum_library_initialization_level();
 		for (int32_t i = level; i >= int32_t(minimum_level); i--) {
 			extension->deinitialize_library(NativeExtension::InitializationLevel(i));
 		}
 	}
+	// Whatever the library left registered goes now, subclasses first.
+	extension->unregister_classes();
 	native_extension_map.erase(p_path);
 	return LOAD_STATUS_OK;
 }

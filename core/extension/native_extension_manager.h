@@ -29,9 +29,11 @@ public:
 	};
 
 	LoadStatus load_extension(const String &p_path);
-	// Nothing is reloaded: the answer is always LOAD_STATUS_OK.
+	// Not supported: LOAD_STATUS_FAILED (reported) for a loaded path, LOAD_STATUS_NOT_LOADED else.
 	LoadStatus reload_extension(const String &p_path);
-	// Lowers the extension and forgets it; its classes are the library's to unregister.
+	// Lowers the extension, unregisters the classes it left (subclasses first) and forgets it.
+	// Refused with LOAD_STATUS_FAILED (reported) while objects of its classes live or a class of
+	// another origin inherits one of them.
 	LoadStatus unload_extension(const String &p_path);
 	bool is_extension_loaded(const String &p_path) const;
 	// Paths in the order they were loaded.

@@ -905,6 +905,14 @@ void ClassDB::set_object_extension_instance(Object *p_object, const StringName &
 		ERR_FAIL_COND_MSG(ti->disabled, "Class '" + String(p_class) + "' is disabled.");
 		ERR_FAIL_COND_MSG(!ti->native_extension, "Class '" + String(p_class) + "' has no native extension.");
 	}
+	// The library counts the objects of its classes so it is not unloaded beneath them.
+	ExtensionClassRecord *previous = p_object->get_extension_class();
+	if (previous && previous->live_objects) {
+		previous->live_objects->fetch_sub(1, std::memory_order_release);
+	}
+	if (ti->native_extension->live_objects) {
+		ti->native_extension->live_objects->fetch_add(1, std::memory_order_relaxed);
+	}
 	p_object->_set_extension(ti->native_extension, p_instance);
 }
 

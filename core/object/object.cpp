@@ -184,8 +184,13 @@ Object::~Object() {
 		script_instance = nullptr;
 	}
 
-	if (extension_class && extension_class->free_instance) {
-		extension_class->free_instance(extension_class->class_userdata, extension_instance);
+	if (extension_class) {
+		if (extension_class->free_instance) {
+			extension_class->free_instance(extension_class->class_userdata, extension_instance);
+		}
+		if (extension_class->live_objects) {
+			extension_class->live_objects->fetch_sub(1, std::memory_order_release);
+		}
 		extension_class = nullptr;
 		extension_instance = nullptr;
 	}

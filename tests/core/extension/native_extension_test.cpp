@@ -300,8 +300,17 @@ TEST_F(NativeExtensionTest, ManagerLevels) {
 	EXPECT_EQ(level_log(), "");
 	raise_to(NativeExtension::INITIALIZATION_LEVEL_SERVERS);
 	EXPECT_EQ(level_log(), "+0+1");
-	EXPECT_EQ(manager->reload_extension(scene_path), NativeExtensionManager::LOAD_STATUS_OK);
-	EXPECT_EQ(manager->reload_extension("nowhere"), NativeExtensionManager::LOAD_STATUS_OK);
+	{
+		// Reloading in place is not offered: refused, and the loaded extension is left as it was.
+		ReportCapture reports;
+		EXPECT_EQ(manager->reload_extension(scene_path), NativeExtensionManager::LOAD_STATUS_FAILED);
+		EXPECT_EQ(manager->reload_extension("nowhere"), NativeExtensionManager::LOAD_STATUS_NOT_LOADED);
+		ASSERT_EQ(reports.reports.size(), 1u);
+		EXPECT_EQ(reports.reports[0].message, "QZExtension can't be reloaded in place; unload it and load it again: " + std::string(scene_path.utf8().get_data()));
+		EXPECT_EQ(reports.reports[0].file, "core/extension/native_extension_manager.cpp");
+		EXPECT_TRUE(manager->is_extension_loaded(scene_path));
+		EXPECT_EQ(level_log(), "+0+1");
+	}
 	EXPECT_EQ(manager->unload_extension("nowhere"), NativeExtensionManager::LOAD_STATUS_NOT_LOADED);
 	// Its minimum is the scene level: lowering from level 1 stops above it.
 	EXPECT_EQ(manager->unload_extension(scene_path), NativeExtensionManager::LOAD_STATUS_OK);
@@ -380,25 +389,41 @@ TEST_F(NativeExtensionTest, LoadErrors) {
 		EXPECT_EQ(reports.reports.back().error, c.report + std::string(file.utf8().get_data()));
 	}
 
+	// A real library of the system without the entry, and a file that is no library at all.
+	const std::string system_library = "/lib/x86_64-linux-gnu/libm.so.6";
+	ASSERT_TRUE(std::filesystem::exists(system_library));
+	write_raw("not_a_library.so", std::string(256, 'x'));
+	const std::string not_a_library = path("not_a_library.so");
 	struct OpenCase {
-		const char *library;
+		std::string library;
 		const char *entry;
+		Error error;
 		std::string report;
 	} open_cases[] = {
-		{ "/nowhere/libmissing.so", "test_extension_init", "QZExtension dynamic library not found: /nowhere/libmissing.so" },
-		{ library_file, "no_such_entry", std::string("QZExtension entry point 'no_such_entry' not found in library ") + library_file },
-		{ library_file, "test_extension_refuse", "QZExtension initialization function 'test_extension_refuse' returned an error." },
+		{ "/nowhere/libmissing.so", "test_extension_init", ERR_CANT_OPEN, "QZExtension dynamic library not found: /nowhere/libmissing.so" },
+		{ not_a_library, "test_extension_init", ERR_CANT_OPEN, "QZExtension dynamic library not found: " + not_a_library },
+		{ library_file, "no_such_entry", ERR_CANT_RESOLVE, std::string("QZExtension entry point 'no_such_entry' not found in library ") + library_file },
+		{ system_library, "no_such_entry", ERR_CANT_RESOLVE, "QZExtension entry point 'no_such_entry' not found in library " + system_library },
+		{ library_file, "test_extension_refuse", FAILED, "QZExtension initialization function 'test_extension_refuse' returned an error." },
 	};
 	for (const OpenCase &c : open_cases) {
-		SCOPED_TRACE(c.entry);
-		String file = describe("open.qzextension", std::string("[configuration]\nentry_symbol = \"") + c.entry + "\"\n[libraries]\nlinux = \"" + c.library + "\"\n");
+		SCOPED_TRACE(c.library + " " + c.entry);
+		String file = describe("open.qzextension", "[configuration]\nentry_symbol = \"" + std::string(c.entry) + "\"\n[libraries]\nlinux = \"" + c.library + "\"\n");
 		ReportCapture reports;
 		Error error = OK;
 		EXPECT_TRUE(loader->load(file, file, &error).is_null());
-		EXPECT_NE(error, OK);
+		EXPECT_EQ(error, c.error);
 		ASSERT_FALSE(reports.reports.empty());
 		EXPECT_EQ(reports.reports.back().error, c.report);
 		EXPECT_EQ(reports.reports.back().function, "open_library");
+	}
+	{
+		// The operating system's own report comes first and names the cause.
+		String file = describe("open.qzextension", "[configuration]\nentry_symbol = \"e\"\n[libraries]\nlinux = \"" + not_a_library + "\"\n");
+		ReportCapture reports;
+		EXPECT_TRUE(loader->load(file, file, nullptr).is_null());
+		ASSERT_EQ(reports.reports.size(), 2u);
+		EXPECT_EQ(reports.reports[0].message.rfind("Can't open dynamic library: " + not_a_library + ". Error: ", 0), 0u) << reports.reports[0].message;
 	}
 	EXPECT_EQ(manager->load_extension(spath("no_file.qzextension")), NativeExtensionManager::LOAD_STATUS_FAILED);
 	EXPECT_TRUE(manager->get_extension("nowhere").is_null());
@@ -480,6 +505,93 @@ TEST_F(NativeExtensionTest, RegistrationErrors) {
 	// The library's own unregistration of the child now finds nothing left.
 	ASSERT_EQ(reports.reports.size(), 1u);
 	EXPECT_EQ(reports.reports[0].message, "Attempt to unregister unexisting extension class 'ExtChild'.");
+	EXPECT_FALSE(ClassDB::class_exists("ExtCounter"));
+	lower_all();
+}
+
+// A library whose entry function refuses leaves nothing behind: not its classes, not an open
+// handle, not its initialization record.
+TEST_F(NativeExtensionTest, RefusingLibraryIsClosedAndCleared) {
+	Ref<NativeExtension> extension;
+	extension.instantiate();
+	ReportCapture reports;
+	EXPECT_EQ(extension->open_library(library_file, "test_extension_refuse_registered"), FAILED);
+	EXPECT_FALSE(extension->is_library_open());
+	EXPECT_FALSE(ClassDB::class_exists("ExtCounter"));
+	EXPECT_FALSE(ClassDB::class_exists("ExtChild"));
+	ASSERT_EQ(reports.reports.size(), 1u);
+	EXPECT_EQ(reports.reports[0].error, "QZExtension initialization function 'test_extension_refuse_registered' returned an error.");
+
+	// The same object may open the library again afterwards, from a clean state.
+	reports.reports.clear();
+	ASSERT_EQ(extension->open_library(library_file, "test_extension_init_scene"), OK);
+	EXPECT_EQ(extension->get_minimum_library_initialization_level(), NativeExtension::INITIALIZATION_LEVEL_SCENE);
+	extension->initialize_library(NativeExtension::INITIALIZATION_LEVEL_SCENE);
+	EXPECT_TRUE(ClassDB::class_exists("ExtChild"));
+	extension->deinitialize_library(NativeExtension::INITIALIZATION_LEVEL_SCENE);
+	EXPECT_TRUE(reports.reports.empty());
+}
+
+// Unloading never leaves an object or a class pointing at a closed library.
+TEST_F(NativeExtensionTest, UnloadWaitsForObjectsAndSubclasses) {
+	String path = describe_library("guarded.qzextension", "test_extension_init_scene");
+	raise_to(NativeExtension::INITIALIZATION_LEVEL_SCENE);
+	ASSERT_EQ(manager->load_extension(path), NativeExtensionManager::LOAD_STATUS_OK);
+	Ref<NativeExtension> extension = manager->get_extension(path);
+	const std::string where = path.utf8().get_data();
+
+	Object *counters[] = { ClassDB::instantiate("ExtCounter"), ClassDB::instantiate("ExtChild") };
+	ASSERT_NE(counters[0], nullptr);
+	ASSERT_NE(counters[1], nullptr);
+	EXPECT_EQ(extension->get_live_object_count(), 2u);
+
+	ReportCapture reports;
+	EXPECT_EQ(manager->unload_extension(path), NativeExtensionManager::LOAD_STATUS_FAILED);
+	extension->close_library();
+	ASSERT_EQ(reports.reports.size(), 2u);
+	EXPECT_EQ(reports.reports[0].error, "Condition \"extension->get_live_object_count() > 0\" is true. Returning: LOAD_STATUS_FAILED");
+	EXPECT_EQ(reports.reports[0].message, "QZExtension " + where + " can't be unloaded while 2 objects of its classes are alive.");
+	EXPECT_EQ(reports.reports[1].error, "Condition \"get_live_object_count() > 0\" is true.");
+	EXPECT_TRUE(extension->is_library_open());
+	EXPECT_TRUE(manager->is_extension_loaded(path));
+	EXPECT_EQ(level_log(), "+2");
+	EXPECT_EQ(counters[1]->call("twice", 4), Variant(8));
+
+	memdelete(counters[0]);
+	memdelete(counters[1]);
+	EXPECT_EQ(extension->get_live_object_count(), 0u);
+
+	// A class of another origin below one of the library's classes holds the unload too.
+	ClassDB::_add_class2("ForeignCounter", "ExtChild");
+	reports.reports.clear();
+	EXPECT_EQ(manager->unload_extension(path), NativeExtensionManager::LOAD_STATUS_FAILED);
+	ASSERT_EQ(reports.reports.size(), 1u);
+	EXPECT_EQ(reports.reports[0].message, "QZExtension " + where + " can't be unloaded while class 'ForeignCounter' inherits one of its classes.");
+	ClassDB::unregister_extension_class("ForeignCounter");
+
+	EXPECT_EQ(manager->unload_extension(path), NativeExtensionManager::LOAD_STATUS_OK);
+	EXPECT_EQ(level_log(), "+2-2");
+	EXPECT_FALSE(ClassDB::class_exists("ExtCounter"));
+	lower_all();
+}
+
+// A library that leaves its classes registered on the way down has them unregistered for it,
+// subclasses before their parents.
+TEST_F(NativeExtensionTest, UnloadUnregistersWhatTheLibraryLeft) {
+	String path = describe_library("careless.qzextension", "test_extension_init_careless");
+	raise_to(NativeExtension::INITIALIZATION_LEVEL_SCENE);
+	ASSERT_EQ(manager->load_extension(path), NativeExtensionManager::LOAD_STATUS_OK);
+	ASSERT_TRUE(ClassDB::class_exists("ExtChild"));
+
+	ReportCapture reports;
+	EXPECT_EQ(manager->unload_extension(path), NativeExtensionManager::LOAD_STATUS_OK);
+	EXPECT_TRUE(reports.reports.empty());
+	EXPECT_FALSE(ClassDB::class_exists("ExtChild"));
+	EXPECT_FALSE(ClassDB::class_exists("ExtCounter"));
+	// The names are free for the next library.
+	ASSERT_EQ(manager->load_extension(path), NativeExtensionManager::LOAD_STATUS_OK);
+	EXPECT_TRUE(ClassDB::class_exists("ExtChild"));
+	EXPECT_EQ(manager->unload_extension(path), NativeExtensionManager::LOAD_STATUS_OK);
 	EXPECT_FALSE(ClassDB::class_exists("ExtCounter"));
 	lower_all();
 }

@@ -870,4 +870,39 @@ TEST_F(ClassDBTest, ApiHash) {
 	EXPECT_NE(ClassDB::get_api_hash(ClassDB::API_EDITOR), before);
 }
 
+// Classes, their methods and their constants entered in either order hash alike.
+TEST_F(ClassDBTest, ApiHashIgnoresRegistrationOrder) {
+	auto enter = [](const char *p_first, const char *p_second, bool p_reversed) {
+		ClassDB::set_current_api(ClassDB::API_EDITOR_EXTENSION);
+		for (const char *name : { p_first, p_second }) {
+			ClassDB::_add_class2(name, "Object");
+			ClassDB::find_class_record(name)->exposed = true;
+		}
+		ClassDB::set_current_api(ClassDB::API_CORE);
+		for (const char *name : { p_first, p_second }) {
+			MethodBind *sides = create_method_bind(&CdbShape::get_sides);
+			MethodBind *label = create_method_bind(&CdbShape::get_label);
+			sides->set_instance_class(name);
+			label->set_instance_class(name);
+			MethodBind *first = p_reversed ? label : sides;
+			MethodBind *second = p_reversed ? sides : label;
+			ClassDB::bind_methodfi(METHOD_FLAGS_DEFAULT, first, D_METHOD(p_reversed ? "get_label" : "get_sides"), nullptr, 0);
+			ClassDB::bind_methodfi(METHOD_FLAGS_DEFAULT, second, D_METHOD(p_reversed ? "get_sides" : "get_label"), nullptr, 0);
+			ClassDB::bind_integer_constant(name, "", p_reversed ? "Y" : "X", p_reversed ? 2 : 1);
+			ClassDB::bind_integer_constant(name, "", p_reversed ? "X" : "Y", p_reversed ? 1 : 2);
+		}
+		return ClassDB::get_api_hash(ClassDB::API_EDITOR_EXTENSION);
+	};
+	auto leave = []() {
+		ClassDB::unregister_extension_class("CdbOrderA");
+		ClassDB::unregister_extension_class("CdbOrderB");
+	};
+	const uint64_t forward = enter("CdbOrderA", "CdbOrderB", false);
+	leave();
+	const uint64_t backward = enter("CdbOrderB", "CdbOrderA", true);
+	leave();
+	EXPECT_EQ(forward, backward);
+	EXPECT_NE(forward, ClassDB::get_api_hash(ClassDB::API_EDITOR_EXTENSION));
+}
+
 } // namespace
