@@ -1972,6 +1972,7 @@ static _FORCE_INLINE_ char32_t _digit_char(uint32_t p_digit, bool p_capitalize_h
 
 String String::num_int64(int64_t p_num, int p_base, bool p_capitalize_hex) {
 	ERR_FAIL_COND_V(p_base < 2, String());
+	ERR_FAIL_COND_V(p_base > 36, String());
 	const bool sign = p_num < 0;
 	int64_t n = p_num;
 	int chars = 0;
@@ -2003,6 +2004,7 @@ String String::num_int64(int64_t p_num, int p_base, bool p_capitalize_hex) {
 
 String String::num_uint64(uint64_t p_num, int p_base, bool p_capitalize_hex) {
 	ERR_FAIL_COND_V(p_base < 2, String());
+	ERR_FAIL_COND_V(p_base > 36, String());
 	const uint64_t base = uint64_t(p_base);
 	uint64_t n = p_num;
 	int chars = 0;

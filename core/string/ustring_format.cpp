@@ -42,21 +42,65 @@ String String::c_escape() const {
 }
 
 String String::c_unescape() const {
-	// Whole passes in table order, not one scan: backslash, backslash, n therefore gives a
-	// backslash and a line feed, because the "\\n" pass runs before the doubled-backslash one.
-	String escaped = *this;
-	escaped = escaped.replace("\\a", "\a");
-	escaped = escaped.replace("\\b", "\b");
-	escaped = escaped.replace("\\f", "\f");
-	escaped = escaped.replace("\\n", "\n");
-	escaped = escaped.replace("\\r", "\r");
-	escaped = escaped.replace("\\t", "\t");
-	escaped = escaped.replace("\\v", "\v");
-	escaped = escaped.replace("\\'", "'");
-	escaped = escaped.replace("\\\"", "\"");
-	escaped = escaped.replace("\\?", "?");
-	escaped = escaped.replace("\\\\", "\\");
-	return escaped;
+	// One left-to-right scan, so each escape is read once and a doubled backslash before an "n"
+	// gives a backslash and an "n": the inverse of c_escape. An unknown escape stays as written.
+	const char32_t *src = get_data();
+	const int len = length();
+	char32_t *dst;
+	String unescaped = make_sized_string(len, &dst);
+	if (!dst) {
+		return String();
+	}
+	int out = 0;
+	for (int i = 0; i < len; i++) {
+		char32_t c = src[i];
+		if (c == '\\' && i + 1 < len) {
+			char32_t replaced = 0;
+			switch (src[i + 1]) {
+				case 'a':
+					replaced = '\a';
+					break;
+				case 'b':
+					replaced = '\b';
+					break;
+				case 'f':
+					replaced = '\f';
+					break;
+				case 'n':
+					replaced = '\n';
+					break;
+				case 'r':
+					replaced = '\r';
+					break;
+				case 't':
+					replaced = '\t';
+					break;
+				case 'v':
+					replaced = '\v';
+					break;
+				case '\'':
+					replaced = '\'';
+					break;
+				case '"':
+					replaced = '"';
+					break;
+				case '?':
+					replaced = '?';
+					break;
+				case '\\':
+					replaced = '\\';
+					break;
+				default:
+					break;
+			}
+			if (replaced) {
+				c = replaced;
+				i++;
+			}
+		}
+		dst[out++] = c;
+	}
+	return out == len ? unescaped : unescaped.substr(0, out);
 }
 
 namespace {

@@ -577,10 +577,12 @@ Array Array::slice(int p_begin, int p_end, int p_step, bool p_deep) const {
 	ERR_FAIL_COND_V_MSG(p_step > 0 && begin > end, result, "Slice is positive, but bounds is decreasing.");
 	ERR_FAIL_COND_V_MSG(p_step < 0 && begin < end, result, "Slice is negative, but bounds is increasing.");
 
-	// Both bounds lie in [0, s], so the count and every position stay in range; the difference
-	// and the quotient are taken in 64 bits, as (end - begin) / step for a step of INT32_MIN
-	// would otherwise overflow.
-	const int result_size = int((int64_t(end) - begin) / p_step);
+	// Both bounds lie in [0, s], so the count and every position stay in range. The count rounds
+	// up, so a step that does not divide the span still takes the last position it reaches; it is
+	// taken in 64 bits, where neither the span nor a step of INT32_MIN overflows.
+	const int64_t span = int64_t(end) - begin;
+	const int64_t step = p_step;
+	const int result_size = int(step > 0 ? (span + step - 1) / step : (span + step + 1) / step);
 	if (result_size <= 0) {
 		return result;
 	}

@@ -145,6 +145,9 @@ void Variant::call_const(const StringName &p_method, const Variant **p_args, int
 }
 
 void Variant::call_static(Type p_type, const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret, Callable::CallError &r_error) {
+	// A type from outside the table names no method; it must not index past the table.
+	r_error.error = Callable::CallError::CALL_ERROR_INVALID_METHOD;
+	ERR_FAIL_INDEX(p_type, Variant::VARIANT_MAX);
 	r_error.error = Callable::CallError::CALL_OK;
 	const BuiltinMethodRecord *method = find_method(p_type, p_method);
 	if (!method) {

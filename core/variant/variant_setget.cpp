@@ -117,9 +117,8 @@ float saturation(const Color &p_color) {
 float value(const Color &p_color) {
 	return MAX(p_color.r, MAX(p_color.g, p_color.b));
 }
-// Alpha is not kept: a colour set through hue, saturation or value is opaque.
+// Hue, saturation and value only say where the colour lies; its alpha stays.
 void apply_hsv(Color &r_color, float p_h, float p_s, float p_v) {
-	r_color.a = 1.0f;
 	if (p_s == 0.0f) {
 		r_color.r = r_color.g = r_color.b = p_v;
 		return;

@@ -219,7 +219,9 @@ void VariantUtility::register_utility_function(const String &p_name, const Utili
 	ERR_FAIL_COND(utility_function_table.has(sname));
 	const UtilityFunctionRecord &bfi = p_record;
 	const Vector<String> &argnames = p_record.argnames;
-	ERR_FAIL_COND_MSG(!bfi.is_vararg && argnames.size() != bfi.argcount, "wrong number of arguments binding utility function: " + name);
+	if (!bfi.is_vararg) {
+		ERR_FAIL_COND_MSG(argnames.size() != bfi.argcount, "wrong number of arguments binding utility function: " + name);
+	}
 	utility_function_table.insert(sname, p_record);
 	registry().names.push_back(sname);
 }

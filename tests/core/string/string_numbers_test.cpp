@@ -270,6 +270,10 @@ TEST(StringNumbers, IntegerFormatting) {
 	EXPECT_TRUE(String::num_uint64(5, 0).is_empty());
 	ASSERT_EQ(rc.count(), 2u);
 	EXPECT_EQ(rc.last_error(), "Condition \"p_base < 2\" is true. Returning: String()");
+	EXPECT_TRUE(String::num_int64(5, 37).is_empty());
+	EXPECT_TRUE(String::num_uint64(40, 37).is_empty());
+	ASSERT_EQ(rc.count(), 4u);
+	EXPECT_EQ(rc.last_error(), "Condition \"p_base > 36\" is true. Returning: String()");
 }
 
 TEST(StringNumbers, Padding) {

@@ -70,8 +70,9 @@ TEST(StringFormat, CUnescapeTable) {
 		{ "\\a\\b\\f\\n\\r\\t\\v", "\a\b\f\n\r\t\v" },
 		{ "\\'\\\"\\?", "'\"?" },
 		{ "\\\\", "\\" },
-		// Whole passes in table order: the "\n" pass comes before the doubled-backslash one.
-		{ "\\\\n", "\\\n" },
+		// One scan: a doubled backslash is read before the letter after it.
+		{ "\\\\n", "\\n" },
+		{ "\\\\\\n", "\\\n" },
 		{ "\\x", "\\x" },
 	};
 	for (const EscapeCase &c : cases) {

@@ -240,8 +240,10 @@ TEST_F(StringMethods, EscapingAndEncoding) {
 			{ U"a b/\u00e9", "uri_encode", {}, "a%20b%2F%C3%A9" },
 			{ "a+b%41%zz", "uri_decode", {}, "a bA%zz" },
 			{ "a\n\"\\", "c_escape", {}, "a\\n\\\"\\\\" },
-			{ "\\\\n", "c_unescape", {}, "\\\n" },
+			{ "\\\\n", "c_unescape", {}, "\\n" },
+			{ "\\\\\\t\\q\\", "c_unescape", {}, "\\\t\\q\\" },
 			{ "a\"\n", "json_escape", {}, "a\\\"\\n" },
+			{ "\x01\v\x1f/", "json_escape", {}, "\\u0001\\u000b\\u001f/" },
 			{ "", "md5_text", {}, "d41d8cd98f00b204e9800998ecf8427e" },
 			{ "abc", "sha1_text", {}, "a9993e364706816aba3e25717850c26c9cd0d89d" },
 			{ "abc", "sha256_text", {}, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad" },
@@ -259,6 +261,44 @@ TEST_F(StringMethods, EscapingAndEncoding) {
 		EXPECT_EQ(PackedByteArray(ret).size(), digest_sizes[i]) << digests[i];
 	}
 	EXPECT_EQ(PackedByteArray(call("abc", "sha1_buffer", {}))[0], 0xA9);
+}
+
+// c_unescape reads what c_escape writes, whatever the order of the escapes.
+TEST_F(StringMethods, EscapeRoundTrips) {
+	const char *texts[] = { "\\n", "a\\\\b", "\\\n", "'?\"\a\b\f\r\t\v", "\\\\\\" };
+	for (const char *text : texts) {
+		EXPECT_EQ(call(call(text, "c_escape", {}), "c_unescape", {}), Variant(text)) << text;
+	}
+}
+
+// Expected values from python3 (str.find, str.split, str.strip, urllib.parse.quote/unquote),
+// coreutils (md5sum, sha256sum) and ICU's u_toupper, where their rules are this engine's.
+TEST_F(StringMethods, AgreesWithOtherTools) {
+	run_cases({
+			{ "hello world", "find", { "o" }, 4 },
+			{ "hello world", "find", { "wor" }, 6 },
+			{ "abcabc", "find", { "c", 3 }, 5 },
+			{ "a,b,,c", "split", { "," }, strings({ "a", "b", "", "c" }) },
+			{ "a b  c", "split", { " " }, strings({ "a", "b", "", "c" }) },
+			{ " \t pad \n", "strip_edges", {}, "pad" },
+			{ U"a b/\u00e9?x=1&y=\u00fc~_.-", "uri_encode", {}, "a%20b%2F%C3%A9%3Fx%3D1%26y%3D%C3%BC~_.-" },
+			{ "%E2%82%AC%20x%2Fy", "uri_decode", {}, U"\u20ac x/y" },
+			{ "The quick brown fox", "md5_text", {}, "a2004f37730b9445670a738fa0fc9ee5" },
+			{ U"\u00e9", "sha256_text", {}, "4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c" },
+	});
+	// The letters whose single upper-case form the engine's case table shares with ICU.
+	const char32_t upper[][2] = {
+		{ 0x61, 0x41 }, { 0x7A, 0x5A }, { 0xDF, 0xDF }, { 0xE0, 0xC0 }, { 0xFF, 0x178 }, { 0x101, 0x100 },
+		{ 0x131, 0x49 }, { 0x1C6, 0x1C4 }, { 0x3AC, 0x386 }, { 0x3B1, 0x391 }, { 0x430, 0x410 },
+		{ 0x4E9, 0x4E8 }, { 0x561, 0x531 }, { 0x1E01, 0x1E00 }, { 0x1E9E, 0x1E9E }, { 0x1F00, 0x1F08 },
+		{ 0x24D0, 0x24B6 }, { 0xFF41, 0xFF21 }, { 0x41, 0x41 },
+	};
+	for (const auto &pair : upper) {
+		const char32_t from[] = { pair[0], 0 };
+		const String up = call(String(from), "to_upper", {});
+		ASSERT_EQ(up.length(), 1);
+		EXPECT_EQ(uint32_t(up[0]), uint32_t(pair[1])) << std::hex << uint32_t(pair[0]);
+	}
 }
 
 TEST_F(StringMethods, ValidationAndNumbers) {
@@ -305,6 +345,7 @@ TEST_F(StringMethods, StaticMethods) {
 			{ "", "num_int64", { 255, 16 }, "ff" },
 			{ "", "num_int64", { -255, 16, true }, "-FF" },
 			{ "", "num_uint64", { -1, 16 }, "ffffffffffffffff" },
+			{ "", "num_int64", { 35, 36 }, "z" },
 			{ "", "chr", { 65 }, "A" },
 			{ "", "humanize_size", { 0 }, "0 B" },
 			{ "", "humanize_size", { 1024 }, "1024 B" },
@@ -522,6 +563,11 @@ TEST_F(StringMethods, Reports) {
 	EXPECT_EQ(call("{0}", "format", { 7 }), Variant("{0}"));
 	ASSERT_EQ(rc.count(), 1u);
 	EXPECT_EQ(rc.reports[0].error, "Invalid type: use Array or Dictionary.");
+
+	rc.clear();
+	EXPECT_EQ(call("", "num_int64", { 10, 37 }), Variant(""));
+	ASSERT_EQ(rc.count(), 1u);
+	EXPECT_EQ(rc.reports[0].error, "Condition \"p_base > 36\" is true. Returning: String()");
 }
 
 } // namespace

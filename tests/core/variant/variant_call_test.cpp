@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -318,6 +319,16 @@ TEST_F(VariantCall, QueryErrorTexts) {
 	const Variant::Type bad_type = Variant::VARIANT_MAX;
 	EXPECT_EQ(Variant::get_builtin_method_argument_count(bad_type, "x"), 0);
 	EXPECT_EQ(capture.last_error(), "Index p_type = 35 is out of bounds (Variant::VARIANT_MAX = 35).");
+	for (const Variant::Type type : { bad_type, Variant::Type(100) }) {
+		capture.clear();
+		Variant ret = 4;
+		Callable::CallError ce;
+		Variant::call_static(type, "get_id", nullptr, 0, ret, ce);
+		EXPECT_EQ(ce.error, Callable::CallError::CALL_ERROR_INVALID_METHOD);
+		EXPECT_EQ(ret, Variant(4));
+		ASSERT_EQ(capture.count(), 1u);
+		EXPECT_EQ(capture.last_error(), "Index p_type = " + std::to_string(int(type)) + " is out of bounds (Variant::VARIANT_MAX = 35).");
+	}
 
 	struct Case {
 		std::function<void()> query;

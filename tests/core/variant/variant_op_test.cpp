@@ -601,6 +601,28 @@ TEST_F(OperatorTest, ResultMayBeAnOperand) {
 	Variant s = "%s!";
 	Variant::evaluate(Variant::OP_MODULE, s, s, s, valid);
 	EXPECT_EQ(String(s), "%s!!");
+
+	// Joining arrays into one of the operands keeps every element, through both forms.
+	Array one;
+	one.push_back(1);
+	one.push_back(2);
+	Array other;
+	other.push_back(3);
+	Variant left = one.duplicate();
+	Variant::evaluate(Variant::OP_ADD, left, other, left, valid);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(left.stringify(), "[1, 2, 3]");
+	Variant right = other.duplicate();
+	Variant::evaluate(Variant::OP_ADD, one, right, right, valid);
+	EXPECT_EQ(right.stringify(), "[1, 2, 3]");
+	Variant both = one.duplicate();
+	Variant::evaluate(Variant::OP_ADD, both, both, both, valid);
+	EXPECT_EQ(both.stringify(), "[1, 2, 1, 2]");
+	Variant::ValidatedOperatorEvaluatorFn join = Variant::get_validated_operator_evaluator(Variant::OP_ADD, Variant::ARRAY, Variant::ARRAY);
+	ASSERT_NE(join, nullptr);
+	Variant same = one.duplicate();
+	join(&same, &same, &same);
+	EXPECT_EQ(same.stringify(), "[1, 2, 1, 2]");
 }
 
 } // namespace

@@ -72,8 +72,8 @@ TEST_F(SetGetTest, MemberSettersAndGetters) {
 		{ Color(0.5, 0, 0), "g8", -5, true, Color(0.5, 0, 0), 0 },
 		{ Color(), "b8", 4294967296LL + 7, true, Color(0, 0, 7.0f / 255.0f), 7 },
 		{ Color(), "a", 0.25, true, Color(0, 0, 0, 0.25), 0.25 },
-		{ half, "s", 0, true, Color(1, 1, 1, 1), 0.0 },
-		{ Color(0, 0, 0, 0.5), "h", 0.5, true, Color(0, 0, 0, 1), 0.0 },
+		{ half, "s", 0, true, Color(1, 1, 1, 0.5), 0.0 },
+		{ Color(0, 0, 0, 0.5), "h", 0.5, true, Color(0, 0, 0, 0.5), 0.0 },
 	};
 	for (const MemberCase &c : cases) {
 		Variant base = c.base;
@@ -99,7 +99,7 @@ TEST_F(SetGetTest, ColourReadings) {
 	VariantSetGet::set_named(v, "h", 0.0, valid);
 	const Color red = v;
 	EXPECT_FLOAT_EQ(red.r, 0.8f);
-	EXPECT_FLOAT_EQ(red.a, 1.0f);
+	EXPECT_FLOAT_EQ(red.a, 0.5f);
 }
 
 TEST_F(SetGetTest, MemberTableAndLookups) {

@@ -15,6 +15,7 @@
 #include "test_utils.h"
 
 #include <gtest/gtest.h>
+#include <pcg_random.hpp>
 
 #include <cmath>
 #include <limits>
@@ -119,6 +120,48 @@ TEST_F(UtilityTest, Signatures) {
 	EXPECT_EQ(VariantUtility::get_utility_function_argument_name("nope", 0), "");
 	EXPECT_EQ(VariantUtility::get_utility_function_hash("sin"), VariantUtility::get_utility_function_hash("cos"));
 	EXPECT_NE(VariantUtility::get_utility_function_hash("sin"), VariantUtility::get_utility_function_hash("atan2"));
+}
+
+// The signature hash, computed here apart from the engine: MurmurHash3's 32-bit block step over
+// the vararg flag, the return flag and type, the count and each argument type, then its finaliser.
+uint32_t murmur_step(uint32_t p_word, uint32_t p_hash) {
+	p_word *= 0xcc9e2d51u;
+	p_word = (p_word << 15) | (p_word >> 17);
+	p_word *= 0x1b873593u;
+	p_hash ^= p_word;
+	p_hash = (p_hash << 13) | (p_hash >> 19);
+	return p_hash * 5u + 0xe6546b64u;
+}
+
+uint32_t signature_hash(std::vector<uint32_t> p_words) {
+	uint32_t h = 0x7F07C65;
+	for (uint32_t w : p_words) {
+		h = murmur_step(w, h);
+	}
+	h ^= h >> 16;
+	h *= 0x85ebca6bu;
+	h ^= h >> 13;
+	h *= 0xc2b2ae35u;
+	h ^= h >> 16;
+	return h;
+}
+
+TEST_F(UtilityTest, SignatureHashesFollowTheSignature) {
+	const struct {
+		const char *name;
+		std::vector<uint32_t> words;
+	} cases[] = {
+		{ "sin", { 0, 1, Variant::FLOAT, 1, Variant::FLOAT } },
+		{ "atan2", { 0, 1, Variant::FLOAT, 2, Variant::FLOAT, Variant::FLOAT } },
+		{ "posmod", { 0, 1, Variant::INT, 2, Variant::INT, Variant::INT } },
+		{ "randomize", { 0, 0, 0 } },
+		{ "max", { 1, 1, Variant::NIL, 2, Variant::NIL, Variant::NIL } },
+		{ "print", { 1, 0, 1, Variant::NIL } },
+		{ "typeof", { 0, 1, Variant::INT, 1, Variant::NIL } },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(VariantUtility::get_utility_function_hash(c.name), signature_hash(c.words)) << c.name;
+	}
 }
 
 TEST_F(UtilityTest, PointerAndValidatedFormsGiveTheGenericResults) {
@@ -356,7 +399,7 @@ TEST_F(UtilityTest, RegistrationErrors) {
 	record.argnames.push_back("b");
 	VariantUtility::register_utility_function("three", record);
 	ASSERT_EQ(capture.count(), 1u);
-	EXPECT_EQ(capture.last_error(), "Condition \"!bfi.is_vararg && argnames.size() != bfi.argcount\" is true.");
+	EXPECT_EQ(capture.last_error(), "Condition \"argnames.size() != bfi.argcount\" is true.");
 	EXPECT_EQ(capture.reports.back().message, "wrong number of arguments binding utility function: three");
 	EXPECT_FALSE(VariantUtility::has_utility_function("three"));
 
@@ -375,6 +418,19 @@ TEST_F(UtilityTest, RegistrationErrors) {
 }
 
 TEST_F(UtilityTest, RandomFunctionsFollowTheGenerator) {
+	call("seed", { 0 });
+	const int64_t first_three[] = { 881477183, 1327520283, 692503688 };
+	pcg32 outside(0, RandomPCG::DEFAULT_STREAM);
+	for (int64_t expected : first_three) {
+		const int64_t drawn = call("randi", {});
+		EXPECT_EQ(drawn, expected);
+		EXPECT_EQ(drawn, int64_t(outside()));
+	}
+	call("seed", { 12345 });
+	pcg32 outside_again(12345, RandomPCG::DEFAULT_STREAM);
+	for (int i = 0; i < 100; i++) {
+		EXPECT_EQ(int64_t(call("randi", {})), int64_t(outside_again()));
+	}
 	call("seed", { 0 });
 	RandomPCG reference(0, RandomPCG::DEFAULT_STREAM);
 	for (int i = 0; i < 4; i++) {
