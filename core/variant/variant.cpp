@@ -797,11 +797,12 @@ bool Variant::_less_same_type(const Variant &p_other) const {
 			return *_as<::RID>() < *p_other._as<::RID>();
 		case ARRAY: {
 			// Element by element; a prefix orders first. Arrays that hold themselves would recurse
-			// without end (and branch twice per level): past the depth limit the whole walk gives
-			// up, each pending level answering false at once.
+			// without end (and branch twice per level): past the depth limit that equality keeps
+			// too, the whole walk gives up, each pending level answering false at once.
+			static constexpr int MAX_ORDER_DEPTH = 100;
 			static thread_local int depth = 0;
 			static thread_local bool abandoned = false;
-			if (depth >= MAX_RECURSION_DEPTH) {
+			if (depth > MAX_ORDER_DEPTH) {
 				if (!abandoned) {
 					abandoned = true;
 					ERR_PRINT("Max recursion reached");

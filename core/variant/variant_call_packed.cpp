@@ -55,25 +55,45 @@ struct PackedLess<Color> {
 	}
 };
 
-// Thin wrappers: a `const` receiver registers the method as const. Indices and sizes are int,
-// so script integers reach the array cut to their low 32 bits.
+// Thin wrappers: a `const` receiver registers the method as const. Indices and sizes arrive as
+// 64-bit script integers and are checked or clamped before they narrow to the array's 32 bits:
+// cutting them would turn 4294967296 into 0.
+inline int clamp_to_int(int64_t p_value) {
+	return int(CLAMP(p_value, int64_t(INT32_MIN), int64_t(INT32_MAX)));
+}
+
 template <typename T>
 struct PackedMethods {
 	typedef Vector<T> Packed;
 
 	static int64_t size(const Packed *p_self) { return p_self->size(); }
 	static bool is_empty(const Packed *p_self) { return p_self->is_empty(); }
-	static void set(Packed *p_self, int p_index, const T &p_value) { p_self->set(p_index, p_value); }
+	static void set(Packed *p_self, int64_t p_index, const T &p_value) {
+		const auto size = [p_self]() { return p_self->size(); };
+		ERR_FAIL_INDEX(p_index, size());
+		p_self->set(int(p_index), p_value);
+	}
 	static bool push_back(Packed *p_self, const T &p_value) { return p_self->push_back(p_value); }
 	static bool append(Packed *p_self, const T &p_value) { return p_self->append(p_value); }
 	static void append_array(Packed *p_self, const Packed &p_array) { p_self->append_array(p_array); }
-	static void remove_at(Packed *p_self, int p_index) { p_self->remove_at(p_index); }
-	static int64_t insert(Packed *p_self, int p_at_index, const T &p_value) { return p_self->insert(p_at_index, p_value); }
+	static void remove_at(Packed *p_self, int64_t p_index) {
+		const auto size = [p_self]() { return p_self->size(); };
+		ERR_FAIL_INDEX(p_index, size());
+		p_self->remove_at(int(p_index));
+	}
+	static int64_t insert(Packed *p_self, int64_t p_pos, const T &p_value) {
+		const auto size = [p_self]() { return p_self->size(); };
+		ERR_FAIL_INDEX_V(p_pos, size() + 1, int64_t(ERR_INVALID_PARAMETER));
+		return p_self->insert(int(p_pos), p_value);
+	}
 	static void fill(Packed *p_self, const T &p_value) { p_self->fill(p_value); }
 
 	// New number elements are zeroed rather than left as whatever the allocator returned, so
 	// scripts never see stale memory.
-	static int64_t resize(Packed *p_self, int p_new_size) {
+	static int64_t resize(Packed *p_self, int64_t p_size) {
+		constexpr int64_t max_size = INT32_MAX;
+		ERR_FAIL_COND_V(p_size > max_size, int64_t(ERR_OUT_OF_MEMORY));
+		const int p_new_size = clamp_to_int(p_size);
 		const int old_size = p_self->size();
 		const Error err = p_self->resize(p_new_size);
 		if constexpr (std::is_arithmetic<T>::value) {
@@ -86,18 +106,28 @@ struct PackedMethods {
 
 	static bool has(const Packed *p_self, const T &p_value) { return p_self->has(p_value); }
 	static void reverse(Packed *p_self) { p_self->reverse(); }
-	static Packed slice(const Packed *p_self, int p_begin, int p_end) { return p_self->slice(p_begin, p_end); }
+	static Packed slice(const Packed *p_self, int64_t p_begin, int64_t p_end) { return p_self->slice(clamp_to_int(p_begin), clamp_to_int(p_end)); }
 
-	// A string element has no byte form of its own: each gives 8 zero bytes, the width of its
-	// handle, rather than the handle's address.
+	// A string element has no fixed-width form: each is written as its UTF-8 text and a zero
+	// byte, so the bytes carry the text and never the address of its storage.
 	static PackedByteArray to_byte_array(const Packed *p_self) {
 		if constexpr (std::is_trivially_copyable<T>::value) {
 			return p_self->to_byte_array();
 		} else {
-			static_assert(sizeof(T) == 8, "a string handle is one pointer");
 			PackedByteArray bytes;
-			if (p_self->size() > 0 && bytes.resize(int(int64_t(p_self->size()) * 8)) == OK) {
-				memset(bytes.ptrw(), 0, size_t(bytes.size()));
+			int64_t total = 0;
+			for (int i = 0; i < p_self->size(); i++) {
+				total += int64_t((*p_self)[i].utf8().length()) + 1;
+			}
+			ERR_FAIL_COND_V_MSG(total > INT32_MAX, bytes, "The text of the strings does not fit in a byte array.");
+			if (total == 0 || bytes.resize(int(total)) != OK) {
+				return bytes;
+			}
+			uint8_t *w = bytes.ptrw();
+			for (int i = 0; i < p_self->size(); i++) {
+				const CharString text = (*p_self)[i].utf8();
+				memcpy(w, text.get_data(), size_t(text.length()) + 1);
+				w += text.length() + 1;
 			}
 			return bytes;
 		}
@@ -106,8 +136,8 @@ struct PackedMethods {
 	static void sort(Packed *p_self) { p_self->template sort_custom<PackedLess<T>>(); }
 	static int64_t bsearch(Packed *p_self, const T &p_value, bool p_before) { return p_self->template bsearch<PackedLess<T>>(p_value, p_before); }
 	static Packed duplicate(Packed *p_self) { return p_self->duplicate(); }
-	static int64_t find(const Packed *p_self, const T &p_value, int p_from) { return p_self->find(p_value, p_from); }
-	static int64_t rfind(const Packed *p_self, const T &p_value, int p_from) { return p_self->rfind(p_value, p_from); }
+	static int64_t find(const Packed *p_self, const T &p_value, int64_t p_from) { return p_self->find(p_value, clamp_to_int(p_from)); }
+	static int64_t rfind(const Packed *p_self, const T &p_value, int64_t p_from) { return p_self->rfind(p_value, clamp_to_int(p_from)); }
 	static int64_t count(const Packed *p_self, const T &p_value) { return p_self->count(p_value); }
 };
 

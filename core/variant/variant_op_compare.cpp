@@ -51,21 +51,10 @@ enum OrderKind {
 	ORDER_GREATER_EQUAL,
 };
 
-// Lexicographic array order: elements by the value ordering, a proper prefix first.
+// Lexicographic array order: elements by the value ordering, a proper prefix first. The value
+// ordering owns the walk, with its depth bound for arrays that hold themselves.
 bool array_less(const Array &p_a, const Array &p_b) {
-	if (p_b.is_empty()) {
-		return false;
-	}
-	const int n = MIN(p_a.size(), p_b.size());
-	for (int i = 0; i < n; i++) {
-		if (p_a[i] < p_b[i]) {
-			return true;
-		}
-		if (p_b[i] < p_a[i]) {
-			return false;
-		}
-	}
-	return p_a.size() < p_b.size();
+	return Variant(p_a) < Variant(p_b);
 }
 
 template <OrderKind K>

@@ -1,6 +1,7 @@
 #include "core/variant/variant_parser.h"
 
 #include "core/io/file_access.h"
+#include "core/io/resource.h"
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/color.h"
@@ -182,6 +183,26 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 	static const char *lead_message = "Invalid UTF-16 sequence in string, unpaired lead surrogate";
 	String str;
 	char32_t lead = 0;
+	// A UTF-8 stream hands over bytes: they gather here and are decoded before any escaped
+	// character joins the text, so an escape beyond one byte is never narrowed.
+	const bool utf8 = p_stream->is_utf8();
+	CharString raw;
+	const auto flush_raw = [&]() {
+		if (raw.length() > 0) {
+			String decoded;
+			decoded.parse_utf8(raw.get_data(), raw.length());
+			str += decoded;
+			raw = CharString();
+		}
+	};
+	const auto add_raw = [&](char32_t p_char) {
+		if (utf8 && p_char < 256) {
+			raw += char(uint8_t(p_char));
+		} else {
+			flush_raw();
+			str += p_char;
+		}
+	};
 	while (true) {
 		const char32_t ch = p_stream->read_char();
 		if (ch == 0) {
@@ -200,7 +221,7 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 			if (ch == '\n') {
 				r_line++;
 			}
-			str += ch;
+			add_raw(ch);
 			continue;
 		}
 
@@ -210,6 +231,9 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 		}
 		char32_t res = 0;
 		switch (next) {
+			case 'a':
+				res = 7;
+				break;
 			case 'b':
 				res = 8;
 				break;
@@ -224,6 +248,9 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 				break;
 			case 'r':
 				res = 13;
+				break;
+			case 'v':
+				res = 11;
 				break;
 			case 'u':
 			case 'U': {
@@ -252,12 +279,20 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 				break;
 		}
 
-		const bool letter_escape = next == 'b' || next == 't' || next == 'n' || next == 'f' || next == 'r';
+		const bool letter_escape = next == 'a' || next == 'b' || next == 't' || next == 'n' || next == 'f' || next == 'r' || next == 'v';
+		const bool code_escape = next == 'u' || next == 'U';
 		if (letter_escape) {
 			if (lead) {
 				return token_error(r_token, r_err_str, lead_message);
 			}
+			flush_raw();
 			str += res;
+		} else if (!code_escape) {
+			// Any other escaped character stands for itself, a byte of the stream like the rest.
+			if (lead) {
+				return token_error(r_token, r_err_str, lead_message);
+			}
+			add_raw(res);
 		} else if (res >= 0xD800 && res <= 0xDBFF) {
 			if (lead) {
 				return token_error(r_token, r_err_str, lead_message);
@@ -267,20 +302,18 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 			if (!lead) {
 				return token_error(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired trail surrogate");
 			}
+			flush_raw();
 			str += char32_t(0x10000 + ((lead - 0xD800) << 10) + (res - 0xDC00));
 			lead = 0;
 		} else {
 			if (lead) {
 				return token_error(r_token, r_err_str, lead_message);
 			}
+			flush_raw();
 			str += res;
 		}
 	}
-
-	if (p_stream->is_utf8()) {
-		const CharString bytes = str.ascii(true);
-		str.parse_utf8(bytes.get_data(), bytes.length());
-	}
+	flush_raw();
 	if (p_name) {
 		r_token.kind = VariantParser::TOKEN_STRING_NAME;
 		r_token.value = StringName(str);
@@ -1428,6 +1461,10 @@ void VariantWriter::write(const Variant &p_variant, String &r_string, EncodeReso
 		case Variant::RID:
 		case Variant::CALLABLE:
 		case Variant::SIGNAL:
+			// Writing nothing would leave "[1, , 2]" behind, which no reader takes back.
+			ERR_PRINT("Cannot write a value of type " + Variant::get_type_name(p_variant.get_type()) + " as text; writing null instead.");
+			r_string += "null";
+			break;
 		case Variant::VARIANT_MAX:
 			break;
 		case Variant::OBJECT:
@@ -1580,6 +1617,21 @@ void VariantWriter::_write_object(const Variant &p_variant, String &r_string, En
 		r_string += "null";
 		return;
 	}
+	Resource *res = Object::cast_to<Resource>(obj);
+	if (res) {
+		if (p_encode_resource) {
+			const String text = p_encode_resource(p_encode_userdata, Ref<Resource>(res));
+			if (!text.is_empty()) {
+				r_string += text;
+				return;
+			}
+		}
+		const String path = res->get_path();
+		if (path.begins_with("res://") && path.find("::") < 0) {
+			r_string += "Resource(\"" + path.escape_backslashes_and_quotes() + "\")";
+			return;
+		}
+	}
 	r_string += "Object(" + obj->get_class() + ",";
 	List<PropertyInfo> props;
 	obj->get_property_list(&props);
@@ -1592,7 +1644,7 @@ void VariantWriter::_write_object(const Variant &p_variant, String &r_string, En
 			r_string += ",";
 		}
 		first = false;
-		r_string += "\"" + pi.name + "\":";
+		r_string += "\"" + pi.name.escape_backslashes_and_quotes() + "\":";
 		write(obj->get(pi.name), r_string, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
 	}
 	r_string += ")\n";

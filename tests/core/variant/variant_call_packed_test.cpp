@@ -12,6 +12,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -105,6 +110,156 @@ TEST_F(PackedMethodsTest, DecodeReadsLittleEndianWithItsExtension) {
 	EXPECT_TRUE(std::signbit(double(call(z, "decode_half", 0))));
 }
 
+// Every width and both signs, against values that python3's struct module gave for the same bytes
+// (little-endian formats B b H h I i Q q e f d; unsigned 64-bit values shown as their signed bits).
+TEST_F(PackedMethodsTest, DecodeAndEncodeAgreeWithStructTable) {
+	struct Row {
+		const char *width;
+		std::vector<uint8_t> data;
+		Variant want;
+	};
+	const Row rows[] = {
+		{ "u8", { 0x00 }, int64_t(0LL) },
+		{ "u8", { 0xFF }, int64_t(255LL) },
+		{ "u8", { 0x7F }, int64_t(127LL) },
+		{ "u8", { 0x80 }, int64_t(128LL) },
+		{ "u8", { 0x01 }, int64_t(1LL) },
+		{ "u8", { 0xF5 }, int64_t(245LL) },
+		{ "u8", { 0xE1 }, int64_t(225LL) },
+		{ "u8", { 0x0C }, int64_t(12LL) },
+		{ "u8", { 0xFE }, int64_t(254LL) },
+		{ "u8", { 0x6F }, int64_t(111LL) },
+		{ "s8", { 0x00 }, int64_t(0LL) },
+		{ "s8", { 0xFF }, int64_t(-1LL) },
+		{ "s8", { 0x7F }, int64_t(127LL) },
+		{ "s8", { 0x80 }, int64_t(-128LL) },
+		{ "s8", { 0x01 }, int64_t(1LL) },
+		{ "s8", { 0x85 }, int64_t(-123LL) },
+		{ "s8", { 0xD7 }, int64_t(-41LL) },
+		{ "s8", { 0x2A }, int64_t(42LL) },
+		{ "s8", { 0xD6 }, int64_t(-42LL) },
+		{ "s8", { 0x19 }, int64_t(25LL) },
+		{ "u16", { 0x00, 0x00 }, int64_t(0LL) },
+		{ "u16", { 0xFF, 0xFF }, int64_t(65535LL) },
+		{ "u16", { 0xFF, 0x7F }, int64_t(32767LL) },
+		{ "u16", { 0x00, 0x80 }, int64_t(32768LL) },
+		{ "u16", { 0x01, 0x00 }, int64_t(1LL) },
+		{ "u16", { 0xF8, 0x70 }, int64_t(28920LL) },
+		{ "u16", { 0x86, 0x7F }, int64_t(32646LL) },
+		{ "u16", { 0x28, 0x57 }, int64_t(22312LL) },
+		{ "u16", { 0x23, 0xEA }, int64_t(59939LL) },
+		{ "u16", { 0xDB, 0x54 }, int64_t(21723LL) },
+		{ "s16", { 0x00, 0x00 }, int64_t(0LL) },
+		{ "s16", { 0xFF, 0xFF }, int64_t(-1LL) },
+		{ "s16", { 0xFF, 0x7F }, int64_t(32767LL) },
+		{ "s16", { 0x00, 0x80 }, int64_t(-32768LL) },
+		{ "s16", { 0x01, 0x00 }, int64_t(1LL) },
+		{ "s16", { 0x65, 0x81 }, int64_t(-32411LL) },
+		{ "s16", { 0x80, 0x13 }, int64_t(4992LL) },
+		{ "s16", { 0x00, 0xAA }, int64_t(-22016LL) },
+		{ "s16", { 0x57, 0xA8 }, int64_t(-22441LL) },
+		{ "s16", { 0x10, 0x60 }, int64_t(24592LL) },
+		{ "u32", { 0x00, 0x00, 0x00, 0x00 }, int64_t(0LL) },
+		{ "u32", { 0xFF, 0xFF, 0xFF, 0xFF }, int64_t(4294967295LL) },
+		{ "u32", { 0xFF, 0xFF, 0xFF, 0x7F }, int64_t(2147483647LL) },
+		{ "u32", { 0x00, 0x00, 0x00, 0x80 }, int64_t(2147483648LL) },
+		{ "u32", { 0x01, 0x00, 0x00, 0x00 }, int64_t(1LL) },
+		{ "u32", { 0x20, 0xF1, 0x93, 0x9E }, int64_t(2660495648LL) },
+		{ "u32", { 0x65, 0x9D, 0x95, 0x57 }, int64_t(1469422949LL) },
+		{ "u32", { 0x05, 0xC2, 0x7C, 0x5E }, int64_t(1585234437LL) },
+		{ "u32", { 0xC1, 0x04, 0xA9, 0xD9 }, int64_t(3651732673LL) },
+		{ "u32", { 0x3B, 0x46, 0x7E, 0x33 }, int64_t(863913531LL) },
+		{ "s32", { 0x00, 0x00, 0x00, 0x00 }, int64_t(0LL) },
+		{ "s32", { 0xFF, 0xFF, 0xFF, 0xFF }, int64_t(-1LL) },
+		{ "s32", { 0xFF, 0xFF, 0xFF, 0x7F }, int64_t(2147483647LL) },
+		{ "s32", { 0x00, 0x00, 0x00, 0x80 }, int64_t(-2147483648LL) },
+		{ "s32", { 0x01, 0x00, 0x00, 0x00 }, int64_t(1LL) },
+		{ "s32", { 0x93, 0xC3, 0x65, 0x14 }, int64_t(342213523LL) },
+		{ "s32", { 0x3F, 0x77, 0xF5, 0xD3 }, int64_t(-738887873LL) },
+		{ "s32", { 0x8C, 0x36, 0x5F, 0x90 }, int64_t(-1872808308LL) },
+		{ "s32", { 0x35, 0x48, 0x3A, 0xA2 }, int64_t(-1573238731LL) },
+		{ "s32", { 0x30, 0x9A, 0x23, 0x55 }, int64_t(1428396592LL) },
+		{ "u64", { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }, int64_t(0LL) },
+		{ "u64", { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF }, int64_t(-1LL) },
+		{ "u64", { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F }, int64_t(9223372036854775807LL) },
+		{ "u64", { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80 }, INT64_MIN },
+		{ "u64", { 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }, int64_t(1LL) },
+		{ "u64", { 0x10, 0xE2, 0x8B, 0x3D, 0x32, 0x31, 0x61, 0xBB }, int64_t(-4944616824025390576LL) },
+		{ "u64", { 0xB2, 0x04, 0x13, 0xB1, 0x90, 0xF8, 0x99, 0xE5 }, int64_t(-1902216067257531214LL) },
+		{ "u64", { 0x23, 0x0D, 0xC4, 0x86, 0x6C, 0x56, 0x19, 0x59 }, int64_t(6420257767910804771LL) },
+		{ "u64", { 0x12, 0xFC, 0x3F, 0xD2, 0x0E, 0x05, 0x0D, 0xA6 }, int64_t(-6481518727501186030LL) },
+		{ "u64", { 0x91, 0xB3, 0x9F, 0xA1, 0x7C, 0xE8, 0x5D, 0x1B }, int64_t(1971987833843331985LL) },
+		{ "s64", { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }, int64_t(0LL) },
+		{ "s64", { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF }, int64_t(-1LL) },
+		{ "s64", { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F }, int64_t(9223372036854775807LL) },
+		{ "s64", { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80 }, INT64_MIN },
+		{ "s64", { 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }, int64_t(1LL) },
+		{ "s64", { 0x10, 0x0D, 0x47, 0xE0, 0x30, 0x6B, 0xD9, 0xF5 }, int64_t(-731435606805639920LL) },
+		{ "s64", { 0xE9, 0x56, 0x0D, 0xD3, 0xA6, 0x16, 0xF8, 0xFD }, int64_t(-146342082128292119LL) },
+		{ "s64", { 0x9F, 0xF6, 0x23, 0xF4, 0x56, 0xEE, 0x85, 0xE4 }, int64_t(-1979914403928869217LL) },
+		{ "s64", { 0x07, 0xF3, 0x82, 0xA7, 0x71, 0x94, 0x18, 0xC9 }, int64_t(-3956249056782388473LL) },
+		{ "s64", { 0x67, 0x5D, 0x49, 0x7E, 0x65, 0x34, 0x34, 0x24 }, int64_t(2608767694669438311LL) },
+		{ "half", { 0x00, 0x00 }, 0x0.0p+0 },
+		{ "half", { 0xFF, 0xFF }, std::numeric_limits<double>::quiet_NaN() },
+		{ "half", { 0xFF, 0x7F }, std::numeric_limits<double>::quiet_NaN() },
+		{ "half", { 0x00, 0x80 }, -0x0.0p+0 },
+		{ "half", { 0x01, 0x00 }, 0x1.0000000000000p-24 },
+		{ "half", { 0x0A, 0x7F }, std::numeric_limits<double>::quiet_NaN() },
+		{ "half", { 0x38, 0xA5 }, -0x1.4e00000000000p-6 },
+		{ "half", { 0x53, 0xDF }, -0x1.d4c0000000000p+8 },
+		{ "half", { 0x16, 0xF6 }, -0x1.8580000000000p+14 },
+		{ "half", { 0x29, 0x5B }, 0x1.ca40000000000p+7 },
+		{ "float", { 0x00, 0x00, 0x00, 0x00 }, 0x0.0p+0 },
+		{ "float", { 0xFF, 0xFF, 0xFF, 0xFF }, std::numeric_limits<double>::quiet_NaN() },
+		{ "float", { 0xFF, 0xFF, 0xFF, 0x7F }, std::numeric_limits<double>::quiet_NaN() },
+		{ "float", { 0x00, 0x00, 0x00, 0x80 }, -0x0.0p+0 },
+		{ "float", { 0x01, 0x00, 0x00, 0x00 }, 0x1.0000000000000p-149 },
+		{ "float", { 0x01, 0x24, 0x87, 0x3E }, 0x1.0e48020000000p-2 },
+		{ "float", { 0x2D, 0xBA, 0xC1, 0xE9 }, -0x1.83745a0000000p+84 },
+		{ "float", { 0x58, 0xDA, 0x5B, 0x5A }, 0x1.b7b4b00000000p+53 },
+		{ "float", { 0x1E, 0x3A, 0x62, 0xFD }, -0x1.c4743c0000000p+123 },
+		{ "float", { 0x96, 0x92, 0xBA, 0x32 }, 0x1.75252c0000000p-26 },
+		{ "double", { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }, 0x0.0p+0 },
+		{ "double", { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF }, std::numeric_limits<double>::quiet_NaN() },
+		{ "double", { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F }, std::numeric_limits<double>::quiet_NaN() },
+		{ "double", { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80 }, -0x0.0p+0 },
+		{ "double", { 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }, 0x0.0000000000001p-1022 },
+		{ "double", { 0x8C, 0x44, 0x60, 0x12, 0xB9, 0xB6, 0x76, 0x01 }, 0x1.6b6b91260448cp-1000 },
+		{ "double", { 0x79, 0xEC, 0x98, 0x8F, 0x21, 0xFE, 0xEA, 0xBA }, -0x1.afe218f98ec79p-81 },
+		{ "double", { 0x6C, 0x59, 0x9B, 0x5C, 0x6F, 0x49, 0xB8, 0x0E }, 0x1.8496f5c9b596cp-788 },
+		{ "double", { 0x61, 0x89, 0x9D, 0xE0, 0x79, 0x6D, 0x23, 0xC1 }, -0x1.36d79e09d8961p+19 },
+		{ "double", { 0x1F, 0x2D, 0x52, 0xF3, 0x9E, 0x12, 0xED, 0x12 }, 0x1.d129ef3522d1fp-721 },
+
+	};
+	for (const Row &r : rows) {
+		PackedByteArray data;
+		for (uint8_t b : r.data) {
+			data.push_back(b);
+		}
+		Variant v = data;
+		const Variant got = call(v, (std::string("decode_") + r.width).c_str(), 0);
+		const bool nan = r.want.get_type() == Variant::FLOAT && std::isnan(double(r.want));
+		if (nan) {
+			EXPECT_TRUE(std::isnan(double(got))) << r.width;
+			continue;
+		}
+		EXPECT_TRUE(got.hash_compare(r.want) && got.get_type() == r.want.get_type()) << r.width << ": " << got.stringify().utf8().get_data();
+		if (got.get_type() == Variant::FLOAT) {
+			EXPECT_EQ(std::signbit(double(got)), std::signbit(double(r.want))) << r.width;
+		}
+		if (std::string(r.width) == "half" && std::fabs(double(r.want)) < std::ldexp(1.0, -14)) {
+			// Halves are encoded without subnormals: zeros and tiny values give +0.
+			continue;
+		}
+		PackedByteArray zeros;
+		zeros.resize(data.size());
+		memset(zeros.ptrw(), 0, size_t(zeros.size()));
+		Variant w = zeros;
+		call(w, (std::string("encode_") + r.width).c_str(), 0, r.want);
+		EXPECT_EQ(PackedByteArray(w), data) << r.width << ": " << r.want.stringify().utf8().get_data();
+	}
+}
+
 TEST_F(PackedMethodsTest, EncodeWritesLowBytesAtTheOffsetOnly) {
 	const double nan = std::numeric_limits<double>::quiet_NaN();
 	struct Case {
@@ -164,6 +319,36 @@ TEST_F(PackedMethodsTest, HalfRoundTripsEveryFiniteNormalHalf) {
 		ASSERT_EQ(got, bytes({ lo, hi })) << h;
 	}
 }
+
+#if defined(__x86_64__)
+__attribute__((target("f16c"))) float hardware_half_to_float(uint16_t p_half) {
+	return _cvtsh_ss(p_half);
+}
+
+// All 65,536 half patterns, against the processor's own conversion.
+TEST_F(PackedMethodsTest, HalfDecodeAgreesWithF16cOnEveryPattern) {
+	if (!__builtin_cpu_supports("f16c")) {
+		GTEST_SKIP() << "no F16C on this processor";
+	}
+	Variant v = bytes({ 0, 0 });
+	for (uint32_t h = 0; h < 0x10000; h++) {
+		v = bytes({ uint8_t(h), uint8_t(h >> 8) });
+		const double got = call(v, "decode_half", 0);
+		const float want = hardware_half_to_float(uint16_t(h));
+		if (std::isnan(want)) {
+			ASSERT_TRUE(std::isnan(got)) << h;
+			ASSERT_EQ(std::signbit(got), std::signbit(want)) << h;
+			continue;
+		}
+		uint64_t got_bits;
+		const double want_wide = want;
+		uint64_t want_bits;
+		memcpy(&got_bits, &got, sizeof(got));
+		memcpy(&want_bits, &want_wide, sizeof(want_wide));
+		ASSERT_EQ(got_bits, want_bits) << h;
+	}
+}
+#endif
 
 TEST_F(PackedMethodsTest, OffsetsOutsideTheArrayAreReportedPerWidth) {
 	struct Case {
@@ -298,6 +483,71 @@ TEST_F(PackedMethodsTest, CompressionRoundTripsInEveryMode) {
 	Variant tiny = bytes({ 1, 2, 3 });
 	Variant packed_tiny = call(tiny, "compress");
 	EXPECT_EQ(PackedByteArray(call(packed_tiny, "decompress", 3)), bytes({ 1, 2, 3 }));
+}
+
+// Made once by the real tools from the text below: "gzip -9 -n", python3's zlib.compress(text, 9)
+// and "zstd -19".
+const uint8_t GZIP_FIXTURE[] = {
+		0x1F, 0x8B, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xF3, 0xAF, 0xCA, 0x4D, 0x2C, 0x52,
+		0x28, 0x48, 0x4C, 0xCE, 0x2E, 0x56, 0xC8, 0xC9, 0xCC, 0x4B, 0x55, 0x30, 0x50, 0xC8, 0x4F, 0x53,
+		0x28, 0xC9, 0x48, 0x55, 0x48, 0xCB, 0xAC, 0x28, 0x29, 0x2D, 0x4A, 0xD5, 0xE3, 0xF2, 0x47, 0x57,
+		0x62, 0x48, 0x58, 0x89, 0x11, 0x61, 0x25, 0xC6, 0x84, 0x95, 0x98, 0x10, 0x56, 0x62, 0x4A, 0x58,
+		0x89, 0x19, 0x61, 0x25, 0xE6, 0x84, 0x95, 0x58, 0x10, 0x56, 0x62, 0x49, 0x44, 0xD0, 0x11, 0x13,
+		0xBC, 0x98, 0xE1, 0x0B, 0x00, 0x4F, 0xD5, 0x00, 0x21, 0xA6, 0x01, 0x00, 0x00,
+};
+const uint8_t ZLIB_FIXTURE[] = {
+		0x78, 0xDA, 0xF3, 0xAF, 0xCA, 0x4D, 0x2C, 0x52, 0x28, 0x48, 0x4C, 0xCE, 0x2E, 0x56, 0xC8, 0xC9,
+		0xCC, 0x4B, 0x55, 0x30, 0x50, 0xC8, 0x4F, 0x53, 0x28, 0xC9, 0x48, 0x55, 0x48, 0xCB, 0xAC, 0x28,
+		0x29, 0x2D, 0x4A, 0xD5, 0xE3, 0xF2, 0x47, 0x57, 0x62, 0x48, 0x58, 0x89, 0x11, 0x61, 0x25, 0xC6,
+		0x84, 0x95, 0x98, 0x10, 0x56, 0x62, 0x4A, 0x58, 0x89, 0x19, 0x61, 0x25, 0xE6, 0x84, 0x95, 0x58,
+		0x10, 0x56, 0x62, 0x49, 0x44, 0xD0, 0x11, 0x13, 0xBC, 0x98, 0xE1, 0x0B, 0x00, 0x3F, 0xB6, 0x90,
+		0xF1,
+};
+const uint8_t ZSTD_FIXTURE[] = {
+		0x28, 0xB5, 0x2F, 0xFD, 0x64, 0xA6, 0x00, 0x55, 0x02, 0x00, 0xE4, 0x02, 0x4F, 0x7A, 0x6D, 0x61,
+		0x72, 0x20, 0x70, 0x61, 0x63, 0x6B, 0x73, 0x20, 0x6C, 0x69, 0x6E, 0x65, 0x20, 0x30, 0x20, 0x6F,
+		0x66, 0x20, 0x74, 0x68, 0x65, 0x20, 0x66, 0x69, 0x78, 0x74, 0x75, 0x72, 0x65, 0x2E, 0x0A, 0x31,
+		0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x31, 0x31, 0x0C, 0xA8, 0x10, 0xF0, 0xFA, 0xFF,
+		0x0E, 0xB0, 0x33, 0xAC, 0x03, 0x10, 0xFE, 0x23, 0xE1, 0x7F, 0xF8, 0x01, 0x87, 0x28, 0x06, 0xBA,
+		0x30, 0x73, 0xDB, 0x0E, 0x0C, 0x99, 0x44, 0x17,
+};
+
+TEST_F(PackedMethodsTest, DecompressesWhatTheRealToolsMade) {
+	std::string text;
+	for (int i = 0; i < 12; i++) {
+		text += "Ozmar packs line " + std::to_string(i) + " of the fixture.\n";
+	}
+	PackedByteArray want;
+	for (char c : text) {
+		want.push_back(uint8_t(c));
+	}
+	struct Case {
+		const uint8_t *data;
+		size_t size;
+		int mode;
+	};
+	const Case cases[] = {
+		{ GZIP_FIXTURE, sizeof(GZIP_FIXTURE), 3 },
+		{ ZLIB_FIXTURE, sizeof(ZLIB_FIXTURE), 1 },
+		{ ZSTD_FIXTURE, sizeof(ZSTD_FIXTURE), 2 },
+	};
+	ReportCapture cap;
+	for (const Case &c : cases) {
+		PackedByteArray packed;
+		for (size_t i = 0; i < c.size; i++) {
+			packed.push_back(c.data[i]);
+		}
+		Variant v = packed;
+		EXPECT_EQ(PackedByteArray(call(v, "decompress", want.size(), c.mode)), want) << c.mode;
+		if (c.mode != 2) {
+			EXPECT_EQ(PackedByteArray(call(v, "decompress_dynamic", -1, c.mode)), want) << c.mode;
+		}
+		// And what this engine makes of the same text reads back the same way.
+		Variant plain = want;
+		Variant ours = call(plain, "compress", c.mode);
+		EXPECT_EQ(PackedByteArray(call(ours, "decompress", want.size(), c.mode)), want) << c.mode;
+	}
+	EXPECT_EQ(cap.count(), 0u);
 }
 
 TEST_F(PackedMethodsTest, CompressionFailures) {
@@ -666,7 +916,7 @@ struct Samples<double> {
 template <>
 struct Samples<String> {
 	static Variant get(int i) { return Variant(i == 0 ? "a" : (i == 1 ? "ab" : "b")); }
-	static constexpr int width = 8;
+	static constexpr int width = 0;
 };
 template <>
 struct Samples<Vector2> {
@@ -733,7 +983,8 @@ TYPED_TEST(PackedSharedSetTest, OperationsAgreeOnEveryElementType) {
 	EXPECT_EQ(int64_t(call(v, "size")), 6);
 	EXPECT_EQ(int64_t(call(v, "count", c)), 2);
 
-	if (Variant(Vector<TypeParam>()).get_type() != Variant::PACKED_BYTE_ARRAY) {
+	// Strings have no fixed width; their bytes are checked on their own.
+	if (Variant(Vector<TypeParam>()).get_type() != Variant::PACKED_BYTE_ARRAY && !std::is_same<TypeParam, String>::value) {
 		const PackedByteArray raw = call(v, "to_byte_array");
 		EXPECT_EQ(raw.size(), 6 * S::width);
 	}
@@ -765,7 +1016,7 @@ TEST_F(PackedMethodsTest, SliceFindRfindBsearchEdges) {
 	};
 	const Slice slices[] = {
 		{ { 1 }, { 2, 3 } }, { { -2 }, { 2, 3 } }, { { 0, -1 }, { 1, 2 } }, { { -10, 10 }, { 1, 2, 3 } },
-		{ { 3 }, {} }, { { 2, 2 }, {} }, { { int64_t(1) << 32 }, { 1, 2, 3 } }
+		{ { 3 }, {} }, { { 2, 2 }, {} }, { { int64_t(1) << 32 }, {} }, { { 0, int64_t(1) << 32 }, { 1, 2, 3 } }, { { -(int64_t(1) << 32) }, { 1, 2, 3 } }
 	};
 	ReportCapture cap;
 	for (const Slice &s : slices) {
@@ -783,7 +1034,8 @@ TEST_F(PackedMethodsTest, SliceFindRfindBsearchEdges) {
 	const Search searches[] = {
 		{ "find", 3, -1, -1 },
 		{ "find", 3, 3, -1 },
-		{ "find", 1, int64_t(1) << 32, 0 },
+		{ "find", 1, int64_t(1) << 32, -1 },
+		{ "rfind", 1, -(int64_t(1) << 32), 0 },
 		{ "rfind", 1, -10, 0 },
 		{ "rfind", 1, 5, 0 },
 		{ "rfind", 3, -2, -1 },
@@ -867,9 +1119,9 @@ TEST_F(PackedMethodsTest, ByteFormsOfElements) {
 	EXPECT_EQ(PackedByteArray(call(colors, "to_byte_array")), bytes({ 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F }));
 	Variant v2 = PackedVector2Array{ Vector2(1, 2) };
 	EXPECT_EQ(PackedByteArray(call(v2, "to_byte_array")), bytes({ 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40 }));
-	// Strings give no addresses away.
-	Variant strings = PackedStringArray{ "x" };
-	EXPECT_EQ(PackedByteArray(call(strings, "to_byte_array")), bytes({ 0, 0, 0, 0, 0, 0, 0, 0 }));
+	// Strings give their text, never the addresses of their storage: UTF-8, each closed by a zero.
+	Variant strings = PackedStringArray{ "x", "", String::from_utf8("\xc3\xa9") };
+	EXPECT_EQ(PackedByteArray(call(strings, "to_byte_array")), bytes({ 'x', 0, 0, 0xC3, 0xA9, 0 }));
 	Variant empty = PackedFloat64Array();
 	EXPECT_TRUE(PackedByteArray(call(empty, "to_byte_array")).is_empty());
 }
@@ -888,6 +1140,10 @@ TEST_F(PackedMethodsTest, BadIndicesReportAndChangeNothing) {
 	const Case cases[] = {
 		{ "set", { -1, 9 }, Variant(), "set", "Index p_index = -1 is out of bounds (size() = 3)." },
 		{ "set", { 3, 9 }, Variant(), "set", "Index p_index = 3 is out of bounds (size() = 3)." },
+		{ "set", { int64_t(1) << 32, 9 }, Variant(), "set", "Index p_index = 4294967296 is out of bounds (size() = 3)." },
+		{ "remove_at", { int64_t(1) << 32 }, Variant(), "remove_at", "Index p_index = 4294967296 is out of bounds (size() = 3)." },
+		{ "insert", { int64_t(1) << 32, 9 }, int64_t(ERR_INVALID_PARAMETER), "insert", "Index p_pos = 4294967296 is out of bounds (size() + 1 = 4)." },
+		{ "resize", { int64_t(1) << 32 }, int64_t(ERR_OUT_OF_MEMORY), "resize", "Condition \"p_size > max_size\" is true. Returning: int64_t(ERR_OUT_OF_MEMORY)" },
 		{ "remove_at", { -1 }, Variant(), "remove_at", "Index p_index = -1 is out of bounds (size() = 3)." },
 		{ "insert", { 4, 9 }, int64_t(ERR_INVALID_PARAMETER), "insert", "Index p_pos = 4 is out of bounds (size() + 1 = 4)." },
 		{ "resize", { -1 }, int64_t(ERR_INVALID_PARAMETER), "resize", "Condition \"p_size < 0\" is true. Returning: ERR_INVALID_PARAMETER" },

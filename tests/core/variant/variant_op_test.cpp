@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -103,6 +104,125 @@ TEST_F(OperatorTest, ThreeFormsAgreeOnEveryEntry) {
 	EXPECT_EQ(checked, 610);
 }
 
+// Operands drawn at random for the types whose payload is numbers; the others keep their sample.
+struct RandomOperands {
+	std::mt19937_64 rng{ 20261217 };
+
+	int64_t integer() {
+		static const int64_t edges[] = { 0, 1, -1, 2, 63, 64, INT64_MIN, INT64_MAX, int64_t(1) << 32, int64_t(3) << 40 };
+		const uint64_t pick = rng() % 16;
+		if (pick < 10) {
+			return edges[pick];
+		}
+		return int64_t(rng()) >> (rng() % 64);
+	}
+	real_t real() {
+		static const real_t edges[] = { 0, -0.0f, 1, -1, 0.5f, INFINITY, -INFINITY, NAN };
+		const uint64_t pick = rng() % 16;
+		if (pick < 8) {
+			return edges[pick];
+		}
+		return real_t(std::ldexp(double(int64_t(rng() % 2001) - 1000), int(rng() % 20) - 10));
+	}
+	int32_t int32() { return int32_t(integer()); }
+	Vector2 v2() { return Vector2(real(), real()); }
+	Vector3 v3() { return Vector3(real(), real(), real()); }
+	Vector2i v2i() { return Vector2i(int32(), int32()); }
+	Vector3i v3i() { return Vector3i(int32(), int32(), int32()); }
+
+	Variant of(Variant::Type p_type) {
+		switch (p_type) {
+			case Variant::BOOL:
+				return bool(rng() & 1);
+			case Variant::INT:
+				return integer();
+			case Variant::FLOAT: {
+				const uint64_t pick = rng() % 4;
+				return pick == 0 ? double(integer()) : double(real());
+			}
+			case Variant::VECTOR2:
+				return v2();
+			case Variant::VECTOR2I:
+				return v2i();
+			case Variant::RECT2:
+				return Rect2(v2(), v2());
+			case Variant::RECT2I:
+				return Rect2i(v2i(), v2i());
+			case Variant::VECTOR3:
+				return v3();
+			case Variant::VECTOR3I:
+				return v3i();
+			case Variant::TRANSFORM2D:
+				return Transform2D(v2(), v2(), v2());
+			case Variant::PLANE:
+				return Plane(v3(), real());
+			case Variant::QUATERNION:
+				return Quaternion(real(), real(), real(), real());
+			case Variant::AABB:
+				return ::AABB(v3(), v3());
+			case Variant::BASIS:
+				return Basis(v3(), v3(), v3());
+			case Variant::TRANSFORM3D:
+				return Transform3D(Basis(v3(), v3(), v3()), v3());
+			case Variant::COLOR:
+				return Color(real(), real(), real(), real());
+			case Variant::PACKED_INT32_ARRAY:
+				return PackedInt32Array({ int32(), int32() });
+			case Variant::PACKED_INT64_ARRAY:
+				return PackedInt64Array({ integer() });
+			case Variant::PACKED_FLOAT32_ARRAY:
+				return PackedFloat32Array({ real(), real() });
+			case Variant::PACKED_FLOAT64_ARRAY:
+				return PackedFloat64Array({ double(real()) });
+			case Variant::PACKED_VECTOR2_ARRAY:
+				return PackedVector2Array({ v2() });
+			case Variant::PACKED_VECTOR3_ARRAY:
+				return PackedVector3Array({ v3(), v3() });
+			default:
+				return sample(p_type);
+		}
+	}
+};
+
+// Every registered entry on random operands: where the generic form succeeds, the validated and
+// pointer forms give the same bits.
+TEST_F(OperatorTest, ThreeFormsAgreeOnRandomOperands) {
+	RandomOperands random;
+	ReportCapture capture; // Rotations by quaternions that are not unit length report in all forms.
+	int checked = 0;
+	for (int op = 0; op < int(Variant::OP_MAX); op++) {
+		for (int a = 0; a < int(Variant::VARIANT_MAX); a++) {
+			for (int b = 0; b < int(Variant::VARIANT_MAX); b++) {
+				const Variant::Operator o = Variant::Operator(op);
+				const Variant::Type ret_type = Variant::get_operator_return_type(o, Variant::Type(a), Variant::Type(b));
+				if (ret_type == Variant::NIL) {
+					continue;
+				}
+				const Variant::ValidatedOperatorEvaluatorFn validated_eval = Variant::get_validated_operator_evaluator(o, Variant::Type(a), Variant::Type(b));
+				const Variant::PtrOperatorEvaluatorFn ptr_eval = Variant::get_ptr_operator_evaluator(o, Variant::Type(a), Variant::Type(b));
+				for (int round = 0; round < 40; round++) {
+					const Variant left = random.of(Variant::Type(a));
+					const Variant right = b == Variant::NIL ? Variant() : random.of(Variant::Type(b));
+					bool valid = false;
+					const Variant generic = eval(o, left, right, &valid);
+					if (!valid) {
+						continue;
+					}
+					ASSERT_EQ(generic.get_type(), ret_type);
+					Variant validated = default_of(ret_type);
+					validated_eval(&left, &right, &validated);
+					Variant pointer = default_of(ret_type);
+					ptr_eval(VariantInternal::get_opaque_pointer(&left), VariantInternal::get_opaque_pointer(&right), VariantInternal::get_opaque_pointer(&pointer));
+					ASSERT_TRUE(same_bits(generic, validated)) << Variant::get_operator_name(o).utf8().get_data() << " " << a << " " << b << ": " << left.stringify().utf8().get_data() << ", " << right.stringify().utf8().get_data();
+					ASSERT_TRUE(same_bits(generic, pointer)) << Variant::get_operator_name(o).utf8().get_data() << " " << a << " " << b << ": " << left.stringify().utf8().get_data() << ", " << right.stringify().utf8().get_data();
+					checked++;
+				}
+			}
+		}
+	}
+	EXPECT_GT(checked, 610 * 30);
+}
+
 struct OpCase {
 	const char *label;
 	Variant::Operator op;
@@ -132,6 +252,9 @@ TEST_F(OperatorTest, Numbers) {
 			{ "7 % -2", Variant::OP_MODULE, 7, -2, 1 },
 			{ "7 / 0", Variant::OP_DIVIDE, 7, 0, "Division by zero error", false },
 			{ "7 % 0", Variant::OP_MODULE, 7, 0, "Module by zero error", false },
+			{ "7 / 2^32", Variant::OP_DIVIDE, 7, int64_t(1) << 32, 0 },
+			{ "7 % 2^32", Variant::OP_MODULE, 7, int64_t(1) << 32, 7 },
+			{ "2^40 / -2^32", Variant::OP_DIVIDE, int64_t(1) << 40, -(int64_t(1) << 32), -256 },
 			{ "7.0 / 0", Variant::OP_DIVIDE, 7.0, 0, INF },
 			{ "0.0 / 0", Variant::OP_DIVIDE, 0.0, 0, NaN },
 			{ "1 / 2.0", Variant::OP_DIVIDE, 1, 2.0, 0.5 },
@@ -400,6 +523,45 @@ TEST_F(OperatorTest, NestedArraysReportMaxRecursion) {
 	EXPECT_TRUE(bool(eval(Variant::OP_EQUAL, a, b)));
 	ASSERT_GE(capture.count(), 1u);
 	EXPECT_EQ(capture.reports[0].error, "Max recursion reached");
+}
+
+TEST_F(OperatorTest, OrderingSelfHoldingArraysEnds) {
+	Array a;
+	a.push_back(1);
+	a.push_back(a);
+	Array b;
+	b.push_back(1);
+	b.push_back(b);
+	const Variant::Operator ops[] = { Variant::OP_LESS, Variant::OP_LESS_EQUAL, Variant::OP_GREATER, Variant::OP_GREATER_EQUAL };
+	for (const Variant::Operator op : ops) {
+		ReportCapture capture;
+		bool valid = false;
+		eval(op, a, b, &valid);
+		EXPECT_TRUE(valid);
+		ASSERT_EQ(capture.count(), 1u) << Variant::get_operator_name(op).utf8().get_data();
+		EXPECT_EQ(capture.reports[0].error, "Max recursion reached");
+	}
+	// Nesting within the bound is still ordered by its innermost elements.
+	Array x;
+	Array y;
+	Array ix = x;
+	Array iy = y;
+	for (int i = 0; i < 90; i++) {
+		Array nx;
+		Array ny;
+		ix.push_back(nx);
+		iy.push_back(ny);
+		ix = nx;
+		iy = ny;
+	}
+	ix.push_back(1);
+	iy.push_back(2);
+	ReportCapture capture;
+	EXPECT_TRUE(bool(eval(Variant::OP_LESS, x, y)));
+	EXPECT_FALSE(bool(eval(Variant::OP_LESS, y, x)));
+	EXPECT_EQ(capture.count(), 0u);
+	a.clear();
+	b.clear();
 }
 
 TEST_F(OperatorTest, Logic) {

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Table, VariantParserTokens, testing::Values(TokenCase{ 
 															 // Identifiers, names, colours and comments.
 															 TokenCase{ "true _a1(", "identifier(\"true\") identifier(\"_a1\") '(' EOF" }, TokenCase{ "&\"a\" @\"b\"", "string_name(&\"a\") string_name(&\"b\") EOF" }, TokenCase{ "#ff0000 #0f08,", "color(Color(1, 0, 0, 1)) color(Color(0, 1, 0, 0.53333336)) ',' EOF" }, TokenCase{ "#ff0000", "EOF" }, TokenCase{ "1 ; comment ] [\n2", "number(1) number(2) EOF" }, TokenCase{ "; comment to the end", "EOF" },
 															 // Strings: escapes, surrogate pairs and raw control characters.
-															 TokenCase{ "\"a\\\"b\\\\c\"", "string(\"a\\\"b\\\\c\") EOF" }, TokenCase{ "\"\\b\\t\\n\\f\\r\"", "string(\"\b\t\n\f\r\") EOF" }, TokenCase{ "\"\\a\\'\\?\\v\"", "string(\"a'?v\") EOF" }, TokenCase{ "\"\\u00e9\\U01F600\"", "string(\"é😀\") EOF" }, TokenCase{ "\"\\uD83D\\uDE00\"", "string(\"😀\") EOF" }, TokenCase{ "\"é\tx\"", "string(\"é\tx\") EOF" }));
+															 TokenCase{ "\"a\\\"b\\\\c\"", "string(\"a\\\"b\\\\c\") EOF" }, TokenCase{ "\"\\b\\t\\n\\f\\r\"", "string(\"\b\t\n\f\r\") EOF" }, TokenCase{ "\"\\a\\'\\?\\v\"", "string(\"\a'?\v\") EOF" }, TokenCase{ "\"\\u00e9\\U01F600\"", "string(\"é😀\") EOF" }, TokenCase{ "\"\\uD83D\\uDE00\"", "string(\"😀\") EOF" }, TokenCase{ "\"é\tx\"", "string(\"é\tx\") EOF" }));
 
 TEST(VariantParser, LongIdentifierIsWhole) {
 	const std::string id(100, 'x');
@@ -168,17 +168,18 @@ TEST(VariantParser, CountsLineFeedsOnly) {
 }
 
 TEST(VariantParser, Utf8StreamsDecodeStrings) {
-	// Raw UTF-8 decodes to its characters; a lone escaped Latin-1 unit is a malformed byte.
+	// Raw UTF-8 decodes to its characters; escapes stand for whole characters, whatever raw
+	// bytes surround them.
 	ByteStream raw("\"\xc3\xa9\" [\xc3\xa9 x ] ");
 	EXPECT_EQ(describe_tokens(raw), "string(\"é\") '[' failed: Unexpected character.");
 
-	ByteStream escaped("\"\\u00e9\"");
+	ByteStream escaped("\"\\u00e9\xc3\xa9\\u4e2d\\U01F600\\uD83D\\uDE00\\a\xe4\xb8\xad\\\"\"");
 	VariantParser::Token token;
 	int line = 1;
 	String err;
 	ASSERT_EQ(VariantParser::get_token(&escaped, token, line, err), OK);
 	EXPECT_EQ(token.kind, VariantParser::TOKEN_STRING);
-	EXPECT_EQ(str(token.value), " ");
+	EXPECT_EQ(str(token.value), "éé中😀😀\a中\"");
 
 	// A NUL byte ends the token stream even with text after it.
 	ByteStream nul(std::string("1 \0 2", 5));

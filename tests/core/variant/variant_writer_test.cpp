@@ -1,5 +1,7 @@
 #include "core/variant/variant_parser.h"
 
+#include "core/io/file_access_memory.h"
+#include "core/io/resource.h"
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/color.h"
@@ -158,14 +160,64 @@ TEST(VariantWriter, WritesScalars) {
 		{ "a\nb\"c\\\t", "\"a\nb\\\"c\\\\\t\"" },
 		{ StringName("a\nb\a\v'?\"\\"), "&\"a\\nb\\u0007\\u000b\\'\\?\\\"\\\\\"" },
 		{ NodePath("a/b:c"), "NodePath(\"a/b:c\")" },
-		{ RID::from_uint64(5), "" },
-		{ Callable(), "" },
-		{ Signal(), "" },
 		{ static_cast<Object *>(nullptr), "null" },
 	};
 	for (const auto &c : cases) {
 		EXPECT_EQ(written(c.value), c.text);
 	}
+}
+
+TEST(VariantWriter, ValuesWithoutTextFormAreWrittenAsNull) {
+	const Variant values[] = { RID::from_uint64(5), Callable(), Signal() };
+	for (const Variant &v : values) {
+		ReportCapture reports;
+		EXPECT_EQ(written(v), "null");
+		ASSERT_EQ(reports.count(), 1u);
+		EXPECT_EQ(reports.reports[0].error, "Cannot write a value of type " + str(Variant::get_type_name(v.get_type())) + " as text; writing null instead.");
+		EXPECT_EQ(reports.reports[0].function, "write");
+		// Inside a container the text stays loadable.
+		const std::string text = written(arr({ 1, v, 2 }));
+		EXPECT_EQ(text, "[1, null, 2]");
+		EXPECT_TRUE(read_back(String(text.c_str())) == Variant(arr({ 1, Variant(), 2 })));
+	}
+}
+
+TEST(VariantWriter, EveryEscapeReadsBack) {
+	String all;
+	for (char32_t c = 1; c < 128; c++) {
+		all += c;
+	}
+	all += U"\u00e9\u4e2d\U0001F600";
+	const Variant values[] = { all, StringName(all), NodePath(all), vec<String>({ all, "\a\v" }) };
+	for (const Variant &v : values) {
+		String text;
+		VariantWriter::write_variant_to_string(v, text);
+		EXPECT_TRUE(read_back(text) == v) << str(text);
+		// The same text from a file is UTF-8 bytes: escapes and raw characters decode alike.
+		std::string bytes = str(text);
+		Ref<FileAccessMemory> file;
+		file.instantiate();
+		ASSERT_EQ(file->open_buffer(reinterpret_cast<uint8_t *>(bytes.data()), bytes.size()), OK);
+		VariantParser::StreamFile stream;
+		stream.file = file;
+		Variant back;
+		String err;
+		int line = 1;
+		ASSERT_EQ(VariantParser::parse(&stream, back, err, line), OK) << str(err);
+		EXPECT_TRUE(back == v) << str(text);
+	}
+}
+
+TEST(VariantWriter, SortedDictionaryReadsBack) {
+	Dictionary d;
+	d["b"] = Vector2(1, 0.5);
+	d["a"] = arr({ 1, 2.5, "x\"y" });
+	String text;
+	VariantWriter::write_variant_to_string(d, text);
+	EXPECT_EQ(str(text), "{\n\"a\": [1, 2.5, \"x\\\"y\"],\n\"b\": Vector2(1, 0.5)\n}");
+	const Variant back = read_back(text);
+	ASSERT_EQ(back.get_type(), Variant::DICTIONARY);
+	EXPECT_TRUE(back == Variant(d));
 }
 
 TEST(VariantWriter, WritesMathTypes) {
@@ -211,8 +263,7 @@ TEST(VariantWriter, WritesContainers) {
 	} cases[] = {
 		{ Array(), "[]" },
 		{ arr({ 1, "a", arr({ 2.5 }) }), "[1, \"a\", [2.5]]" },
-		{ arr({ 1, Callable(), 2 }), "[1, , 2]" },
-		{ Dictionary(), "{}" },
+				{ Dictionary(), "{}" },
 		{ sorted, "{\n\"a\": [],\n\"b\": 1\n}" },
 		{ by_type, "{\n2: \"i\",\n1.5: \"f\"\n}" },
 		{ nested, "{\n[1]: {}\n}" },
@@ -348,9 +399,33 @@ TEST(VariantWriter, SelfHoldingContainersEnd) {
 // ---------------------------------------------------------------------------------------------
 // Objects.
 
+// A stored property whose name needs escaping.
+class QuotedNameProbe : public RefCounted {
+	QZCLASS(QuotedNameProbe, RefCounted);
+
+protected:
+	bool _get(const StringName &p_name, Variant &r_ret) const {
+		if (String(p_name) == "a\"b\\c") {
+			r_ret = 7;
+			return true;
+		}
+		return false;
+	}
+	void _get_property_list(List<PropertyInfo> *p_list) const {
+		p_list->push_back(PropertyInfo(Variant::INT, "a\"b\\c", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_STORAGE));
+	}
+};
+
 class VariantWriterObjects : public testing::Test {
 protected:
-	static void SetUpTestSuite() { TextProbeClasses::ensure_registered(); }
+	static void SetUpTestSuite() {
+		TextProbeClasses::ensure_registered();
+		static bool registered = false;
+		if (!registered) {
+			registered = true;
+			ClassDB::register_class<QuotedNameProbe>();
+		}
+	}
 };
 
 TEST_F(VariantWriterObjects, ObjectFormWithStoredProperties) {
@@ -396,4 +471,39 @@ TEST_F(VariantWriterObjects, ObjectHoldingItselfEnds) {
 		expected += ",\"script\":null)\n";
 	}
 	EXPECT_EQ(text, expected);
+}
+
+TEST_F(VariantWriterObjects, PropertyNamesAreEscaped) {
+	Ref<QuotedNameProbe> probe;
+	probe.instantiate();
+	EXPECT_EQ(written(Variant(probe.ptr())), "Object(QuotedNameProbe,\"a\\\"b\\\\c\":7,\"script\":null)\n");
+}
+
+TEST_F(VariantWriterObjects, ResourcesByPathOrEncoder) {
+	Ref<Resource> res;
+	res.instantiate();
+	// No path: the object form.
+	EXPECT_EQ(written(Variant(res.ptr())).rfind("Object(Resource,", 0), 0u);
+
+	res->set_path("res://dir/a\"b\\c.tres");
+	EXPECT_EQ(written(Variant(res.ptr())), "Resource(\"res://dir/a\\\"b\\\\c.tres\")");
+	EXPECT_EQ(written(arr({ Variant(res.ptr()) })), "[Resource(\"res://dir/a\\\"b\\\\c.tres\")]");
+
+	// The caller's reference form comes first; an empty answer leaves the choice to the writer.
+	const auto encode = [](void *p_userdata, const Ref<Resource> &p_resource) -> String {
+		return *static_cast<bool *>(p_userdata) ? String("ExtResource(\"1\")") : String();
+	};
+	bool use_reference = true;
+	String out;
+	VariantWriter::write(Variant(res.ptr()), out, encode, &use_reference);
+	EXPECT_EQ(str(out), "ExtResource(\"1\")");
+	use_reference = false;
+	out = "";
+	VariantWriter::write(Variant(res.ptr()), out, encode, &use_reference);
+	EXPECT_EQ(str(out), "Resource(\"res://dir/a\\\"b\\\\c.tres\")");
+
+	// A built-in sub-resource path holds "::": the object form.
+	res->set_path("res://scene.tscn::1");
+	EXPECT_EQ(written(Variant(res.ptr())).rfind("Object(Resource,", 0), 0u);
+	res->set_path("");
 }
