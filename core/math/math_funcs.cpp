@@ -2,11 +2,14 @@
 
 #include "core/math/random_pcg.h"
 
+#include <mutex>
+
 namespace {
 
-// The constexpr constructor makes this constant-initialized: usable from any other static
-// initializer.
+// The constexpr constructors make these constant-initialized: usable from any other static
+// initializer. The generator is shared by every thread, so each use holds the lock.
 RandomPCG default_rand;
+std::mutex default_rand_mutex;
 
 } // namespace
 
@@ -32,14 +35,17 @@ double Math::ease(double p_x, double p_curve) {
 }
 
 void Math::randomize() {
+	std::lock_guard<std::mutex> lock(default_rand_mutex);
 	default_rand.randomize();
 }
 
 double Math::random(double p_from, double p_to) {
+	std::lock_guard<std::mutex> lock(default_rand_mutex);
 	return default_rand.random_range(p_from, p_to);
 }
 
 double Math::randfn(double p_mean, double p_deviation) {
+	std::lock_guard<std::mutex> lock(default_rand_mutex);
 	const double u1 = default_rand.randd();
 	double u2 = default_rand.randd();
 	// ln 0 would make the draw infinite; a zero second draw (one in 2^32) is drawn again.
@@ -50,14 +56,17 @@ double Math::randfn(double p_mean, double p_deviation) {
 }
 
 uint32_t Math::rand() {
+	std::lock_guard<std::mutex> lock(default_rand_mutex);
 	return default_rand.rand();
 }
 
 void Math::seed(uint64_t p_seed) {
+	std::lock_guard<std::mutex> lock(default_rand_mutex);
 	default_rand.seed(p_seed);
 }
 
 float Math::randf() {
+	std::lock_guard<std::mutex> lock(default_rand_mutex);
 	return float(default_rand.rand()) * (1.0f / 4294967296.0f);
 }
 
@@ -65,6 +74,7 @@ int32_t Math::random(int32_t p_from, int32_t p_to) {
 	if (p_from == p_to) {
 		return p_from;
 	}
+	std::lock_guard<std::mutex> lock(default_rand_mutex);
 	const int32_t low = p_from < p_to ? p_from : p_to;
 	const uint32_t bound = uint32_t(p_from > p_to ? int64_t(p_from) - p_to : int64_t(p_to) - p_from) + 1u;
 	if (bound == 0) {
