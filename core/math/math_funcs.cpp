@@ -6,10 +6,9 @@
 
 namespace {
 
-// The constexpr constructor makes this constant-initialized: usable from any other static
-// initializer.
+// The constexpr constructors make these constant-initialized: usable from any other static
+// initializer. The generator is shared by every thread, so each use holds the lock.
 RandomPCG default_rand;
-// Any thread may draw from the global generator: every use holds this lock (also constant-initialized).
 std::mutex default_rand_mutex;
 
 } // namespace

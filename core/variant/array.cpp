@@ -665,14 +665,14 @@ bool Array::recursive_equal(const Array &p_array, int p_recursion_count) const {
 	}
 	if (p_recursion_count > MAX_RECURSION) {
 		ERR_PRINT("Max recursion reached");
-		return true;
+		return false;
 	}
-	// The same pair met again on the way down: both hold themselves in the same places so far,
-	// which is all that comparing them further could find.
+	// The same pair met again on the way down: the walk would never end, so, as past the depth limit,
+	// the two count as unequal; hashing stops there too, and unequal keys may share a hash.
 	ContainerWalkStep step(CONTAINER_WALK_EQUAL, _p, p_array._p);
 	if (step.is_cycle()) {
 		ERR_PRINT("Max recursion reached");
-		return true;
+		return false;
 	}
 	p_recursion_count++;
 	for (int i = 0; i < size; i++) {

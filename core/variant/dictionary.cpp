@@ -204,11 +204,8 @@ void Dictionary::clear() {
 }
 
 void Dictionary::merge(const Dictionary &p_dictionary, bool p_overwrite) {
-	// A read-only dictionary stays as it is, silently: merging has no refusal of its own, and
-	// writing into the scratch value would only lose every value.
-	if (unlikely(_p->read_only)) {
-		return;
-	}
+	// Writing through the scratch value would lose every value: refuse the whole merge instead.
+	ERR_FAIL_COND_MSG(_p->read_only, "Dictionary is in read-only state.");
 	for (const auto &E : p_dictionary._p->variant_map) {
 		if (p_overwrite || !has(E.key)) {
 			operator[](E.key) = E.value;
@@ -265,11 +262,18 @@ uint32_t Dictionary::recursive_hash(int p_recursion_count) const {
 		return 0;
 	}
 	uint32_t h = hash_murmur3_one_32(Variant::DICTIONARY);
+	if (_p->variant_map.is_empty()) {
+		return hash_fmix32(h);
+	}
+	// Equality ignores insertion order, so the entries are combined by a sum: equal keys hash equally.
+	uint32_t entries = 0;
 	p_recursion_count++;
 	for (const auto &E : _p->variant_map) {
-		h = hash_murmur3_one_32(E.key.recursive_hash(p_recursion_count), h);
-		h = hash_murmur3_one_32(E.value.recursive_hash(p_recursion_count), h);
+		uint32_t entry = hash_murmur3_one_32(E.key.recursive_hash(p_recursion_count));
+		entry = hash_fmix32(hash_murmur3_one_32(E.value.recursive_hash(p_recursion_count), entry));
+		entries += entry;
 	}
+	h = hash_murmur3_one_32(entries, h);
 	return hash_fmix32(h);
 }
 
@@ -282,13 +286,13 @@ bool Dictionary::recursive_equal(const Dictionary &p_dictionary, int p_recursion
 	}
 	if (p_recursion_count > MAX_RECURSION) {
 		ERR_PRINT("Max recursion reached");
-		return true;
+		return false;
 	}
 	// The same pair met again on the way down: see Array::recursive_equal.
 	ContainerWalkStep step(CONTAINER_WALK_EQUAL, _p, p_dictionary._p);
 	if (step.is_cycle()) {
 		ERR_PRINT("Max recursion reached");
-		return true;
+		return false;
 	}
 	p_recursion_count++;
 	const auto &other_map = p_dictionary._p->variant_map;

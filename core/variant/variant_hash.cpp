@@ -304,9 +304,9 @@ bool Variant::hash_compare(const Variant &p_other, int p_recursion_count) const 
 		case VECTOR3I:
 			return *_as<Vector3i>() == *p_other._as<Vector3i>();
 		case ARRAY:
-			return _as<Array>()->recursive_equal(*p_other._as<Array>(), p_recursion_count + 1);
+			return _as<Array>()->recursive_equal(*p_other._as<Array>(), p_recursion_count);
 		case DICTIONARY:
-			return _as<Dictionary>()->recursive_equal(*p_other._as<Dictionary>(), p_recursion_count + 1);
+			return _as<Dictionary>()->recursive_equal(*p_other._as<Dictionary>(), p_recursion_count);
 		case PACKED_FLOAT32_ARRAY:
 			return packed_float_key_equal(PackedArrayRef<float>::get_array(_data.packed_array), PackedArrayRef<float>::get_array(p_other._data.packed_array));
 		case PACKED_FLOAT64_ARRAY:

@@ -167,6 +167,7 @@ TEST_F(ExpressionTest, ValuesAndCalls) {
 	Vector<String> names;
 	names.push_back("a");
 	names.push_back("b");
+	EXPECT_EQ(eval("a + b", array_of({ 2, 3 }), names), Variant(5));
 	EXPECT_EQ(eval("a + b * $1", array_of({ 2, 3 }), names), Variant(11));
 	EXPECT_EQ(eval("$4294967296", array_of({ 7 })), Variant(7)); // The index wraps at 32 bits.
 	EXPECT_EQ(eval("1.2.3"), Variant(1.2));
@@ -227,6 +228,7 @@ TEST_F(ExpressionTest, ExecutionErrors) {
 		{ "get_name()", "self can't be used because instance is null (not passed)" },
 		{ "name", "self can't be used because instance is null (not passed)" },
 		{ "1 - 'a'", "Invalid operands to operator -, int and String." },
+		{ "1 + true", "Invalid operands to operator +, int and bool." },
 		{ "-'a'", "Invalid operands to operator unary-, String and Nil." },
 		{ "false and (1 - 'a')", "Invalid operands to operator -, int and String." },
 		{ "1['a']", "Invalid index of type String for base type int" },

@@ -262,9 +262,11 @@ TEST(Array, SelfContainingArraysStop) {
 	Array b;
 	b.push_back(b);
 	b.push_back(b);
+	// A walk that would never end counts as unequal, as past the depth limit.
 	rc.clear();
-	EXPECT_TRUE(Variant(a).hash_compare(Variant(b), 0));
+	EXPECT_FALSE(Variant(a).hash_compare(Variant(b), 0));
 	EXPECT_GE(rc.count(), 1u);
+	EXPECT_TRUE(Variant(a).hash_compare(Variant(a), 0));
 
 	// Break the cycles so that every block is freed.
 	a.clear();
@@ -278,6 +280,37 @@ TEST(Array, Hashes) {
 	EXPECT_EQ(make({ 1, 2 }).hash(), make({ 1, 2 }).hash());
 	EXPECT_NE(make({ 1, 2 }).hash(), make({ 2, 1 }).hash());
 	EXPECT_EQ(Variant(make({ 1 })).hash(), 0x4723E5BBu);
+}
+
+// Hashing and comparing count nesting alike: equal up to the limit, unequal past it.
+TEST(Array, NestedKeyEqualityUsesOneDepthScale) {
+	struct DepthCase {
+		int depth;
+		bool equal;
+	};
+	const DepthCase cases[] = { { 60, true }, { 100, true }, { 101, false }, { 150, false } };
+	for (const DepthCase &c : cases) {
+		Array x;
+		Array y;
+		Array wx = x;
+		Array wy = y;
+		for (int i = 0; i < c.depth; i++) {
+			Array nx;
+			Array ny;
+			wx.push_back(nx);
+			wy.push_back(ny);
+			wx = nx;
+			wy = ny;
+		}
+		wx.push_back(1);
+		wy.push_back(1);
+		ReportCapture rc;
+		EXPECT_EQ(Variant(x).hash_compare(Variant(y)), c.equal) << c.depth;
+		EXPECT_EQ(rc.count(), c.equal ? 0u : 1u) << c.depth;
+		if (c.equal) {
+			EXPECT_EQ(Variant(x).hash(), Variant(y).hash()) << c.depth;
+		}
+	}
 }
 
 TEST(Array, KeyEquality) {

@@ -157,6 +157,34 @@ TEST(Callable, CustomCallablesAreSharedByCount) {
 	EXPECT_EQ(int(ret), 7);
 }
 
+// Holds values that a test assigns from while dropping the last reference to the holder.
+class Holder : public Constant {
+public:
+	Callable inner;
+	Variant payload;
+
+	Holder()
+		: Constant(0) {}
+};
+
+TEST(Callable, AssigningFromInsideTheReleasedCustom) {
+	Holder *holder = memnew(Holder);
+	holder->inner = Callable(memnew(Constant(3)));
+	Callable c(holder);
+	c = holder->inner;
+	Variant ret;
+	Callable::CallError ce;
+	c.callp(nullptr, 0, ret, ce);
+	EXPECT_EQ(int(ret), 3);
+
+	Holder *outer = memnew(Holder);
+	outer->payload = Callable(memnew(Constant(4)));
+	Variant v = Callable(outer);
+	v = outer->payload;
+	Callable(v).callp(nullptr, 0, ret, ce);
+	EXPECT_EQ(int(ret), 4);
+}
+
 TEST(Callable, ConstructionErrors) {
 	ReportCapture cap;
 	Callable no_name(ObjectID(uint64_t(1)), StringName());

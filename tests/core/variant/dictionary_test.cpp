@@ -92,6 +92,53 @@ TEST(Dictionary, InsertionOrder) {
 	EXPECT_EQ(text(keys.front()->get()), "b");
 }
 
+// Operation scripts replayed against an insertion-ordered reference map (a python dict), int and
+// String keys mixed: "+k=v" sets, "-k" erases a present key, "-k?" erases an absent one.
+TEST(Dictionary, ReplayedScriptsAgreeWithAReferenceMap) {
+	struct Script {
+		const char *ops;
+		const char *keys;
+		const char *values;
+	};
+	const Script scripts[] = {
+		{ "+k1=76 -k6? +k7=75 +k0=14 +1=87 +5=32 +k5=95 +k1=11 +4=18 -4 -5 +k7=54 +7=67 +k6=61 +k0=98 "
+		  "+k0=66 -k1 +2=29 -k1? +k7=69 +k6=39 +k7=51 +k4=1 +k7=62 +3=62 +k7=71 -k0 +1=91 -4? -k6 "
+		  "+k1=63 +k3=52 +0=57 +k1=25 +k0=34 -5? +k7=17 +k7=76 -4? -k2? -k4 +k2=25 +1=9 +k5=98 -k0 "
+		  "+4=15 +k7=21 +3=43 +k3=8 +0=22 +0=96 -k7 -k2 +2=23 +k6=10 +2=33 +6=22 +7=67 -k4? -3",
+			"[1, \"k5\", 7, 2, \"k1\", \"k3\", 0, 4, \"k6\", 6]", "[9, 98, 67, 33, 25, 8, 96, 15, 10, 22]" },
+		{ "+k7=52 +k2=45 -k5? +3=91 +k3=72 +2=33 +6=87 +k5=23 -k1? +1=40 +4=52 -4 +1=39 +5=58 -k0? "
+		  "+k3=54 -k1? -4? -5 -0? +1=53 +k0=43 +k0=14 +1=16 +4=74 +6=30 -k3 +k0=69 -k6? -3 "
+		  "+7=40 +k1=70 +4=66 -5? -3? -k2 -k6? +k3=35 +3=58 -k7 -4 -2 +k5=66 -k0 +k5=33 "
+		  "+k1=2 +k4=50 +k2=13 +6=33 +3=37 +4=49 +k0=82 +6=98 -k2 +k5=20 +k1=90 -k0 +4=19 +3=41 +1=78",
+			"[6, \"k5\", 1, 7, \"k1\", \"k3\", 3, \"k4\", 4]", "[98, 20, 78, 40, 90, 35, 41, 50, 19]" },
+		{ "+1=63 +k3=87 -5? -k1? -k4? +5=71 +7=22 +7=88 -5 -6? +2=42 -5? -4? -3? +1=73 "
+		  "+6=70 -6 -k7? -3? -k0? -0? -2 -k6? -7 +k3=84 -4? -k7? -5? -k0? +k3=26 "
+		  "-k2? +k6=87 +2=34 -0? -k3 -5? +7=41 -k0? +k7=32 -7 +6=74 +k6=92 -k4? -5? -5? "
+		  "-k2? -k6 -3? +k6=67 +k3=34 -7? -5? -3? +k2=16 -k0? -k4? -2 -5? +k0=87 +k7=3",
+			"[1, \"k7\", 6, \"k6\", \"k3\", \"k2\", \"k0\"]", "[73, 3, 74, 67, 34, 16, 87]" },
+	};
+	for (const Script &script : scripts) {
+		Dictionary d;
+		for (const String &op : String(script.ops).split(" ", false)) {
+			const bool set = op[0] == '+';
+			String body = op.substr(1);
+			const bool absent = body.ends_with("?");
+			if (absent) {
+				body = body.substr(0, body.length() - 1);
+			}
+			String key_text = set ? body.get_slice("=", 0) : body;
+			const Variant key = key_text.is_valid_int() ? Variant(key_text.to_int()) : Variant(key_text);
+			if (set) {
+				d[key] = body.get_slice("=", 1).to_int();
+			} else {
+				EXPECT_EQ(d.erase(key), !absent) << text(op);
+			}
+		}
+		EXPECT_EQ(text(d.keys()), script.keys);
+		EXPECT_EQ(text(d.values()), script.values);
+	}
+}
+
 TEST(Dictionary, Next) {
 	Dictionary d;
 	EXPECT_EQ(d.next(nullptr), nullptr);
@@ -167,7 +214,13 @@ TEST(Dictionary, HashesAndKeyEquality) {
 	Dictionary ab = make({ { "a", 1 }, { "b", 2 } });
 	Dictionary ba = make({ { "b", 2 }, { "a", 1 } });
 	EXPECT_TRUE(ab.recursive_equal(ba, 0));
-	EXPECT_NE(ab.hash(), ba.hash());
+	// Equal as keys whatever the order of insertion, so equal hashes.
+	EXPECT_EQ(ab.hash(), ba.hash());
+	EXPECT_NE(ab.hash(), make({ { "a", 2 }, { "b", 1 } }).hash());
+	EXPECT_NE(ab.hash(), make({ { "a", 1 } }).hash());
+	Dictionary outer;
+	outer[Variant(ab)] = "found";
+	EXPECT_EQ(text(outer.get(Variant(ba), "missing")), "found");
 	EXPECT_EQ(ab.hash(), make({ { "a", 1 }, { "b", 2 } }).hash());
 	EXPECT_FALSE(ab.recursive_equal(make({ { "a", 1 }, { "b", 2.0 } }), 0));
 	EXPECT_FALSE(ab.recursive_equal(make({ { "a", 1 }, { "c", 2 } }), 0));
@@ -217,7 +270,7 @@ TEST(Dictionary, SelfContainingDictionariesStop) {
 	EXPECT_GE(rc.count(), 1u);
 	EXPECT_EQ(rc.last_error(), "Max recursion reached");
 	rc.clear();
-	EXPECT_TRUE(a.recursive_equal(b, 0));
+	EXPECT_FALSE(a.recursive_equal(b, 0));
 	EXPECT_GE(rc.count(), 1u);
 
 	a.clear();
@@ -245,9 +298,14 @@ TEST(Dictionary, ReadOnlyRefusesChanges) {
 	EXPECT_EQ(rc.reports[1].error, "Condition \"_p->read_only\" is true.");
 	EXPECT_EQ(rc.reports[1].message, "Dictionary is in read-only state.");
 
-	// Merging changes nothing and reports nothing.
+	// Merging is refused as a whole.
 	d.merge(make({ { "a", 7 }, { "c", 3 } }), true);
-	EXPECT_EQ(rc.count(), 2u);
+	ASSERT_EQ(rc.count(), 3u);
+	EXPECT_EQ(rc.reports[2].function, "merge");
+	EXPECT_EQ(rc.reports[2].error, "Condition \"_p->read_only\" is true.");
+	EXPECT_EQ(rc.reports[2].message, "Dictionary is in read-only state.");
+	EXPECT_EQ(int(d["a"]), 1);
+	EXPECT_FALSE(d.has("c"));
 
 	// Writes through references land in a scratch value; missing keys are not added.
 	d["a"] = 10;
@@ -257,7 +315,7 @@ TEST(Dictionary, ReadOnlyRefusesChanges) {
 	EXPECT_EQ(int(d["b"]), 2);
 	EXPECT_EQ(d["new"].get_type(), Variant::NIL);
 	EXPECT_EQ(text(d.keys()), "[\"a\", \"b\"]");
-	EXPECT_EQ(rc.count(), 2u);
+	EXPECT_EQ(rc.count(), 3u);
 }
 
 TEST(Dictionary, CopyOfReadOnlyIsWritable) {

@@ -342,7 +342,8 @@ TEST_F(ContainerMethodTest, ReadOnlyContainersRefuseChanges) {
 	other["a"] = 2;
 	other["b"] = 3;
 	call_on(dv, "merge", { other, true });
-	EXPECT_EQ(rc.count(), 1u);
+	ASSERT_EQ(rc.count(), 2u);
+	EXPECT_EQ(rc.reports[1].message, "Dictionary is in read-only state.");
 	EXPECT_EQ(text(d), "{\"a\":1}");
 }
 
@@ -373,6 +374,9 @@ TEST_F(ContainerMethodTest, ArrayErrors) {
 	EXPECT_EQ(error.error, CE::CALL_ERROR_INVALID_ARGUMENT);
 	EXPECT_EQ(error.argument, 0);
 	EXPECT_EQ(error.expected, Variant::INT);
+	call_on(v, "resize", { "abc" }, &error);
+	EXPECT_EQ(error.error, CE::CALL_ERROR_INVALID_ARGUMENT);
+	EXPECT_EQ(text(v), "[1, 2, 3]");
 	call_on(v, "sort_custom", { 1 }, &error);
 	EXPECT_EQ(error.error, CE::CALL_ERROR_INVALID_ARGUMENT);
 	EXPECT_EQ(error.expected, Variant::CALLABLE);

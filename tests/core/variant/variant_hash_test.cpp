@@ -3,6 +3,7 @@
 #include "core/math/color.h"
 #include "core/math/vector2.h"
 #include "core/math/vector3.h"
+#include "core/templates/hashfuncs.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <murmurhash.h>
+
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -67,6 +71,20 @@ TEST(VariantHash, ByteBuffersHashTheirTail) {
 	uint32_t h4 = Variant(PackedByteArray({ 1, 2, 3, 0 })).hash();
 	EXPECT_NE(h3, h4);
 	EXPECT_EQ(Variant(PackedInt32Array({ 0x04030201 })).hash(), Variant(PackedByteArray({ 1, 2, 3, 4 })).hash());
+}
+
+TEST(VariantHash, ByteBuffersAgreeWithReferenceMurmur3) {
+	std::mt19937 rng(12345);
+	for (int len = 1; len <= 200; len += (len < 20 ? 1 : 7)) {
+		PackedByteArray bytes;
+		bytes.resize(len);
+		for (int i = 0; i < len; i++) {
+			bytes.write[i] = uint8_t(rng());
+		}
+		uint32_t expected = 0;
+		lmmh_x86_32(bytes.ptr(), unsigned(len), HASH_MURMUR3_SEED, &expected);
+		EXPECT_EQ(Variant(bytes).hash(), expected) << len;
+	}
 }
 
 TEST(VariantHash, FloatsHashAtSinglePrecision) {
@@ -128,7 +146,7 @@ TEST(VariantHash, ContainersByContent) {
 	d2[Variant(2)] = 2;
 	d2[Variant(1)] = 1;
 	EXPECT_TRUE(Variant(d1).hash_compare(Variant(d2)));
-	EXPECT_NE(Variant(d1).hash(), Variant(d2).hash());
+	EXPECT_EQ(Variant(d1).hash(), Variant(d2).hash());
 }
 
 TEST(VariantHash, SelfContainingArrayStopsAtTheLimit) {

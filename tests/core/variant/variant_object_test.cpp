@@ -70,6 +70,25 @@ TEST(VariantObject, ReferenceCountedObjectsLiveWithTheirValues) {
 	EXPECT_EQ(live_counted, 0);
 }
 
+class Box : public RefCounted {
+	QZCLASS(Box, RefCounted);
+
+public:
+	Variant payload;
+};
+
+TEST(VariantObject, AssigningFromInsideTheReleasedObject) {
+	{
+		Box *box = memnew(Box);
+		Variant v = box;
+		box->payload = memnew(Counted);
+		v = box->payload;
+		EXPECT_EQ(live_counted, 1);
+		EXPECT_TRUE(Object::cast_to<Counted>(v.get_validated_object()) != nullptr);
+	}
+	EXPECT_EQ(live_counted, 0);
+}
+
 TEST(VariantObject, FreedObjectsAreNeverTouched) {
 	Object *object = memnew(Object);
 	Variant v = object;

@@ -519,8 +519,9 @@ TEST_F(OperatorTest, NestedArraysReportMaxRecursion) {
 		ia = na;
 		ib = nb;
 	}
+	// Past the depth limit nothing more is known: the two count as unequal.
 	ReportCapture capture;
-	EXPECT_TRUE(bool(eval(Variant::OP_EQUAL, a, b)));
+	EXPECT_FALSE(bool(eval(Variant::OP_EQUAL, a, b)));
 	ASSERT_GE(capture.count(), 1u);
 	EXPECT_EQ(capture.reports[0].error, "Max recursion reached");
 }
