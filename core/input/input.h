@@ -148,7 +148,11 @@ public:
 		float last_axis[(size_t)JoyAxis::MAX] = {};
 		int mapping = -1;
 		int hat_current = 0;
+		// Per raw axis, the binding of `mapping` that the last value went through, or -1: when the
+		// value leaves that binding's half, its output goes back to rest instead of staying held.
+		int axis_binding[(size_t)JoyAxis::MAX] = { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
 	};
+	static_assert((size_t)JoyAxis::MAX == 10, "one initial binding per raw axis");
 
 	struct JoyEvent {
 		int type = TYPE_MAX;
@@ -217,7 +221,8 @@ private:
 	void _feed_joy_button_event(int p_device, JoyButton p_index, bool p_pressed);
 	void _feed_joy_axis_event(int p_device, JoyAxis p_axis, float p_value);
 	JoyEvent _get_mapped_button_event(const JoyDeviceMapping &p_mapping, JoyButton p_button);
-	JoyEvent _get_mapped_axis_event(const JoyDeviceMapping &p_mapping, JoyAxis p_axis, float p_value);
+	JoyEvent _get_mapped_axis_event(const JoyDeviceMapping &p_mapping, JoyAxis p_axis, float p_value, int *r_binding = nullptr);
+	void _release_axis_binding(int p_device, const JoyBinding &p_binding);
 	void _get_mapped_hat_events(const JoyDeviceMapping &p_mapping, int p_hat, JoyEvent r_events[HAT_MAX]);
 	JoyButton _get_output_button(const String &p_output);
 	JoyAxis _get_output_axis(const String &p_output);

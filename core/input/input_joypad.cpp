@@ -163,6 +163,9 @@ void Input::add_joy_mapping(const String &p_mapping, bool p_update_existing) {
 	for (HashMapEntry<int, Joypad> &E : joy_names) {
 		if (String(E.value.uid) == uid) {
 			E.value.mapping = mapping_database.size() - 1;
+			for (int &binding : E.value.axis_binding) {
+				binding = -1;
+			}
 		}
 	}
 }
@@ -329,20 +332,31 @@ void Input::joy_axis(int p_device, JoyAxis p_axis, float p_value) {
 		_feed_joy_axis_event(p_device, p_axis, p_value);
 		return;
 	}
-	const JoyEvent map = _get_mapped_axis_event(mapping_database[joy.mapping], p_axis, p_value);
+	const JoyDeviceMapping &mapping = mapping_database[joy.mapping];
+	int binding = -1;
+	const JoyEvent map = _get_mapped_axis_event(mapping, p_axis, p_value, &binding);
+	const int previous = joy.axis_binding[(size_t)p_axis];
+	joy.axis_binding[(size_t)p_axis] = binding;
 	if (map.type == TYPE_BUTTON) {
 		const JoyButton button = (JoyButton)map.index;
 		const bool pressed = map.value > 0.5f;
-		if (pressed == pressed_joy_buttons.has(joy_key(p_device, map.index))) {
-			return;
-		}
-		_feed_joy_button_event(p_device, button, pressed);
-		const JoyButton opposite = _opposite_dpad(button);
-		if (opposite != JoyButton::INVALID && pressed_joy_buttons.has(joy_key(p_device, (int)opposite))) {
-			_feed_joy_button_event(p_device, opposite, false);
+		if (pressed != pressed_joy_buttons.has(joy_key(p_device, map.index))) {
+			_feed_joy_button_event(p_device, button, pressed);
+			const JoyButton opposite = _opposite_dpad(button);
+			if (opposite != JoyButton::INVALID && pressed_joy_buttons.has(joy_key(p_device, (int)opposite))) {
+				_feed_joy_button_event(p_device, opposite, false);
+			}
 		}
 	} else if (map.type == TYPE_AXIS) {
 		_feed_joy_axis_event(p_device, (JoyAxis)map.index, map.value);
+	}
+	if (previous != -1 && previous != binding && previous < mapping.bindings.size()) {
+		const JoyBinding &left = mapping.bindings[previous];
+		const int left_index = left.outputType == TYPE_BUTTON ? (int)left.output.button : (int)left.output.axis.axis;
+		// Both halves of one output (a stick read from two half axes): the new value already set it.
+		if (left.outputType != map.type || left_index != map.index) {
+			_release_axis_binding(p_device, left);
+		}
 	}
 }
 
@@ -397,7 +411,19 @@ Input::JoyEvent Input::_get_mapped_button_event(const JoyDeviceMapping &p_mappin
 	return event;
 }
 
-Input::JoyEvent Input::_get_mapped_axis_event(const JoyDeviceMapping &p_mapping, JoyAxis p_axis, float p_value) {
+// A raw axis read in halves (a d-pad or two triggers on one axis) moves from one binding to
+// another or to none; the output of the binding it left returns to rest.
+void Input::_release_axis_binding(int p_device, const JoyBinding &p_binding) {
+	if (p_binding.outputType == TYPE_BUTTON) {
+		if (pressed_joy_buttons.has(joy_key(p_device, (int)p_binding.output.button))) {
+			_feed_joy_button_event(p_device, p_binding.output.button, false);
+		}
+	} else if (p_binding.outputType == TYPE_AXIS) {
+		_feed_joy_axis_event(p_device, p_binding.output.axis.axis, 0.0f);
+	}
+}
+
+Input::JoyEvent Input::_get_mapped_axis_event(const JoyDeviceMapping &p_mapping, JoyAxis p_axis, float p_value, int *r_binding) {
 	JoyEvent event;
 	for (int i = 0; i < p_mapping.bindings.size(); i++) {
 		const JoyBinding binding = p_mapping.bindings[i];
@@ -412,30 +438,29 @@ Input::JoyEvent Input::_get_mapped_axis_event(const JoyDeviceMapping &p_mapping,
 		if (!(in_range == FULL_AXIS || (in_range == POSITIVE_HALF_AXIS && value > 0) || (in_range == NEGATIVE_HALF_AXIS && value < 0))) {
 			continue;
 		}
-		float shifted = (1.0f + value) * 0.5f;
+		// How far along its range the input is, 0 to 1: a half axis counts from the centre
+		// outwards, so a trigger on a negative half is at rest at 0 and fully pressed at -1.
+		float extent = (1.0f + value) * 0.5f;
 		if (in_range == POSITIVE_HALF_AXIS) {
-			shifted = value;
+			extent = value;
 		} else if (in_range == NEGATIVE_HALF_AXIS) {
-			shifted = value + 1.0f;
+			extent = -value;
 		}
 		switch (binding.outputType) {
 			case TYPE_BUTTON: {
-				float strength = 2.0f * shifted - 1.0f;
-				if (in_range == POSITIVE_HALF_AXIS) {
-					strength = shifted;
-				} else if (in_range == NEGATIVE_HALF_AXIS) {
-					strength = 1.0f - shifted;
-				}
 				event.type = TYPE_BUTTON;
 				event.index = (int)binding.output.button;
-				event.value = strength;
+				event.value = in_range == FULL_AXIS ? 2.0f * extent - 1.0f : extent;
+				if (r_binding) {
+					*r_binding = i;
+				}
 				return event;
 			}
 			case TYPE_AXIS: {
 				const JoyAxisRange out_range = binding.output.axis.range;
 				float out = value;
 				if (out_range != in_range) {
-					out = out_range == FULL_AXIS ? 2.0f * shifted - 1.0f : (out_range == POSITIVE_HALF_AXIS ? shifted : shifted - 1.0f);
+					out = out_range == FULL_AXIS ? 2.0f * extent - 1.0f : (out_range == POSITIVE_HALF_AXIS ? extent : -extent);
 				}
 				const JoyAxis axis = binding.output.axis.axis;
 				if (axis == JoyAxis::TRIGGER_LEFT || axis == JoyAxis::TRIGGER_RIGHT) {
@@ -444,6 +469,9 @@ Input::JoyEvent Input::_get_mapped_axis_event(const JoyDeviceMapping &p_mapping,
 				event.type = TYPE_AXIS;
 				event.index = (int)axis;
 				event.value = out;
+				if (r_binding) {
+					*r_binding = i;
+				}
 				return event;
 			}
 			default:

@@ -58,7 +58,11 @@ PropertyInfo::operator Dictionary() const {
 PropertyInfo PropertyInfo::from_dictionary(const Dictionary &p_dict) {
 	PropertyInfo pi;
 	if (const Variant *type = p_dict.lookup_value("type")) {
-		pi.type = Variant::Type(int32_t(*type));
+		// Scripts and extensions describe their own properties: a type outside the value types
+		// would index the type tables out of range later.
+		const int64_t type_index = *type;
+		ERR_FAIL_COND_V(type_index < 0 || type_index >= Variant::VARIANT_MAX, PropertyInfo());
+		pi.type = Variant::Type(type_index);
 	}
 	if (const Variant *name = p_dict.lookup_value("name")) {
 		pi.name = name->stringify();

@@ -394,6 +394,26 @@ Vector<RpcMethodConfig> ScriptExtension::get_rpc_methods() const {
 
 // Language: code editing.
 
+// The language writes into the caller's array and says how many entries it filled: a count the
+// array cannot hold would send the caller reading past its end.
+static int _profiling_count(int p_count, int p_info_max) {
+	ERR_FAIL_COND_V(p_count < 0, 0);
+	ERR_FAIL_COND_V(p_count > p_info_max, MAX(p_info_max, 0));
+	return p_count;
+}
+
+int ScriptLanguageExtension::profiling_get_accumulated_data(ProfilingInfo *p_info_array, int p_info_max) {
+	int ret = 0;
+	_qzvirtual__profiling_get_accumulated_data_call(p_info_array, p_info_max, ret);
+	return _profiling_count(ret, p_info_max);
+}
+
+int ScriptLanguageExtension::profiling_get_frame_data(ProfilingInfo *p_info_array, int p_info_max) {
+	int ret = 0;
+	_qzvirtual__profiling_get_frame_data_call(p_info_array, p_info_max, ret);
+	return _profiling_count(ret, p_info_max);
+}
+
 void ScriptLanguageExtension::_append_strings(const PackedStringArray &p_strings, List<String> *p_list) {
 	for (int i = 0; i < p_strings.size(); i++) {
 		p_list->push_back(p_strings[i]);

@@ -435,16 +435,8 @@ public:
 
 	void profiling_start() override { _qzvirtual__profiling_start_call(); }
 	void profiling_stop() override { _qzvirtual__profiling_stop_call(); }
-	int profiling_get_accumulated_data(ProfilingInfo *p_info_array, int p_info_max) override {
-		int ret = 0;
-		_qzvirtual__profiling_get_accumulated_data_call(p_info_array, p_info_max, ret);
-		return ret;
-	}
-	int profiling_get_frame_data(ProfilingInfo *p_info_array, int p_info_max) override {
-		int ret = 0;
-		_qzvirtual__profiling_get_frame_data_call(p_info_array, p_info_max, ret);
-		return ret;
-	}
+	int profiling_get_accumulated_data(ProfilingInfo *p_info_array, int p_info_max) override;
+	int profiling_get_frame_data(ProfilingInfo *p_info_array, int p_info_max) override;
 
 	void *alloc_instance_binding_data(Object *p_object) override {
 		void *ret = nullptr;

@@ -1,5 +1,7 @@
 #include "core/object/script_virtual.h"
 
+#include <mutex>
+#include <set>
 #include <thread>
 
 ExtensionVirtualCall VirtualCallCache::_look_up(const ExtensionClassRecord *p_class, const char *p_name) {
@@ -24,4 +26,36 @@ void script_virtual_report_missing(VirtualCallSite &p_site, const Object *p_obje
 	String class_name = p_class ? String(p_class->class_name) : p_object->get_class();
 	String text = "Required virtual method " + class_name + "::" + p_site.name + " must be overridden before calling.";
 	print_error_report_string(p_site.caller, p_site.file, p_site.line, text);
+}
+
+namespace {
+
+std::mutex handed_out_lock;
+
+std::set<uint64_t> &handed_out() {
+	static std::set<uint64_t> addresses;
+	return addresses;
+}
+
+} // namespace
+
+void script_virtual_hand_out_address(const void *p_address) {
+	if (!p_address) {
+		return;
+	}
+	std::lock_guard<std::mutex> lock(handed_out_lock);
+	handed_out().insert(uint64_t(uintptr_t(p_address)));
+}
+
+void *script_virtual_take_address(uint64_t p_address) {
+	if (p_address == 0) {
+		return nullptr;
+	}
+	bool known = false;
+	{
+		std::lock_guard<std::mutex> lock(handed_out_lock);
+		known = handed_out().count(p_address) != 0;
+	}
+	ERR_FAIL_COND_V_MSG(!known, nullptr, "A script gave back an address the engine never handed out.");
+	return reinterpret_cast<void *>(uintptr_t(p_address));
 }

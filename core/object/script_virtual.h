@@ -130,13 +130,21 @@ struct VirtualType<T *, std::enable_if_t<std::is_base_of<Object, std::remove_cv_
 	static PropertyInfo describe() { return type_info_for_object("Object"); }
 };
 
+// Native addresses given to scripts as integers. A script can give back only one of these: any
+// other integer taken as an address would point the engine at memory of the script's choosing.
+void script_virtual_hand_out_address(const void *p_address);
+void *script_virtual_take_address(uint64_t p_address);
+
 // Native pointers travel as addresses; a script sees an int.
 template <typename T>
 struct VirtualType<T *, std::enable_if_t<!std::is_base_of<Object, std::remove_cv_t<T>>::value>> {
 	typedef T *Slot;
-	static Variant to_variant(T *p_value) { return Variant(int64_t(uintptr_t(p_value))); }
+	static Variant to_variant(T *p_value) {
+		script_virtual_hand_out_address(p_value);
+		return Variant(int64_t(uintptr_t(p_value)));
+	}
 	static Slot to_slot(T *p_value) { return p_value; }
-	static T *from_variant(const Variant &p_value) { return reinterpret_cast<T *>(uintptr_t(uint64_t(p_value))); }
+	static T *from_variant(const Variant &p_value) { return static_cast<T *>(script_virtual_take_address(uint64_t(p_value))); }
 	static T *from_slot(Slot p_slot) { return p_slot; }
 	static PropertyInfo describe() { return PropertyInfo(Variant::INT, String(), PROPERTY_HINT_INT_IS_POINTER, "void"); }
 };

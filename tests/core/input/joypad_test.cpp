@@ -70,7 +70,7 @@ TEST_F(JoypadTest, AxisHalvesInvertedAxesAndTriggers) {
 	} steps[] = {
 		{ 0, 1.0f, { "button 14 down" } },
 		{ 0, -1.0f, { "button 13 down", "button 14 up" } },
-		{ 0, 0.0f, {} },
+		{ 0, 0.0f, { "button 13 up" } },
 		{ 2, -1.0f, { "axis 4 0.00" } },
 		{ 2, 0.0f, { "axis 4 0.50" } },
 		{ 2, 1.0f, { "axis 4 1.00" } },
@@ -86,6 +86,27 @@ TEST_F(JoypadTest, AxisHalvesInvertedAxesAndTriggers) {
 	input->joy_hat(0, Input::HAT_MASK_UP);
 	input->joy_hat(0, 0);
 	EXPECT_EQ(take(), (std::vector<std::string>{ "axis 1 -1.00", "axis 1 0.00" }));
+}
+
+// Two outputs on the halves of one raw axis: the one the value leaves goes back to rest, so a
+// trigger or d-pad direction is never left held; a trigger on a negative half rests at 0.
+TEST_F(JoypadTest, AxisLeavingAHalfReturnsItsOutputToRest) {
+	connect(0, "g1,Pad,lefttrigger:+a3,righttrigger:-a3,+leftx:+a4,-leftx:-a4");
+	const struct {
+		int axis;
+		float value;
+		std::vector<std::string> events;
+	} steps[] = {
+		{ 3, 0.5f, { "axis 4 0.50" } },
+		{ 3, -0.8f, { "axis 5 0.80", "axis 4 0.00" } },
+		{ 3, 0.0f, { "axis 5 0.00" } },
+		{ 4, 0.5f, { "axis 0 0.50" } },
+		{ 4, -0.5f, { "axis 0 -0.50" } },
+	};
+	for (const auto &s : steps) {
+		input->joy_axis(0, JoyAxis(s.axis), s.value);
+		EXPECT_EQ(take(), s.events) << s.axis << " " << s.value;
+	}
 }
 
 TEST_F(JoypadTest, UnknownDevicesGetDpadButtonsFromTheirHat) {

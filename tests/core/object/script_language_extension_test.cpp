@@ -387,6 +387,36 @@ TEST(ScriptLanguageExtension, StackAndReflection) {
 								  }));
 }
 
+// The count a language gives back is how far the caller reads its own array.
+TEST(ScriptLanguageExtension, ProfilingCountsStayInsideTheCallersArray) {
+	Language language;
+	ScriptLanguage::ProfilingInfo infos[4];
+	const struct {
+		int answer;
+		int count;
+		const char *error;
+	} cases[] = {
+		{ 3, 3, nullptr },
+		{ 4, 4, nullptr },
+		{ 99, 4, "Condition \"p_count > p_info_max\" is true. Returning: MAX(p_info_max, 0)" },
+		{ -5, 0, "Condition \"p_count < 0\" is true. Returning: 0" },
+	};
+	for (const auto &c : cases) {
+		ReportCapture capture;
+		language.answer("_profiling_get_accumulated_data", c.answer);
+		language.answer("_profiling_get_frame_data", c.answer);
+		EXPECT_EQ(language.object->profiling_get_accumulated_data(infos, 4), c.count) << c.answer;
+		EXPECT_EQ(language.object->profiling_get_frame_data(infos, 4), c.count) << c.answer;
+		EXPECT_EQ(language.calls["_profiling_get_frame_data"][1], Variant(4));
+		if (c.error) {
+			ASSERT_EQ(capture.count(), 2u);
+			EXPECT_EQ(capture.reports[1].error, c.error);
+		} else {
+			EXPECT_EQ(capture.count(), 0u);
+		}
+	}
+}
+
 TEST(ScriptLanguageExtension, GlobalClassNames) {
 	Language language;
 	String base = "unchanged";
@@ -402,11 +432,14 @@ TEST(ScriptLanguageExtension, GlobalClassNames) {
 	EXPECT_EQ(text(icon), "res://i.svg");
 }
 
-// The only test that leaves operations unimplemented: each one reports once per process.
+// The only test that leaves operations unimplemented: each one reports once per process. The
+// language's script implements only the name.
 TEST(ScriptLanguageExtension, MissingImplementationsReportOnceAndGiveDefaults) {
-	register_extension_classes();
-	ScriptLanguageExtension *language = memnew(ScriptLanguageExtension);
+	Language implemented;
+	implemented.answer("_get_name", "Toy");
+	ScriptLanguageExtension *language = implemented.object;
 	ReportCapture capture;
+	EXPECT_EQ(text(language->get_name()), "Toy");
 	EXPECT_EQ(text(language->get_type()), "");
 	EXPECT_EQ(text(language->get_type()), "");
 	EXPECT_EQ(language->execute_file("res://a"), OK);
@@ -424,7 +457,6 @@ TEST(ScriptLanguageExtension, MissingImplementationsReportOnceAndGiveDefaults) {
 	EXPECT_EQ(capture.reports[0].function, "_qzvirtual__get_type_call");
 	EXPECT_EQ(capture.reports[0].file, "./core/object/script_language_extension.h");
 	EXPECT_EQ(capture.reports[5].error, "Required virtual method ScriptLanguageExtension::_complete_code must be overridden before calling.");
-	memdelete(language);
 
 	Ref<ScriptExtension> script = memnew(ScriptExtension);
 	capture.clear();
@@ -474,6 +506,20 @@ TEST(ScriptExtension, MethodAndPropertyLists) {
 	script.object->get_script_signal_list(&signals);
 	EXPECT_EQ(signals.size(), 0);
 	EXPECT_EQ(capture.count(), 1u);
+}
+
+TEST(ScriptExtension, PropertyTypesOutsideTheValueTypesAreRefused) {
+	ExtScript script;
+	ReportCapture capture;
+	script.answer("_get_script_property_list", array({ dict({ { "name", "a" }, { "type", Variant::VARIANT_MAX } }), dict({ { "name", "b" }, { "type", -1 } }), dict({ { "name", "c" }, { "type", Variant::COLOR } }) }));
+	List<PropertyInfo> properties;
+	script.object->get_script_property_list(&properties);
+	ASSERT_EQ(properties.size(), 3);
+	EXPECT_EQ(properties.front()->get().type, Variant::NIL);
+	EXPECT_EQ(text(properties.front()->get().name), "");
+	EXPECT_EQ(properties.back()->get().type, Variant::COLOR);
+	ASSERT_EQ(capture.count(), 2u);
+	EXPECT_EQ(capture.reports[0].error, "Condition \"type_index < 0 || type_index >= Variant::VARIANT_MAX\" is true. Returning: PropertyInfo()");
 }
 
 TEST(ScriptExtension, MembersConstantsAndDefaults) {
@@ -540,6 +586,38 @@ TEST(ScriptExtension, PlaceholderErasedPassesTheAddress) {
 	FakeScriptInstance placeholder;
 	script.object->placeholder_erased(&placeholder);
 	EXPECT_EQ(script.calls["_placeholder_erased"][0], Variant(int64_t(uintptr_t(&placeholder))));
+}
+
+// An integer from a script becomes a native address only when the engine gave the script that
+// address before.
+TEST(ScriptExtension, AddressesFromScriptsMustHaveBeenHandedOut) {
+	ExtScript script;
+	// Addresses no other test can have handed out before.
+	static FakeScriptInstance instances[2];
+	FakeScriptInstance &placeholder = instances[0];
+	FakeScriptInstance &never_shown = instances[1];
+	script.answer("_instance_create", int64_t(uintptr_t(&placeholder)));
+	ReportCapture capture;
+	EXPECT_EQ(script.object->instance_create(nullptr), nullptr);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "A script gave back an address the engine never handed out.");
+	EXPECT_EQ(capture.reports[0].function, "script_virtual_take_address");
+
+	script.answer("_placeholder_erased", Variant());
+	script.object->placeholder_erased(&placeholder);
+	EXPECT_EQ(script.object->instance_create(nullptr), &placeholder);
+
+	const Variant forged[] = { int64_t(uintptr_t(&never_shown)), int64_t(12345), int64_t(-1) };
+	for (const Variant &address : forged) {
+		capture.clear();
+		script.answer("_instance_create", address);
+		EXPECT_EQ(script.object->instance_create(nullptr), nullptr) << address.stringify().utf8().get_data();
+		EXPECT_EQ(capture.count(), 1u);
+	}
+	capture.clear();
+	script.answer("_instance_create", 0);
+	EXPECT_EQ(script.object->instance_create(nullptr), nullptr);
+	EXPECT_EQ(capture.count(), 0u);
 }
 
 TEST(ScriptExtension, ScriptMethodsAreCalledByName) {
