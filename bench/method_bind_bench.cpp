@@ -94,4 +94,36 @@ void BM_StdUnorderedMap_FindMethod(benchmark::State &state) {
 }
 BENCHMARK(BM_StdUnorderedMap_FindMethod);
 
+// The generic call by name through the object (the class's method table is searched every time)
+// and the peer every bound call is measured against: a plain virtual call.
+void BM_Object_CallByName(benchmark::State &state) {
+	BenchAdder *object = adder();
+	const StringName method = "add";
+	Variant a = int64_t(1), b = int64_t(2);
+	const Variant *args[] = { &a, &b };
+	for (auto _ : state) {
+		Callable::CallError ce;
+		Variant result = object->callp(method, args, 2, ce);
+		benchmark::DoNotOptimize(result);
+	}
+}
+BENCHMARK(BM_Object_CallByName);
+
+struct VirtualAdder {
+	virtual ~VirtualAdder() = default;
+	virtual int64_t add(int64_t p_a, int64_t p_b) { return p_a + p_b; }
+};
+
+void BM_DirectVirtual_Call(benchmark::State &state) {
+	VirtualAdder adder_object;
+	VirtualAdder *object = &adder_object;
+	benchmark::DoNotOptimize(object);
+	int64_t a = 1, b = 2;
+	for (auto _ : state) {
+		int64_t result = object->add(a, b);
+		benchmark::DoNotOptimize(result);
+	}
+}
+BENCHMARK(BM_DirectVirtual_Call);
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +59,30 @@ static void BM_StdUnorderedMap_GetInstance(benchmark::State &state) {
 	}
 }
 BENCHMARK(BM_StdUnorderedMap_GetInstance);
+
+// The same registry read under a reader lock, as a registry read far more than written would be.
+static void BM_StdUnorderedMapSharedMutex_GetInstance(benchmark::State &state) {
+	std::vector<Object *> objects;
+	std::vector<uint64_t> ids;
+	std::unordered_map<uint64_t, Object *> registry;
+	std::shared_mutex mutex;
+	for (int i = 0; i < OBJECT_COUNT; i++) {
+		objects.push_back(memnew(Object));
+		ids.push_back(uint64_t(objects.back()->get_instance_id()));
+		registry[ids.back()] = objects.back();
+	}
+	size_t i = 0;
+	for (auto _ : state) {
+		std::shared_lock<std::shared_mutex> lock(mutex);
+		auto it = registry.find(ids[i]);
+		benchmark::DoNotOptimize(it == registry.end() ? nullptr : it->second);
+		i = (i + 1) % OBJECT_COUNT;
+	}
+	for (Object *object : objects) {
+		memdelete(object);
+	}
+}
+BENCHMARK(BM_StdUnorderedMapSharedMutex_GetInstance);
 
 static void BM_Ref_Copy(benchmark::State &state) {
 	Ref<RefCounted> ref;
