@@ -9,6 +9,7 @@
 #include "core/math/color.h"
 #include "core/math/vector2.h"
 #include "core/math/vector3.h"
+#include "core/templates/local_vector.h"
 #include "core/variant/variant_call_internal.h"
 
 #include <cstring>
@@ -205,11 +206,12 @@ String func_PackedByteArray_get_string_from_utf8(const PackedByteArray *p_instan
 String func_PackedByteArray_get_string_from_utf16(const PackedByteArray *p_instance) {
 	String s;
 	const int units = p_instance->size() / 2;
-	Vector<char16_t> buffer;
-	if (units == 0 || buffer.resize(units) != OK) {
+	if (units == 0) {
 		return s;
 	}
-	memcpy(buffer.ptrw(), p_instance->ptr(), size_t(units) * 2);
+	LocalVector<char16_t> buffer;
+	buffer.resize(uint32_t(units));
+	memcpy(buffer.ptr(), p_instance->ptr(), size_t(units) * 2);
 	s.parse_utf16(buffer.ptr(), units);
 	return s;
 }
