@@ -143,8 +143,13 @@ void ScriptInstanceExtension::refcount_incremented() {
 }
 
 // Without the callback the object never dies of its last reference: the library keeps it.
+// Without the callback the instance has no say in its owner's lifetime: the owner may die,
+// otherwise the last reference would never free it.
 bool ScriptInstanceExtension::refcount_decremented() {
-	return info->refcount_decremented_func && info->refcount_decremented_func(instance_data) != 0;
+	if (!info->refcount_decremented_func) {
+		return true;
+	}
+	return info->refcount_decremented_func(instance_data) != 0;
 }
 
 Variant ScriptInstanceExtension::get_script() const {

@@ -291,6 +291,9 @@ bool PackedSourcePCK::try_open_pack(const String &p_path, bool p_replace_files, 
 		const uint64_t data_base = pck_start_pos + file_base;
 		const bool inside = data_base <= pack_length && e.ofs <= pack_length - data_base && ((e.flags & PackedData::PACK_FILE_ENCRYPTED) || e.size <= pack_length - data_base - e.ofs);
 		ERR_FAIL_COND_V_MSG(!inside, false, "Pack directory of '" + p_path + "' is corrupt.");
+		// A pack serves the project's resources only: an entry must never stand in for a user
+		// file or an absolute path.
+		ERR_FAIL_COND_V_MSG(!e.path.begins_with("res://"), false, "Pack directory of '" + p_path + "' is corrupt.");
 		entries.push_back(e);
 	}
 

@@ -1,4 +1,5 @@
 #include "core/extension/native_extension.h"
+#include "core/extension/extension_interface_setup.h"
 #include "core/extension/native_extension_manager.h"
 
 #include "core/io/file_test_env.h"
@@ -173,6 +174,22 @@ TEST_F(NativeExtensionTest, Hello) {
 	EXPECT_FALSE(ClassDB::class_exists("ExtCounter"));
 	EXPECT_EQ(manager->unload_extension(path), NativeExtensionManager::LOAD_STATUS_OK);
 	EXPECT_EQ(manager->get_loaded_extensions().size(), 0);
+}
+
+// The engine's own block, as a library compiled on its own reads it: version 4.0.0, a version
+// text, all 118 entries filled after the 24 bytes of version fields.
+TEST_F(NativeExtensionTest, LibrarySeesTheEnginesInterfaceBlock) {
+	qznative_setup_interface();
+	NativeExtension::native_interface = qznative_get_interface();
+	String path = describe_library("inspect.qzextension", "test_extension_init_inspect");
+	const NativeExtensionManager::LoadStatus status = manager->load_extension(path);
+	NativeExtension::native_interface = &interface_table;
+	ASSERT_EQ(status, NativeExtensionManager::LOAD_STATUS_OK);
+	auto seen = fixture<const char *(*)()>("test_extension_seen_interface");
+	ASSERT_NE(seen, nullptr);
+	EXPECT_STREQ(seen(), "4.0.0 named slots 118 at 24 size 968");
+	EXPECT_EQ(sizeof(QZNativeInterface), 968u);
+	EXPECT_EQ(manager->unload_extension(path), NativeExtensionManager::LOAD_STATUS_OK);
 }
 
 TEST_F(NativeExtensionTest, RegisteredClassInTheClassDatabase) {

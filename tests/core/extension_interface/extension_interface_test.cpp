@@ -553,7 +553,7 @@ TEST(ExtensionInterface, ScriptInstanceForwarding) {
 	error.error = Callable::CallError::CALL_OK;
 	EXPECT_EQ(bare->callp("f", nullptr, 0, error).get_type(), Variant::NIL);
 	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_INVALID_METHOD); // Never a success that did not run.
-	EXPECT_FALSE(bare->refcount_decremented());
+	EXPECT_TRUE(bare->refcount_decremented()); // No callback: the owner may die, never a leak.
 	memdelete(bare);
 	EXPECT_EQ(none.frees, 0);
 

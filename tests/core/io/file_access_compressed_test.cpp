@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <zstd.h>
+
 namespace {
 
 class FileAccessCompressedTest : public TempDirTest {
@@ -126,6 +128,23 @@ TEST_F(FileAccessCompressedTest, BlockLayout) {
 	ASSERT_EQ(write("c.bin", pattern(10000)), OK);
 	raw = read_raw("c.bin");
 	EXPECT_EQ(raw.size(), 16 + 3 * 4 + word(raw, 16) + word(raw, 20) + word(raw, 24) + 4);
+
+	// Each block is a frame of its own that the zstd library decodes to 4096, 4096 and 1808 bytes.
+	const std::vector<uint8_t> bytes = pattern(10000);
+	const size_t expected[] = { 4096, 4096, 1808 };
+	size_t at = 16 + 3 * 4;
+	size_t done = 0;
+	for (int b = 0; b < 3; b++) {
+		SCOPED_TRACE(b);
+		const uint32_t csize = word(raw, 16 + 4 * b);
+		std::vector<uint8_t> out(8192);
+		const size_t got = ZSTD_decompress(out.data(), out.size(), raw.data() + at, csize);
+		ASSERT_FALSE(ZSTD_isError(got));
+		EXPECT_EQ(got, expected[b]);
+		EXPECT_TRUE(std::equal(out.begin(), out.begin() + got, bytes.begin() + done));
+		at += csize;
+		done += got;
+	}
 }
 
 TEST_F(FileAccessCompressedTest, SeekLoadsTheBlockUnderThePosition) {

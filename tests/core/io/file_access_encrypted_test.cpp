@@ -166,6 +166,39 @@ TEST_F(FileAccessEncryptedTest, WrongKeyIsRefusedWithTheDigestMessage) {
 	EXPECT_EQ(capture.reports.back().function, "open_and_parse");
 }
 
+// The ciphertext below came from
+//   openssl enc -aes-256-cfb -nopad -K 000102...1f -iv 101112...1f
+// over the 43-byte sentence padded with zeros to 48 bytes; the engine reads it as its own.
+TEST_F(FileAccessEncryptedTest, CiphertextOfTheOpensslToolReadsBack) {
+	static const uint8_t cipher[48] = {
+		0xbd, 0xab, 0x8a, 0xaa, 0xc3, 0x41, 0x3a, 0x85, 0x9b, 0x54, 0xfe, 0xa4,
+		0x59, 0x90, 0xc6, 0xae, 0x96, 0x45, 0xbf, 0x85, 0xfd, 0x97, 0x05, 0xf6,
+		0xb3, 0x6c, 0x64, 0x6e, 0x62, 0xc2, 0x99, 0xba, 0xef, 0x59, 0x8f, 0x6f,
+		0x26, 0xbd, 0xde, 0x0f, 0xb0, 0xc8, 0x9b, 0xeb, 0xe0, 0xdc, 0x42, 0x60
+	};
+	const std::string plain = "The quick brown fox jumps over the lazy dog";
+	Vector<uint8_t> key;
+	key.resize(32);
+	for (int i = 0; i < 32; i++) {
+		key.write[i] = uint8_t(i);
+	}
+	uint8_t md5[16];
+	ASSERT_EQ(CryptoCore::md5(reinterpret_cast<const uint8_t *>(plain.data()), plain.size(), md5), OK);
+	std::string raw = "QZEC" + std::string(reinterpret_cast<const char *>(md5), 16);
+	const uint64_t length = plain.size();
+	raw.append(reinterpret_cast<const char *>(&length), 8);
+	for (int i = 0; i < 16; i++) {
+		raw += char(16 + i);
+	}
+	raw.append(reinterpret_cast<const char *>(cipher), sizeof(cipher));
+	write_raw("openssl.bin", raw);
+
+	Error err;
+	Ref<FileAccessEncrypted> fae = read("openssl.bin", key, &err);
+	ASSERT_EQ(err, OK);
+	EXPECT_EQ(content_of(fae), plain);
+}
+
 TEST_F(FileAccessEncryptedTest, DamagedFilesAreRefused) {
 	const Vector<uint8_t> key = make_key(1);
 	ASSERT_EQ(write("d.bin", std::string(100, 'x'), key), OK);

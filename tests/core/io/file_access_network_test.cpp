@@ -205,6 +205,19 @@ TEST_F(FileAccessNetworkTest, HelloReadARemoteFileAcrossPages) {
 	FileAccess::make_default<FileAccessNetwork>(FileAccess::ACCESS_RESOURCES);
 	EXPECT_EQ(FileAccess::get_modified_time("res://data.bin"), 1234567u);
 	FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_RESOURCES);
+
+	// The whole file came in three pages of 65536 bytes at most, each asked for once.
+	f.unref();
+	memdelete(client);
+	client = nullptr;
+	server.stop();
+	std::vector<std::string> reads;
+	for (const std::string &r : server.received) {
+		if (r.rfind("read ", 0) == 0) {
+			reads.push_back(r);
+		}
+	}
+	EXPECT_EQ(reads, (std::vector<std::string>{ "read 0", "read 65536", "read 131072" }));
 }
 
 TEST_F(FileAccessNetworkTest, RefusalsAndErrors) {

@@ -2,6 +2,7 @@
 
 #include "core/io/pack_test_env.h"
 #include "core/os/os.h"
+#include "core/string/line_capture.h"
 #include "test_utils.h"
 
 #include <gtest/gtest.h>
@@ -58,12 +59,14 @@ TEST_F(FileAccessPackTest, PathsAreLookedUpExactlyAsWritten) {
 }
 
 TEST_F(FileAccessPackTest, WritingNeverGoesToAPack) {
-	const std::string disk = path("on_disk.txt");
-	write_raw("game.pck", pack_of({ { disk, "packed" } }));
+	static std::string project;
+	project = dir;
+	FileAccess::set_path_root_funcs([]() { return String::from_utf8(project.c_str()); }, nullptr);
+	write_raw("game.pck", pack_of({ { "res://on_disk.txt", "packed" } }));
 	ASSERT_TRUE(packed->add_pack(spath("game.pck"), true, 0));
-	EXPECT_EQ(read_all(FileAccess::open(String::from_utf8(disk.c_str()), FileAccess::READ)), "packed");
+	EXPECT_EQ(read_all(FileAccess::open("res://on_disk.txt", FileAccess::READ)), "packed");
 
-	Ref<FileAccess> w = FileAccess::open(String::from_utf8(disk.c_str()), FileAccess::WRITE);
+	Ref<FileAccess> w = FileAccess::open("res://on_disk.txt", FileAccess::WRITE);
 	ASSERT_TRUE(w.is_valid());
 	w->store_string("disk");
 	ASSERT_EQ(w->close(), OK);
@@ -272,10 +275,28 @@ TEST_F(FileAccessPackTest, PacksInTheExecutablesSection) {
 		write_raw("exe", std::string(64 + slack, 'E') + pack_of({ { "res://in_section.txt", "section" } }) + "trailing code");
 		PackedData *fresh = memnew(PackedData);
 		fresh->add_pack_source(memnew(PackedSourcePCK));
+		os.set_stdout_verbose(true);
+		LineCapture lines;
 		EXPECT_EQ(fresh->add_pack(spath("exe"), true, 0), slack < 8);
 		EXPECT_EQ(fresh->has_path("res://in_section.txt"), slack < 8);
+		if (slack < 8) {
+			const char *at[] = { "40", "", "", "43", "", "", "", "47" };
+			EXPECT_EQ(lines.texts(), std::vector<std::string>{ std::string("PCK header found in executable pck section, loading from offset 0x") + at[slack] });
+		}
 		memdelete(fresh);
 	}
+}
+
+TEST_F(FileAccessPackTest, AppendedPackIsAnnouncedWithItsOffset) {
+	SectionOS os;
+	os.set_stdout_verbose(true);
+	std::string exe = std::string(300, 'E') + pack_of({ { "res://tail.txt", "from the tail" } });
+	put64(exe, exe.size() - 300);
+	exe += "QZPC";
+	write_raw("game.x86_64", exe);
+	LineCapture lines;
+	ASSERT_TRUE(packed->add_pack(spath("game.x86_64"), true, 0));
+	EXPECT_EQ(lines.texts(), std::vector<std::string>{ "PCK header found at the end of executable, loading from offset 0x12c" });
 }
 
 TEST_F(FileAccessPackTest, DamagedDirectoriesRegisterNothing) {
@@ -296,6 +317,8 @@ TEST_F(FileAccessPackTest, DamagedDirectoriesRegisterNothing) {
 		{ "offset past the end", past_end },
 		{ "cut directory", good.substr(0, 150) },
 		{ "cut header", good.substr(0, 60) },
+		{ "user path", pack_of({ { "res://a.txt", "aaaa" }, { "user://settings.cfg", "x" } }) },
+		{ "absolute path", pack_of({ { "res://a.txt", "aaaa" }, { "/etc/hosts", "x" } }) },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.first);

@@ -324,6 +324,31 @@ TEST_F(FileAccessTest, Digests) {
 	EXPECT_EQ(FileAccess::get_sha256(spath("big")), text.sha256_text());
 }
 
+// Digests of the bytes (i * 7 + 3) % 251, as md5sum and sha256sum print them: below, at and
+// across the 32768-byte reading chunk.
+TEST_F(FileAccessTest, DigestsAgreeWithTheCommandLineTools) {
+	const struct {
+		size_t size;
+		const char *md5;
+		const char *sha256;
+	} cases[] = {
+		{ 0, "d41d8cd98f00b204e9800998ecf8427e", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855" },
+		{ 4095, "9ded1152a27d42112a35075b1e00196d", "fda2f7f5982479f182905d154d243e353b007c614849a520148f83fd1ece4abb" },
+		{ 32768, "4076dcd5b2407b76c32e962ad7078dad", "4f4e63eece56f25e5d98264c62891f846c1b9566ca7501d42c890ed79ef7e21e" },
+		{ 40000, "a475b8789602d1420512c075b82110ba", "59c4516c8412e19369a4a7e7ae1501f55dc93e4c5b100ac11954277076fecf24" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.size);
+		std::string bytes(c.size, '\0');
+		for (size_t i = 0; i < c.size; i++) {
+			bytes[i] = char((i * 7 + 3) % 251);
+		}
+		write_raw("d.bin", bytes);
+		EXPECT_EQ(FileAccess::get_md5(spath("d.bin")), c.md5);
+		EXPECT_EQ(FileAccess::get_sha256(spath("d.bin")), c.sha256);
+	}
+}
+
 TEST_F(FileAccessTest, ExistsTimesAndPermissions) {
 	write_raw("f", "1");
 	EXPECT_TRUE(FileAccess::exists(spath("f")));

@@ -104,6 +104,32 @@ TEST_F(TimeTest, UnixTimesBecomeDatesAndTimes) {
 	EXPECT_EQ(str(time->get_date_string_from_unix_time(-1)), "1969-12-31");
 }
 
+// Random instants as python3's datetime names them (weekday counted from Sunday).
+TEST_F(TimeTest, RandomInstantsAgreeWithPythonDatetime) {
+	const struct {
+		int64_t unix_time;
+		const char *text;
+		int64_t weekday;
+	} cases[] = {
+		{ 85496653808, "4679-04-13T14:30:08", 0 },
+		{ 37243673258, "3150-03-17T00:47:38", 5 },
+		{ 122575635280, "5854-04-08T11:34:40", 6 },
+		{ 193426906246, "8099-06-15T08:10:46", 1 },
+		{ 118600125911, "5728-04-15T15:25:11", 4 },
+		{ 2380573511, "2045-06-08T22:25:11", 4 },
+		{ 4021746686, "2097-06-10T23:51:26", 1 },
+		{ 2648491768, "2053-12-04T20:09:28", 4 },
+		{ 3006899318, "2065-04-14T01:48:38", 2 },
+		{ 175645967, "1975-07-26T22:32:47", 6 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.text);
+		EXPECT_EQ(str(time->get_datetime_string_from_unix_time(c.unix_time)), c.text);
+		EXPECT_EQ(field(time->get_date_dict_from_unix_time(c.unix_time), "weekday"), c.weekday);
+		EXPECT_EQ(time->get_unix_time_from_datetime_string(c.text), c.unix_time);
+	}
+}
+
 TEST_F(TimeTest, TimeOfDayIsTheNonNegativeRemainderOfADay) {
 	const std::pair<int64_t, const char *> cases[] = {
 		{ 0, "00:00:00" }, { 86399, "23:59:59" }, { 86400, "00:00:00" }, { -1, "23:59:59" }, { 3723, "01:02:03" }, { -86400 * 3 - 3723, "22:57:57" }
