@@ -26,9 +26,9 @@
 #include "core/io/json.h"
 #include "core/io/marshalls.h"
 #include "core/io/missing_resource.h"
+#include "core/io/packed_data_container.h"
 #include "core/io/packet_peer.h"
 #include "core/io/packet_peer_dtls.h"
-#include "core/io/packed_data_container.h"
 #include "core/io/packet_peer_udp.h"
 #include "core/io/pck_packer.h"
 #include "core/io/resource.h"
@@ -55,8 +55,10 @@
 #include "core/object/script_language_extension.h"
 #include "core/object/undo_redo.h"
 #include "core/os/main_loop.h"
+#include "core/os/os.h"
 #include "core/os/time.h"
 #include "core/string/optimized_translation.h"
+#include "core/string/print_string.h"
 #include "core/string/string_name.h"
 #include "core/string/translation.h"
 #include "core/string/translation_server.h"
@@ -325,6 +327,18 @@ void core_types_cleanup() {
 	// Debugger tools match this warning by its origin, which stays fixed.
 	if (ObjectDB::get_object_count() > 0) {
 		print_error_report_string("cleanup", "core/object/object.cpp", 1918, "ObjectDB instances leaked at exit (run with --verbose for details).", ERR_REPORT_WARNING);
+		if (OS::get_singleton() && OS::get_singleton()->is_stdout_verbose()) {
+			for (Object *object : ObjectDB::get_live_objects()) {
+				String extra;
+				if (ClassDB::is_parent_class(object->get_class_name(), "Node")) {
+					extra = " - Node name: " + String(object->call("get_name"));
+				} else if (Resource *resource = Object::cast_to<Resource>(object)) {
+					extra = " - Resource path: " + resource->get_path();
+				}
+				print_line("Leaked instance: " + object->get_class() + ":" + itos(int64_t(object->get_instance_id())) + extra);
+			}
+			print_line("Hint: Leaked instances typically happen when nodes are removed from the scene tree (with `remove_child()`) but not freed (with `free()` or `queue_free()`).");
+		}
 	}
 
 	VariantUtility::unregister_variant_utility_functions();

@@ -121,6 +121,19 @@ uint32_t ObjectDB::get_object_count() {
 	return count;
 }
 
+Vector<Object *> ObjectDB::get_live_objects() {
+	Vector<Object *> objects;
+	_lock();
+	const uint32_t count = slot_max.load();
+	for (uint32_t i = 0; i < count; i++) {
+		if (object_slots[i].object) {
+			objects.push_back(object_slots[i].object);
+		}
+	}
+	_unlock();
+	return objects;
+}
+
 bool ObjectDB::validate() {
 	_lock();
 	const uint32_t max = slot_max;

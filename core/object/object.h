@@ -499,6 +499,8 @@ public:
 	}
 
 	static uint32_t get_object_count();
+	// The live objects, in slot order; a snapshot, so the caller may call into them.
+	static Vector<Object *> get_live_objects();
 	// Walks the table's invariants; false (reported) when one is broken.
 	static bool validate();
 };

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // Enum names are interned names.
@@ -143,6 +146,29 @@ TEST_F(GlobalConstantsTest, TeardownEmptiesAndRegistrationRefills) {
 	register_global_constants();
 	EXPECT_EQ(GlobalConstants::get_count(), 573);
 	EXPECT_STREQ(GlobalConstants::get_name(572), "OP_MAX");
+}
+
+TEST_F(GlobalConstantsTest, RegisteringAgainGivesTheSameTable) {
+	struct Record {
+		std::string name;
+		int64_t value;
+		StringName enum_name;
+		bool ignored;
+		bool operator==(const Record &p_other) const { return name == p_other.name && value == p_other.value && enum_name == p_other.enum_name && ignored == p_other.ignored; }
+	};
+	auto snapshot = [] {
+		std::vector<Record> table;
+		for (int i = 0; i < GlobalConstants::get_count(); i++) {
+			table.push_back({ GlobalConstants::get_name(i), GlobalConstants::get_value(i), GlobalConstants::get_enum_name(i), GlobalConstants::get_ignore_value_in_docs(i) });
+		}
+		return table;
+	};
+	const std::vector<Record> first = snapshot();
+	ASSERT_EQ(first.size(), 573u);
+	unregister_global_constants();
+	ASSERT_EQ(GlobalConstants::get_count(), 0);
+	register_global_constants();
+	EXPECT_TRUE(snapshot() == first);
 }
 
 TEST_F(GlobalConstantsTest, IndexOutOfRangeIsReported) {

@@ -13,7 +13,9 @@
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
+#include "core/os/os.h"
 #include "core/os/time.h"
+#include "core/string/print_string.h"
 #include "core/string/translation_server.h"
 #include "core/variant/variant_utility.h"
 #include "drivers/unix/dir_access_unix.h"
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -100,6 +103,124 @@ TEST_F(CoreTypesTest, ClassesByKind) {
 	EXPECT_EQ(ClassDB::get_native_struct_size("ScriptLanguageExtensionProfilingInfo"), 32u);
 }
 
+// The core classes in registration order with their kinds. A custom-instance class is created by
+// a factory of its own, which may give null.
+enum Kind {
+	CLASS,
+	ABSTRACT,
+	VIRTUAL,
+	CUSTOM,
+};
+
+TEST_F(CoreTypesTest, CoreClassesWithTheirKinds) {
+	struct Entry {
+		const char *name;
+		Kind kind;
+	};
+	const Entry entries[] = {
+		{ "Object", CLASS },
+		{ "Script", ABSTRACT },
+		{ "ScriptLanguage", ABSTRACT },
+		{ "ScriptExtension", VIRTUAL },
+		{ "ScriptLanguageExtension", VIRTUAL },
+		{ "RefCounted", CLASS },
+		{ "WeakRef", CLASS },
+		{ "Resource", CLASS },
+		{ "MissingResource", VIRTUAL },
+		{ "Image", CLASS },
+		{ "Shortcut", CLASS },
+		{ "InputEvent", ABSTRACT },
+		{ "InputEventWithModifiers", ABSTRACT },
+		{ "InputEventFromWindow", ABSTRACT },
+		{ "InputEventKey", CLASS },
+		{ "InputEventShortcut", CLASS },
+		{ "InputEventMouse", ABSTRACT },
+		{ "InputEventMouseButton", CLASS },
+		{ "InputEventMouseMotion", CLASS },
+		{ "InputEventJoypadButton", CLASS },
+		{ "InputEventJoypadMotion", CLASS },
+		{ "InputEventScreenDrag", CLASS },
+		{ "InputEventScreenTouch", CLASS },
+		{ "InputEventAction", CLASS },
+		{ "InputEventGesture", ABSTRACT },
+		{ "InputEventMagnifyGesture", CLASS },
+		{ "InputEventPanGesture", CLASS },
+		{ "InputEventMIDI", CLASS },
+		{ "IP", ABSTRACT },
+		{ "StreamPeer", ABSTRACT },
+		{ "StreamPeerExtension", CLASS },
+		{ "StreamPeerBuffer", CLASS },
+		{ "StreamPeerTCP", CLASS },
+		{ "TCPServer", CLASS },
+		{ "PacketPeer", ABSTRACT },
+		{ "PacketPeerExtension", CLASS },
+		{ "PacketPeerStream", CLASS },
+		{ "PacketPeerUDP", CLASS },
+		{ "UDPServer", CLASS },
+		{ "HTTPClient", CUSTOM },
+		{ "HashingContext", CLASS },
+		{ "AESContext", CLASS },
+		{ "X509Certificate", CUSTOM },
+		{ "CryptoKey", CUSTOM },
+		{ "HMACContext", CUSTOM },
+		{ "Crypto", CUSTOM },
+		{ "StreamPeerSSL", CUSTOM },
+		{ "PacketPeerDTLS", CUSTOM },
+		{ "DTLSServer", CUSTOM },
+		{ "MultiplayerPeer", ABSTRACT },
+		{ "MultiplayerPeerExtension", CLASS },
+		{ "MultiplayerAPI", CLASS },
+		{ "MainLoop", CLASS },
+		{ "Translation", CLASS },
+		{ "OptimizedTranslation", CLASS },
+		{ "UndoRedo", CLASS },
+		{ "ResourceFormatLoader", CLASS },
+		{ "ResourceFormatSaver", CLASS },
+		{ "File", CLASS },
+		{ "Directory", CLASS },
+		{ "Thread", CLASS },
+		{ "Mutex", CLASS },
+		{ "Semaphore", CLASS },
+		{ "XMLParser", CLASS },
+		{ "JSON", CLASS },
+		{ "ConfigFile", CLASS },
+		{ "PCKPacker", CLASS },
+		{ "PackedDataContainer", CLASS },
+		{ "PackedDataContainerRef", ABSTRACT },
+		{ "AStar3D", CLASS },
+		{ "AStar2D", CLASS },
+		{ "EncodedObjectAsID", CLASS },
+		{ "RandomNumberGenerator", CLASS },
+		{ "ResourceImporter", ABSTRACT },
+		{ "NativeExtension", CLASS },
+		{ "NativeExtensionManager", ABSTRACT },
+		{ "ResourceUID", ABSTRACT },
+		{ "EngineProfiler", CLASS },
+	};
+	for (const Entry &entry : entries) {
+		SCOPED_TRACE(entry.name);
+		ClassDB::ClassRecord *record = ClassDB::find_class_record(entry.name);
+		ASSERT_NE(record, nullptr);
+		EXPECT_TRUE(record->exposed);
+		EXPECT_EQ(record->is_virtual, entry.kind == VIRTUAL);
+		EXPECT_EQ(record->creation_func != nullptr, entry.kind != ABSTRACT);
+		EXPECT_EQ(ClassDB::can_instantiate(entry.name), entry.kind != ABSTRACT);
+	}
+}
+
+TEST_F(CoreTypesTest, CryptoNeedsItsModule) {
+	EXPECT_EQ(ClassDB::instantiate("Crypto"), nullptr);
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.reports[0].message, "Crypto is not available when the mbedtls module is disabled.");
+	EXPECT_EQ(ClassDB::instantiate("HMACContext"), nullptr);
+	ASSERT_EQ(reports.count(), 2u);
+	EXPECT_EQ(reports.reports[1].message, "HMACContext is not available when the mbedtls module is disabled.");
+	// Certificates and keys quietly wait for the module.
+	EXPECT_EQ(ClassDB::instantiate("X509Certificate"), nullptr);
+	EXPECT_EQ(ClassDB::instantiate("CryptoKey"), nullptr);
+	EXPECT_EQ(reports.count(), 2u);
+}
+
 TEST_F(CoreTypesTest, SingletonsInOrder) {
 	const char *names[] = { "ProjectSettings", "Geometry2D", "Geometry3D", "ResourceLoader", "ResourceSaver", "OS", "Engine",
 		"ClassDB", "Marshalls", "TranslationServer", "Input", "InputMap", "EngineDebugger", "Time", "NativeExtensionManager", "ResourceUID" };
@@ -171,6 +292,50 @@ void exit_after_teardown(Object *p_leaked) {
 TEST_F(CoreTypesTest, LeakWarningOnlyWithLiveObjects) {
 	EXPECT_EXIT(exit_after_teardown(nullptr), testing::ExitedWithCode(0), "");
 	EXPECT_EXIT(exit_after_teardown(memnew(Object)), testing::ExitedWithCode(1), "");
+}
+
+// A stand-in for the scene tree's node: the leak listing knows nodes by class name.
+class Node : public Object {
+	QZCLASS(Node, Object);
+
+protected:
+	static void _bind_methods() { ClassDB::bind_method(D_METHOD("get_name"), &Node::get_name); }
+
+public:
+	String get_name() const { return "N"; }
+};
+
+struct PrintedLines {
+	std::vector<std::string> lines;
+	PrintHandlerRecord record;
+	PrintedLines() {
+		record.printfunc = [](void *p_self, const String &p_string, bool, bool) {
+			static_cast<PrintedLines *>(p_self)->lines.push_back(p_string.utf8().get_data());
+		};
+		record.userdata = this;
+		add_print_handler(&record);
+	}
+};
+
+// Exits with 0 when a verbose teardown with one leaked node printed the leak line and then the
+// hint, 1 otherwise.
+void exit_after_verbose_teardown() {
+	OS os;
+	os.set_stdout_verbose(true);
+	ClassDB::register_class<Node>();
+	Node *node = memnew(Node);
+	const std::string expected = "Leaked instance: Node:" + std::to_string(int64_t(node->get_instance_id())) + " - Node name: N";
+	ReportCapture capture;
+	PrintedLines printed;
+	stop_core();
+	remove_print_handler(&printed.record);
+	// The interned-name teardown lists its orphans after these lines.
+	bool ok = !capture.reports.empty() && capture.reports[0].error == "ObjectDB instances leaked at exit (run with --verbose for details)." && printed.lines.size() >= 2 && printed.lines[0] == expected && printed.lines[1] == "Hint: Leaked instances typically happen when nodes are removed from the scene tree (with `remove_child()`) but not freed (with `free()` or `queue_free()`).";
+	_exit(ok ? 0 : 1);
+}
+
+TEST_F(CoreTypesTest, VerboseTeardownListsLeakedInstances) {
+	EXPECT_EXIT(exit_after_verbose_teardown(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -85,6 +85,23 @@ TEST(MainLoop, ProcessAnswersAreTruthValues) {
 	}
 }
 
+TEST(MainLoop, QuitsOnTheFrameWhoseProcessAnswersTrue) {
+	LoopHolder holder;
+	FakeScriptInstance *script = holder.script({});
+	int frame = 0;
+	script->methods["_process"] = [&frame](const Variant **, int) { return Variant(++frame == 3); };
+	holder.loop->initialize();
+	int frames = 0;
+	bool quit = false;
+	while (!quit && frames < 10) {
+		frames++;
+		quit = holder.loop->process(1.0 / 60);
+	}
+	holder.loop->finalize();
+	EXPECT_TRUE(quit);
+	EXPECT_EQ(frames, 3);
+}
+
 TEST(MainLoop, StartupScriptIsAttachedByInitialize) {
 	LoopHolder holder;
 	Ref<StartupScript> script(memnew(StartupScript));
