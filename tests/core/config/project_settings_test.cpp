@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST_F(SettingsTest, Hello) {
 	EXPECT_EQ(ProjectSettings::get_singleton(), settings);
 	EXPECT_EQ(int(global_def("game/speed", 3)), 3);
@@ -54,6 +56,88 @@ TEST_F(SettingsTest, CoreDefaultsKeepTheirTypes) {
 	EXPECT_EQ(String(settings->get_setting("audio/buses/default_bus_layout")), String("res://default_bus_layout.tres"));
 	EXPECT_EQ(int(settings->get_setting("compression/formats/zstd/compression_level")), 3);
 	EXPECT_EQ(int(settings->get_setting("compression/formats/zlib/compression_level")), -1);
+}
+
+// Every core setting of a fresh store, in its saving order, with its default, type and listing
+// flags; the list holds nothing else (no input map exists here, so no input actions either).
+TEST_F(SettingsTest, FreshStoreHoldsExactlyTheCoreSettings) {
+	enum : uint32_t {
+		B = PROPERTY_USAGE_EDITOR_BASIC_SETTING,
+		R = PROPERTY_USAGE_RESTART_IF_CHANGED,
+	};
+	struct Case {
+		const char *name;
+		Variant value;
+		uint32_t flags; // B and R as listed; internal settings are listed for storage only.
+		bool internal;
+	};
+	PackedStringArray script_extensions;
+	script_extensions.push_back("qz");
+	script_extensions.push_back("qzshader");
+	const Case cases[] = {
+		{ "application/config/name", String(), B, false },
+		{ "application/config/name_localized", Dictionary(), B, false },
+		{ "application/config/description", String(), B, false },
+		{ "application/run/main_scene", String(), B, false },
+		{ "application/run/disable_stdout", false, 0, false },
+		{ "application/run/disable_stderr", false, 0, false },
+		{ "application/config/use_hidden_project_data_directory", true, R, false },
+		{ "application/config/use_custom_user_dir", false, 0, false },
+		{ "application/config/custom_user_dir_name", String(), 0, false },
+		{ "application/config/project_settings_override", String(), 0, false },
+		{ "display/window/size/viewport_width", 1024, B, false },
+		{ "display/window/size/viewport_height", 600, B, false },
+		{ "display/window/size/resizable", true, B, false },
+		{ "display/window/size/borderless", false, B, false },
+		{ "display/window/size/fullscreen", false, B, false },
+		{ "display/window/size/always_on_top", false, 0, false },
+		{ "display/window/size/window_width_override", 0, 0, false },
+		{ "display/window/size/window_height_override", 0, 0, false },
+		{ "audio/buses/default_bus_layout", String("res://default_bus_layout.tres"), B, false },
+		{ "audio/general/2d_panning_strength", 1.0, R, false },
+		{ "audio/general/3d_panning_strength", 1.0, R, false },
+		{ "editor/run/main_run_args", String(), 0, false },
+		{ "editor/script/search_in_file_extensions", script_extensions, 0, false },
+		{ "editor/script/templates_search_path", String("res://script_templates"), 0, false },
+		{ "physics/2d/run_on_separate_thread", false, 0, false },
+		{ "physics/3d/run_on_separate_thread", false, 0, false },
+		{ "debug/settings/profiler/max_functions", 16384, 0, false },
+		{ "compression/formats/zstd/long_distance_matching", false, 0, false },
+		{ "compression/formats/zstd/compression_level", 3, 0, false },
+		{ "compression/formats/zstd/window_log_size", 27, 0, false },
+		{ "compression/formats/zlib/compression_level", -1, 0, false },
+		{ "compression/formats/gzip/compression_level", -1, 0, false },
+		{ "application/config/features", PackedStringArray(), 0, true },
+		{ "internationalization/locale/translation_remaps", PackedStringArray(), 0, true },
+		{ "internationalization/locale/translations", PackedStringArray(), 0, true },
+	};
+	static_assert(sizeof(cases) / sizeof(cases[0]) == 35, "one row per core setting");
+
+	List<PropertyInfo> list;
+	settings->get_property_list(&list);
+	std::vector<const PropertyInfo *> listed;
+	for (const PropertyInfo &info : list) {
+		if (settings->has_setting(info.name)) {
+			listed.push_back(&info);
+		}
+	}
+	ASSERT_EQ(listed.size(), sizeof(cases) / sizeof(cases[0]));
+
+	for (int i = 0; i < int(listed.size()); i++) {
+		const Case &c = cases[i];
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(to_std(listed[i]->name), std::string(c.name));
+		EXPECT_EQ(settings->get_order(c.name), i);
+		const Variant value = settings->get_setting(c.name);
+		EXPECT_EQ(value.get_type(), c.value.get_type());
+		EXPECT_TRUE(value == c.value);
+		// The default is recorded too: nothing differs from it, so nothing would be saved.
+		const Variant initial = settings->property_get_revert(c.name);
+		EXPECT_EQ(initial.get_type(), c.value.get_type());
+		EXPECT_TRUE(initial == c.value);
+		const uint32_t base = c.internal ? uint32_t(PROPERTY_USAGE_STORAGE) : uint32_t(PROPERTY_USAGE_DEFAULT);
+		EXPECT_EQ(listed[i]->usage, base | c.flags);
+	}
 }
 
 TEST_F(SettingsTest, ScriptExtensionsDependOnTheOzmarSharpSingleton) {
