@@ -649,3 +649,53 @@ TEST_F(BinaryFormatTest, CompressedBlocksAreZstdFrames) {
 	EXPECT_EQ(decoded.substr(0, 24), plain.substr(4, 24));
 	EXPECT_EQ(decoded.substr(decoded.size() - 4), "RSRC");
 }
+
+// Nesting is capped both ways: a container that holds itself saves as a readable file, and a file
+// nested past the cap is refused before the reader's stack runs out.
+TEST_F(BinaryFormatTest, NestingDepthIsCapped) {
+	Ref<TreeRes> main = make_tree(1, "deep");
+	Array loop;
+	loop.push_back(loop);
+	main->items = loop;
+	{
+		ReportCapture capture;
+		const Error saved = ResourceSaver::save("res://loop.res", main);
+		loop.clear();
+		ASSERT_EQ(saved, OK);
+		ASSERT_GE(capture.count(), 1u);
+		EXPECT_EQ(capture.reports[0].message, "Values nested too deeply to save.");
+	}
+	Ref<Resource> loaded = ResourceLoader::load("res://loop.res", "", ResourceFormatLoader::CACHE_MODE_IGNORE);
+	Ref<TreeRes> tree(Object::cast_to<TreeRes>(loaded.ptr()));
+	ASSERT_TRUE(tree.is_valid());
+	// The chain ends in an empty array at the cap.
+	int depth = 0;
+	for (Array a = tree->items; a.size() == 1; a = a[0]) {
+		depth++;
+	}
+	EXPECT_EQ(depth, BinaryResourceReader::MAX_NESTING_DEPTH);
+
+	// One array holding one array: stretch the chain past the cap by repeating its opening words.
+	Array inner;
+	inner.push_back(int64_t(7));
+	Array outer;
+	outer.push_back(inner);
+	main->items = outer;
+	ASSERT_EQ(ResourceSaver::save("res://deep.res", main), OK);
+	std::string bytes = read_raw("deep.res");
+	const std::string open("\x1e\0\0\0\x01\0\0\0", 8);
+	const size_t at = bytes.find(open + open);
+	ASSERT_NE(at, std::string::npos);
+	std::string chain;
+	for (int i = 0; i < 1100; i++) {
+		chain += open;
+	}
+	bytes.insert(at, chain);
+	write_raw("deep.res", bytes);
+	ReportCapture capture;
+	Error err = OK;
+	EXPECT_TRUE(ResourceLoader::load("res://deep.res", "", ResourceFormatLoader::CACHE_MODE_IGNORE, &err).is_null());
+	EXPECT_EQ(err, ERR_FILE_CORRUPT);
+	ASSERT_GE(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "Values nested too deeply in binary resource file: res://deep.res.");
+}
