@@ -152,7 +152,13 @@ void RotatedFileLogger::rotate() {
 	file = FileAccess::open(base_path, FileAccess::WRITE);
 }
 
+void RotatedFileLogger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_code, const char *p_rationale, bool p_editor_notify, ErrorReportType p_type) {
+	MutexLock guard(lock);
+	Logger::log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type);
+}
+
 void RotatedFileLogger::write_message(const char *p_format, va_list p_list, bool p_err) {
+	MutexLock guard(lock);
 	if (!should_write(p_err) || file.is_null()) {
 		return;
 	}

@@ -2,6 +2,7 @@
 
 #include "core/error_reporting/error_macros.h"
 #include "core/io/file_access.h"
+#include "core/os/mutex.h"
 #include "core/string/ustring.h"
 #include "core/templates/vector.h"
 
@@ -48,6 +49,8 @@ class RotatedFileLogger : public Logger {
 	String base_path;
 	int max_files;
 	Ref<FileAccess> file;
+	// Threads log at once: each message, and both lines of a report, reach the file whole.
+	Mutex lock;
 
 	void prune_backups();
 	void rotate();
@@ -57,6 +60,7 @@ public:
 	RotatedFileLogger(const String &p_base_path, int p_max_files = 10);
 
 	virtual void write_message(const char *p_format, va_list p_list, bool p_err) override;
+	virtual void log_error(const char *p_function, const char *p_file, int p_line, const char *p_code, const char *p_rationale, bool p_editor_notify, ErrorReportType p_type) override;
 	virtual ~RotatedFileLogger();
 };
 

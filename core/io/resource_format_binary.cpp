@@ -440,7 +440,8 @@ Error BinaryResourceReader::_parse_variant(Variant &r_v, int p_depth) {
 			const uint32_t count = file->get_32() & 0x7FFFFFFF;
 			// Each pair holds at least two tags.
 			BINARY_CHECK_COUNT(count, 8);
-			ERR_FAIL_COND_V_MSG(p_depth >= MAX_NESTING_DEPTH, ERR_FILE_CORRUPT, "Values nested too deeply in binary resource file: " + local_path + ".");
+			// The writer stores what lies past the cap as empty containers: those still read.
+			ERR_FAIL_COND_V_MSG(count > 0 && p_depth >= MAX_NESTING_DEPTH, ERR_FILE_CORRUPT, "Values nested too deeply in binary resource file: " + local_path + ".");
 			Dictionary d;
 			for (uint32_t i = 0; i < count; i++) {
 				Variant key;
@@ -456,7 +457,8 @@ Error BinaryResourceReader::_parse_variant(Variant &r_v, int p_depth) {
 		case TAG_ARRAY: {
 			const uint32_t count = file->get_32() & 0x7FFFFFFF;
 			BINARY_CHECK_COUNT(count, 4);
-			ERR_FAIL_COND_V_MSG(p_depth >= MAX_NESTING_DEPTH, ERR_FILE_CORRUPT, "Values nested too deeply in binary resource file: " + local_path + ".");
+			// The writer stores what lies past the cap as empty containers: those still read.
+			ERR_FAIL_COND_V_MSG(count > 0 && p_depth >= MAX_NESTING_DEPTH, ERR_FILE_CORRUPT, "Values nested too deeply in binary resource file: " + local_path + ".");
 			Array a;
 			a.resize(count);
 			for (uint32_t i = 0; i < count; i++) {

@@ -7,6 +7,10 @@
 // Reader invariant: every length, count and index read from a file is checked against what
 // remains of the file (or the table it indexes) before anything is allocated or read, so a
 // truncated or damaged file fails with ERR_FILE_CORRUPT and never reads outside its buffers.
+//
+// Sound bytes are not safe bytes: a file names the classes to instantiate, the scripts to set on
+// them and the external resources to load. Load only files the project trusts, never a file (or a
+// path) a network peer or other untrusted party supplied.
 
 #include "core/io/file_access.h"
 #include "core/io/resource_copy.h"

@@ -268,6 +268,10 @@ Ref<Resource> ResourceLoader::_load(const String &p_path, const String &p_origin
 			return res;
 		}
 	}
+	// No resource is never success, whatever a loader left in the error.
+	if (r_error && *r_error == OK) {
+		*r_error = ERR_CANT_OPEN;
+	}
 	ERR_FAIL_COND_V_MSG(found, Ref<Resource>(), vformat("Failed loading resource: %s. Make sure resources have been imported by opening the project in the editor at least once.", p_path));
 	ERR_FAIL_V_MSG(Ref<Resource>(), "No loader found for resource: " + p_path + ".");
 }

@@ -102,10 +102,11 @@ Error ResourceSaver::save(const String &p_path, const Ref<Resource> &p_resource,
 			resource->set_path(local_path);
 		}
 		err = saver[i]->save(p_path, resource, p_flags);
+		// The path given for the save is the resource's only while its saver writes, failed or not.
+		if (p_flags & FLAG_CHANGE_PATH) {
+			resource->set_path(old_path);
+		}
 		if (err == OK) {
-			if (p_flags & FLAG_CHANGE_PATH) {
-				resource->set_path(old_path);
-			}
 			return OK;
 		}
 	}

@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -335,4 +339,84 @@ TEST(JSON, Bindings) {
 	EXPECT_EQ(text(json->call("stringify", d)), "{\"a\":1,\"b\":2}");
 	EXPECT_EQ(int(json->call("parse", "[true]")), int(OK));
 	EXPECT_TRUE(json->call("get_data") == Variant(array_of({ true })));
+}
+
+namespace {
+
+std::string read_file(const std::string &p_path) {
+	std::ifstream in(p_path, std::ios::binary);
+	std::ostringstream out;
+	out << in.rdbuf();
+	return out.str();
+}
+
+std::string hex_of(const String &p_string) {
+	static const char digits[] = "0123456789abcdef";
+	const CharString utf8 = p_string.utf8();
+	std::string out = "s";
+	for (int i = 0; i < utf8.length(); i++) {
+		const uint8_t b = uint8_t(utf8.get_data()[i]);
+		out += digits[b >> 4];
+		out += digits[b & 15];
+	}
+	return out;
+}
+
+// One text per tree, the same as the generator of the expected files writes: strings as UTF-8 hex,
+// numbers as their double with 17 digits, keys sorted by their UTF-8 bytes.
+std::string canonical(const Variant &p_value) {
+	switch (p_value.get_type()) {
+		case Variant::DICTIONARY: {
+			const Dictionary d = p_value;
+			std::vector<std::pair<std::string, Variant>> keys;
+			const Array k = d.keys();
+			for (int i = 0; i < k.size(); i++) {
+				keys.emplace_back(String(k[i]).utf8().get_data(), k[i]);
+			}
+			std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+			std::string out = "{";
+			for (const auto &key : keys) {
+				out += hex_of(String(key.second)) + ":" + canonical(d[key.second]) + ",";
+			}
+			return out + "}";
+		}
+		case Variant::ARRAY: {
+			const Array a = p_value;
+			std::string out = "[";
+			for (int i = 0; i < a.size(); i++) {
+				out += (i ? "," : "") + canonical(a[i]);
+			}
+			return out + "]";
+		}
+		case Variant::STRING:
+			return hex_of(p_value);
+		case Variant::BOOL:
+			return bool(p_value) ? "t" : "f";
+		case Variant::NIL:
+			return "n";
+		case Variant::INT:
+		case Variant::FLOAT: {
+			char buf[64];
+			snprintf(buf, sizeof(buf), "%.17g", double(p_value));
+			return buf;
+		}
+		default:
+			return "?";
+	}
+}
+
+} // namespace
+
+// Real documents parse to the same tree as python3's json module reads from them.
+TEST(JSON, DocumentsMatchAReferenceReader) {
+	const char *names[] = { "index", "policy", "synopsis", "edges" };
+	for (const char *name : names) {
+		const std::string base = std::string(OZMAR_TEST_DATA "/io/json/") + name;
+		const std::string source = read_file(base + ".json");
+		ASSERT_FALSE(source.empty()) << name;
+		Ref<JSON> json;
+		json.instantiate();
+		ASSERT_EQ(json->parse(String::from_utf8(source.c_str())), OK) << name << ": " << text(json->get_error_message());
+		EXPECT_EQ(canonical(json->get_data()), read_file(base + ".canon")) << name;
+	}
 }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -207,6 +209,49 @@ TEST_F(LoggerTest, FileLoggerStoresMessagesWhole) {
 		log_with(logger, "%s", "dropped");
 	}
 	EXPECT_EQ(read_raw("logs/run.log"), "first 1\n" + std::string(511, 'a') + std::string(700, 'b') + "ERROR: why\n   at: f (a.cpp:9) - code\n");
+}
+
+// Threads writing at once leave every message whole and each report's two lines together.
+TEST_F(LoggerTest, FileLoggerSerialisesConcurrentWriters) {
+	const int threads = 4;
+	const int reports = 300;
+	{
+		RotatedFileLogger logger(spath("logs/run.log"), 1);
+		std::vector<std::thread> writers;
+		for (int t = 0; t < threads; t++) {
+			writers.emplace_back([&logger, t]() {
+				const std::string fn = "thread" + std::to_string(t);
+				const std::string big(600, char('a' + t));
+				for (int i = 0; i < reports; i++) {
+					logger.log_error(fn.c_str(), "x.cpp", i, "c", fn.c_str(), false, ERR_REPORT_ERROR);
+					log_with(logger, "%s\n", big.c_str());
+				}
+			});
+		}
+		for (std::thread &w : writers) {
+			w.join();
+		}
+	}
+	std::istringstream in(read_raw("logs/run.log"));
+	std::string line;
+	std::string pending;
+	int headers = 0;
+	int bodies = 0;
+	while (std::getline(in, line)) {
+		if (!pending.empty()) {
+			EXPECT_EQ(line.rfind("   at: " + pending + " (x.cpp:", 0), 0u) << line.substr(0, 80);
+			pending.clear();
+		} else if (line.rfind("USER ERROR: ", 0) == 0) {
+			pending = line.substr(12);
+			headers++;
+		} else {
+			ASSERT_EQ(line.size(), 600u);
+			EXPECT_EQ(line, std::string(600, line[0]));
+			bodies++;
+		}
+	}
+	EXPECT_EQ(headers, threads * reports);
+	EXPECT_EQ(bodies, threads * reports);
 }
 
 TEST_F(LoggerTest, RotationKeepsTheNewestBackups) {

@@ -2,6 +2,13 @@
 
 #include "file_size_limit.h"
 
+#include "core/io/compression.h"
+#include "core/math/color.h"
+#include "core/math/vector2i.h"
+
+#include <zstd.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -511,4 +518,184 @@ TEST_F(BinaryFormatTest, FailedSaveKeepsTheOldFile) {
 		EXPECT_EQ(read_raw("keep.res"), "precious") << f;
 		EXPECT_FALSE(exists_raw("keep.res.tmp")) << f;
 	}
+}
+
+// Values at the edges of their encodings come back unchanged, in either byte order and compressed.
+TEST_F(BinaryFormatTest, EveryValueKindRoundTrips) {
+	Array items;
+	items.push_back(int64_t(2147483647));
+	items.push_back(int64_t(2147483648LL));
+	items.push_back(int64_t(-2147483647 - 1));
+	items.push_back(int64_t(-2147483649LL));
+	items.push_back(0.5);
+	items.push_back(0.1);
+	items.push_back(std::nan(""));
+	items.push_back(NodePath("../a/b:c:d"));
+	PackedByteArray bytes;
+	bytes.push_back(0);
+	bytes.push_back(255);
+	items.push_back(bytes);
+	PackedInt32Array i32;
+	i32.push_back(-2147483647 - 1);
+	i32.push_back(2147483647);
+	items.push_back(i32);
+	PackedInt64Array i64;
+	i64.push_back(-2147483649LL);
+	i64.push_back(1LL << 40);
+	items.push_back(i64);
+	PackedFloat32Array f32;
+	f32.push_back(0.5f);
+	f32.push_back(-0.1f);
+	items.push_back(f32);
+	PackedFloat64Array f64;
+	f64.push_back(0.1);
+	f64.push_back(-1e300);
+	items.push_back(f64);
+	PackedStringArray strings;
+	strings.push_back(String());
+	strings.push_back(String::from_utf8("åäö"));
+	items.push_back(strings);
+	PackedVector2Array v2;
+	v2.push_back(Vector2(0.5, -2));
+	items.push_back(v2);
+	PackedVector3Array v3;
+	v3.push_back(Vector3(1, 0.1, -3));
+	items.push_back(v3);
+	PackedColorArray colors;
+	colors.push_back(Color(0.25, 0.5, 0.75, 1));
+	items.push_back(colors);
+	Dictionary inner;
+	inner[Vector2i(1, 2)] = Array();
+	inner["list"] = i32;
+	Dictionary outer;
+	outer["inner"] = inner;
+	outer[7] = String("seven");
+	items.push_back(outer);
+	Array nested;
+	nested.push_back(Array());
+	nested.push_back(Dictionary());
+	items.push_back(nested);
+
+	const uint32_t flags[] = { 0, ResourceSaver::FLAG_SAVE_BIG_ENDIAN, ResourceSaver::FLAG_COMPRESS,
+		ResourceSaver::FLAG_COMPRESS | ResourceSaver::FLAG_SAVE_BIG_ENDIAN };
+	for (uint32_t f : flags) {
+		Ref<TreeRes> main = make_tree(-5, "values");
+		Ref<TreeRes> sub = make_tree(6, "sub");
+		main->child = Variant(sub.ptr());
+		Array with_sub = items.duplicate();
+		with_sub.push_back(Variant(sub.ptr()));
+		main->items = with_sub;
+		ASSERT_EQ(ResourceSaver::save("res://v.res", main, f), OK) << f;
+		Ref<Resource> loaded = ResourceLoader::load("res://v.res", "", ResourceFormatLoader::CACHE_MODE_IGNORE);
+		Ref<TreeRes> tree(Object::cast_to<TreeRes>(loaded.ptr()));
+		ASSERT_TRUE(tree.is_valid()) << f;
+		EXPECT_NE(tree.ptr(), main.ptr());
+		ASSERT_EQ(tree->items.size(), items.size() + 1) << f;
+		for (int i = 0; i < items.size(); i++) {
+			EXPECT_EQ(tree->items[i].get_type(), items[i].get_type()) << f << " item " << i;
+			EXPECT_TRUE(tree->items[i].hash_compare(items[i])) << f << " item " << i << ": " << u8(String(tree->items[i]));
+		}
+		EXPECT_TRUE(std::isnan(double(tree->items[6])));
+		Ref<TreeRes> lsub = tree->child_res();
+		ASSERT_TRUE(lsub.is_valid()) << f;
+		EXPECT_EQ(lsub->number, 6);
+		EXPECT_EQ(tree->items[items.size()].get_validated_object(), lsub.ptr());
+	}
+}
+
+// A compressed file is zstd frames behind a small table; each block decodes on its own and the
+// whole decodes to the body of a plain file.
+TEST_F(BinaryFormatTest, CompressedBlocksAreZstdFrames) {
+	Ref<TreeRes> main = make_tree(3, "compressed");
+	Array items;
+	PackedInt64Array big;
+	for (int i = 0; i < 40000; i++) {
+		big.push_back(int64_t(i) * 7919);
+	}
+	items.push_back(big);
+	main->items = items;
+	ASSERT_EQ(ResourceSaver::save("res://plain.res", main), OK);
+	ASSERT_EQ(ResourceSaver::save("res://packed.res", main, ResourceSaver::FLAG_COMPRESS), OK);
+	const std::string plain = read_raw("plain.res");
+	const std::string packed = read_raw("packed.res");
+	auto u32 = [&](size_t p_at) {
+		return uint32_t(uint8_t(packed[p_at])) | uint32_t(uint8_t(packed[p_at + 1])) << 8 | uint32_t(uint8_t(packed[p_at + 2])) << 16 | uint32_t(uint8_t(packed[p_at + 3])) << 24;
+	};
+	ASSERT_EQ(packed.substr(0, 4), "RSCC");
+	EXPECT_EQ(u32(4), uint32_t(Compression::MODE_ZSTD));
+	const uint32_t block = u32(8);
+	const uint32_t total = u32(12);
+	ASSERT_GT(block, 0u);
+	// The stream holds the file's body after its magic, trailer included.
+	EXPECT_EQ(total, plain.size() - 4);
+	const uint32_t count = total / block + 1;
+	EXPECT_GT(count, 1u);
+	size_t at = 16 + size_t(count) * 4;
+	std::string decoded;
+	for (uint32_t i = 0; i < count; i++) {
+		const uint32_t csize = u32(16 + size_t(i) * 4);
+		ASSERT_LE(at + csize, packed.size());
+		std::string out(block, '\0');
+		const size_t n = ZSTD_decompress(out.data(), out.size(), packed.data() + at, csize);
+		ASSERT_FALSE(ZSTD_isError(n)) << i;
+		decoded.append(out.data(), n);
+		at += csize;
+	}
+	// The compressed stream closes with its own magic.
+	EXPECT_EQ(at + 4, packed.size());
+	EXPECT_EQ(packed.substr(packed.size() - 4), "RSCC");
+	EXPECT_EQ(decoded.size(), total);
+	// Offsets count from the start of the stream, so only the leading header words match the plain file.
+	EXPECT_EQ(decoded.substr(0, 24), plain.substr(4, 24));
+	EXPECT_EQ(decoded.substr(decoded.size() - 4), "RSRC");
+}
+
+// Nesting is capped both ways: a container that holds itself saves as a readable file, and a file
+// nested past the cap is refused before the reader's stack runs out.
+TEST_F(BinaryFormatTest, NestingDepthIsCapped) {
+	Ref<TreeRes> main = make_tree(1, "deep");
+	Array loop;
+	loop.push_back(loop);
+	main->items = loop;
+	{
+		ReportCapture capture;
+		const Error saved = ResourceSaver::save("res://loop.res", main);
+		loop.clear();
+		ASSERT_EQ(saved, OK);
+		ASSERT_GE(capture.count(), 1u);
+		EXPECT_EQ(capture.reports[0].message, "Values nested too deeply to save.");
+	}
+	Ref<Resource> loaded = ResourceLoader::load("res://loop.res", "", ResourceFormatLoader::CACHE_MODE_IGNORE);
+	Ref<TreeRes> tree(Object::cast_to<TreeRes>(loaded.ptr()));
+	ASSERT_TRUE(tree.is_valid());
+	// The chain ends in an empty array at the cap.
+	int depth = 0;
+	for (Array a = tree->items; a.size() == 1; a = a[0]) {
+		depth++;
+	}
+	EXPECT_EQ(depth, BinaryResourceReader::MAX_NESTING_DEPTH);
+
+	// One array holding one array: stretch the chain past the cap by repeating its opening words.
+	Array inner;
+	inner.push_back(int64_t(7));
+	Array outer;
+	outer.push_back(inner);
+	main->items = outer;
+	ASSERT_EQ(ResourceSaver::save("res://deep.res", main), OK);
+	std::string bytes = read_raw("deep.res");
+	const std::string open("\x1e\0\0\0\x01\0\0\0", 8);
+	const size_t at = bytes.find(open + open);
+	ASSERT_NE(at, std::string::npos);
+	std::string chain;
+	for (int i = 0; i < 1100; i++) {
+		chain += open;
+	}
+	bytes.insert(at, chain);
+	write_raw("deep.res", bytes);
+	ReportCapture capture;
+	Error err = OK;
+	EXPECT_TRUE(ResourceLoader::load("res://deep.res", "", ResourceFormatLoader::CACHE_MODE_IGNORE, &err).is_null());
+	EXPECT_EQ(err, ERR_FILE_CORRUPT);
+	ASSERT_GE(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "Values nested too deeply in binary resource file: res://deep.res.");
 }

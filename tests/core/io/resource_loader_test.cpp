@@ -158,11 +158,12 @@ TEST_F(ResourceLoaderTest, FailuresAndTheirTexts) {
 		EXPECT_EQ(capture.reports[0].message, "No loader found for resource: res://a.nothing.");
 	}
 	{
-		// Through a load task: no loader wrote an error, so the result is null with OK.
+		// Through a load task: no loader wrote an error, yet a null result is still a failure.
 		ReportCapture capture;
 		Error err = ERR_BUSY;
 		EXPECT_TRUE(ResourceLoader::load("res://b.nothing", "", ResourceFormatLoader::CACHE_MODE_REUSE, &err).is_null());
-		EXPECT_EQ(err, OK);
+		EXPECT_EQ(err, ERR_CANT_OPEN);
+		EXPECT_EQ(capture.reports.back().message, "No loader found for resource: res://b.nothing.");
 		EXPECT_EQ(ResourceLoader::load_threaded_get_status("res://b.nothing"), ResourceLoader::THREAD_LOAD_INVALID_RESOURCE);
 	}
 	probe->fail = true;
@@ -175,6 +176,15 @@ TEST_F(ResourceLoaderTest, FailuresAndTheirTexts) {
 		EXPECT_EQ(capture.reports[0].error, "Condition \"found\" is true. Returning: Ref<Resource>()");
 		EXPECT_EQ(capture.reports[0].message, "Failed loading resource: res://c.probe. Make sure resources have been imported by opening the project in the editor at least once.");
 	}
+	// A loader that gives nothing yet reports success does not make the load a success.
+	probe->fail_error = OK;
+	for (ResourceFormatLoader::CacheMode mode : { ResourceFormatLoader::CACHE_MODE_IGNORE, ResourceFormatLoader::CACHE_MODE_REUSE }) {
+		ReportCapture capture;
+		Error err = OK;
+		EXPECT_TRUE(ResourceLoader::load("res://e.probe", "", mode, &err).is_null());
+		EXPECT_EQ(err, ERR_CANT_OPEN) << int(mode);
+	}
+	probe->fail_error = ERR_FILE_CORRUPT;
 	// A second loader for the extension answers when the first gives nothing.
 	Ref<ProbeLoader> second;
 	second.instantiate();
@@ -199,7 +209,7 @@ TEST_F(ResourceLoaderTest, RemapFiles) {
 	EXPECT_EQ(capture.reports[0].error.rfind("Parse error: res://e.probe.remap:", 0), 0u) << capture.reports[0].error;
 
 	// A remap to the empty path: refused at once when the cache is ignored, otherwise no loader
-	// is found for it and the task ends without an error of its own.
+	// is found for it and the task fails all the same.
 	write_raw("g.probe.remap", "[remap]\npath=\"\"\n");
 	capture.clear();
 	Error err = OK;
@@ -210,7 +220,7 @@ TEST_F(ResourceLoaderTest, RemapFiles) {
 	EXPECT_EQ(capture.reports[0].message, "Remapping 'res://g.probe' failed.");
 	capture.clear();
 	EXPECT_TRUE(ResourceLoader::load("res://g.probe", "", ResourceFormatLoader::CACHE_MODE_REUSE, &err).is_null());
-	EXPECT_EQ(err, OK);
+	EXPECT_EQ(err, ERR_CANT_OPEN);
 	ASSERT_EQ(capture.count(), 1u);
 	EXPECT_EQ(capture.reports[0].message, "No loader found for resource: .");
 }

@@ -84,11 +84,11 @@ TEST_F(ResourceSaverTest, ChangePath) {
 	EXPECT_EQ(u8(r->get_path()), "res://before.res");
 	EXPECT_EQ(failing->saves, 0);
 
-	// Every accepting saver fails: the last one's error, and the target path stays.
+	// Every accepting saver fails: the last one's error, and the old path comes back.
 	good->answer = ERR_LOCKED;
 	EXPECT_EQ(ResourceSaver::save("res://target2.res", r, ResourceSaver::FLAG_CHANGE_PATH), ERR_BUSY);
 	EXPECT_EQ(failing->saves, 1);
-	EXPECT_EQ(u8(r->get_path()), "res://target2.res");
+	EXPECT_EQ(u8(r->get_path()), "res://before.res");
 	ResourceSaver::add_resource_format_saver(binary_saver);
 }
 

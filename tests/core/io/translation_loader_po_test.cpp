@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -291,3 +292,70 @@ TEST_F(TranslationLoaderPOTest, CorruptMO) {
 }
 
 } // namespace
+
+namespace {
+
+std::string from_hex(const std::string &p_hex) {
+	std::string out;
+	for (size_t i = 0; i + 1 < p_hex.size(); i += 2) {
+		out += char(std::stoi(p_hex.substr(i, 2), nullptr, 16));
+	}
+	return out;
+}
+
+std::vector<std::string> split_tabs(const std::string &p_line) {
+	std::vector<std::string> out;
+	size_t from = 0;
+	for (;;) {
+		const size_t tab = p_line.find('\t', from);
+		out.push_back(p_line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+		if (tab == std::string::npos) {
+			return out;
+		}
+		from = tab + 1;
+	}
+}
+
+} // namespace
+
+// Installed system catalogues give what python3's gettext gives for every entry: messages,
+// contexts and each plural form over a spread of counts.
+TEST_F(TranslationLoaderPOTest, SystemCataloguesMatchAReferenceReader) {
+	struct Case {
+		const char *name;
+		const char *locale;
+	};
+	const Case cases[] = {
+		{ "glib20_ie", "ie" },
+		{ "glib20_gd", "gd" },
+		{ "gdk-pixbuf_zh_CN", "zh_CN" },
+		{ "gdk-pixbuf_sl", "sl" },
+		{ "gdk-pixbuf_lv", "lv" },
+	};
+	for (const Case &c : cases) {
+		const std::string base = std::string(OZMAR_TEST_DATA "/io/mo/") + c.name;
+		Error err = FAILED;
+		Ref<TranslationPO> mo = loader->load(String::from_utf8((base + ".mo").c_str()), "", &err);
+		ASSERT_TRUE(mo.is_valid()) << c.name;
+		EXPECT_EQ(err, OK);
+		EXPECT_EQ(to_std(mo->get_locale()), c.locale);
+		std::ifstream expected(base + ".expected");
+		std::string line;
+		int lines = 0;
+		while (std::getline(expected, line)) {
+			const std::vector<std::string> f = split_tabs(line);
+			ASSERT_EQ(f.size(), 6u) << line;
+			const String context = String::from_utf8(from_hex(f[1]).c_str());
+			const String id = String::from_utf8(from_hex(f[2]).c_str());
+			const std::string want = from_hex(f[5]);
+			if (f[0] == "s") {
+				EXPECT_EQ(to_std(mo->get_message(id, context)), want) << c.name << ": " << from_hex(f[2]);
+			} else {
+				const String plural = String::from_utf8(from_hex(f[3]).c_str());
+				EXPECT_EQ(to_std(mo->get_plural_message(id, plural, std::stoi(f[4]), context)), want) << c.name << ": " << from_hex(f[2]) << " n=" << f[4];
+			}
+			lines++;
+		}
+		EXPECT_GT(lines, 100) << c.name;
+	}
+}

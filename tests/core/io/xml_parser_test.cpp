@@ -4,6 +4,8 @@
 #include "tests/test_utils.h"
 
 #include <gtest/gtest.h>
+#include <libxml/xmlreader.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -273,3 +275,136 @@ TEST_F(XMLParserFiles, ErrorReports) {
 }
 
 } // namespace
+
+namespace {
+
+std::string hex_of(const std::string &p_text) {
+	static const char digits[] = "0123456789abcdef";
+	std::string out;
+	for (unsigned char c : p_text) {
+		out += digits[c >> 4];
+		out += digits[c & 15];
+	}
+	return out;
+}
+
+bool blank(const std::string &p_text) {
+	return p_text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The nodes both readers share, one per line: elements with their attributes, ends, text that is
+// not layout, comments and CDATA. Declarations and doctypes are left out.
+std::string our_nodes(const std::string &p_path) {
+	Ref<XMLParser> parser;
+	parser.instantiate();
+	if (parser->open(String::from_utf8(p_path.c_str())) != OK) {
+		return "cannot open";
+	}
+	std::string out;
+	while (parser->read() == OK) {
+		switch (parser->get_node_type()) {
+			case XMLParser::NODE_ELEMENT:
+				out += "E " + hex_of(to_std(parser->get_node_name())) + (parser->is_empty() ? " /\n" : "\n");
+				for (int i = 0; i < parser->get_attribute_count(); i++) {
+					out += "A " + hex_of(to_std(parser->get_attribute_name(i))) + " " + hex_of(to_std(parser->get_attribute_value(i))) + "\n";
+				}
+				break;
+			case XMLParser::NODE_ELEMENT_END:
+				out += "/ " + hex_of(to_std(parser->get_node_name())) + "\n";
+				break;
+			case XMLParser::NODE_TEXT: {
+				const std::string data = to_std(parser->get_node_data());
+				if (!blank(data)) {
+					out += "T " + hex_of(data) + "\n";
+				}
+			} break;
+			case XMLParser::NODE_COMMENT: {
+				// A doctype reads as a comment here; the reference reader gives it a kind of its own.
+				const std::string comment = to_std(parser->get_node_name());
+				if (comment.rfind("DOCTYPE", 0) != 0) {
+					out += "C " + hex_of(comment) + "\n";
+				}
+			} break;
+			case XMLParser::NODE_CDATA:
+				out += "D " + hex_of(to_std(parser->get_node_name())) + "\n";
+				break;
+			default:
+				break;
+		}
+	}
+	return out;
+}
+
+std::string text_of(const xmlChar *p_text) {
+	return p_text ? std::string(reinterpret_cast<const char *>(p_text)) : std::string();
+}
+
+std::string reference_nodes(const std::string &p_path) {
+	xmlTextReaderPtr reader = xmlReaderForFile(p_path.c_str(), nullptr, 0);
+	if (!reader) {
+		return "cannot open";
+	}
+	std::string out;
+	while (xmlTextReaderRead(reader) == 1) {
+		const std::string name = text_of(xmlTextReaderConstName(reader));
+		const std::string value = text_of(xmlTextReaderConstValue(reader));
+		switch (xmlTextReaderNodeType(reader)) {
+			case XML_READER_TYPE_ELEMENT:
+				out += "E " + hex_of(name) + (xmlTextReaderIsEmptyElement(reader) ? " /\n" : "\n");
+				while (xmlTextReaderMoveToNextAttribute(reader) == 1) {
+					out += "A " + hex_of(text_of(xmlTextReaderConstName(reader))) + " " + hex_of(text_of(xmlTextReaderConstValue(reader))) + "\n";
+				}
+				break;
+			case XML_READER_TYPE_END_ELEMENT:
+				out += "/ " + hex_of(name) + "\n";
+				break;
+			case XML_READER_TYPE_TEXT:
+			case XML_READER_TYPE_WHITESPACE:
+			case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+				if (!blank(value)) {
+					out += "T " + hex_of(value) + "\n";
+				}
+				break;
+			case XML_READER_TYPE_COMMENT:
+				out += "C " + hex_of(value) + "\n";
+				break;
+			case XML_READER_TYPE_CDATA:
+				out += "D " + hex_of(value) + "\n";
+				break;
+			default:
+				break;
+		}
+	}
+	xmlFreeTextReader(reader);
+	return out;
+}
+
+} // namespace
+
+// Real configuration and database files read to the same nodes as libxml2's reader gives.
+TEST(XMLParser, SystemFilesMatchAReferenceReader) {
+	std::vector<std::string> files = { "/usr/share/mime/packages/freedesktop.org.xml", "/etc/fonts/fonts.conf" };
+	const std::string conf = "/usr/share/fontconfig/conf.avail/";
+	for (const char *name : { "10-hinting-slight.conf", "30-metric-aliases.conf", "45-latin.conf", "60-latin.conf", "65-nonlatin.conf", "35-lang-normalize.conf" }) {
+		files.push_back(conf + name);
+	}
+	int compared = 0;
+	for (const std::string &file : files) {
+		if (access(file.c_str(), R_OK) != 0) {
+			continue;
+		}
+		const std::string ours = our_nodes(file);
+		const std::string reference = reference_nodes(file);
+		EXPECT_GT(reference.size(), 100u) << file;
+		if (ours != reference) {
+			size_t at = 0;
+			while (at < ours.size() && at < reference.size() && ours[at] == reference[at]) {
+				at++;
+			}
+			const size_t from = ours.rfind('\n', at) == std::string::npos ? 0 : ours.rfind('\n', at);
+			ADD_FAILURE() << file << " differs at byte " << at << ":\nours: " << ours.substr(from, 200) << "\nreference: " << reference.substr(from, 200);
+		}
+		compared++;
+	}
+	EXPECT_GT(compared, 0);
+}
