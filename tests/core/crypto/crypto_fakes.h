@@ -150,7 +150,7 @@ public:
 		status = STATUS_CONNECTED;
 		return OK;
 	}
-	Error connect_to_stream(Ref<StreamPeer> p_base, bool p_validate, const String &p_host, Ref<X509Certificate> p_cert) override {
+	Error _connect_to_stream(Ref<StreamPeer> p_base, bool p_validate, const String &p_host, Ref<X509Certificate> p_cert) override {
 		base = p_base;
 		validate = p_validate;
 		hostname = p_host;
@@ -192,7 +192,7 @@ public:
 	static void install(bool p_on) { _create = p_on ? &make : nullptr; }
 
 	void poll() override {}
-	Error connect_to_peer(Ref<PacketPeerUDP> p_base, bool p_validate, const String &p_host, Ref<X509Certificate> p_cert) override {
+	Error _connect_to_peer(Ref<PacketPeerUDP> p_base, bool p_validate, const String &p_host, Ref<X509Certificate> p_cert) override {
 		ERR_FAIL_COND_V(p_base.is_null(), ERR_INVALID_PARAMETER);
 		validate = p_validate;
 		hostname = p_host;
