@@ -27,8 +27,9 @@ public:
 	Error load(const String &p_path, bool p_public_only) override {
 		loaded_path = p_path;
 		public_only = p_public_only;
-		// As an implementation would: the file is missing, and it says so.
-		ERR_FAIL_V_MSG(ERR_FILE_CANT_OPEN, "Cannot open key file '" + p_path + "'.");
+		// As an implementation would: a missing file is reported.
+		ERR_FAIL_COND_V_MSG(p_path.contains("missing"), ERR_FILE_CANT_OPEN, "Cannot open key file '" + p_path + "'.");
+		return OK;
 	}
 	Error save(const String &p_path, bool p_public_only) override {
 		saved_path = p_path.utf8().get_data();
