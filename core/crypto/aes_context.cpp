@@ -60,6 +60,8 @@ PackedByteArray AESContext::get_iv_state() {
 
 void AESContext::finish() {
 	mode = MODE_MAX;
+	// The round keys stay in memory otherwise, long after the caller is done with the key.
+	ctx.clear();
 	if (iv.size() > 0) {
 		iv.clear();
 	}

@@ -107,7 +107,7 @@ void Crypto::_bind_methods() {
 
 // ResourceFormatLoaderCrypto
 
-Ref<Resource> ResourceFormatLoaderCrypto::load(const String &p_path, const String &, Error *, bool, float *, CacheMode) {
+Ref<Resource> ResourceFormatLoaderCrypto::load(const String &p_path, const String &, Error *r_error, bool, float *, CacheMode) {
 	const String el = p_path.get_extension().to_lower();
 	if (el == "crt") {
 		X509Certificate *cert = X509Certificate::create();
@@ -118,9 +118,17 @@ Ref<Resource> ResourceFormatLoaderCrypto::load(const String &p_path, const Strin
 		return cert;
 	}
 	if (el == "key" || el == "pub") {
-		CryptoKey *key = CryptoKey::create();
-		if (key) {
-			key->load(p_path, el == "pub");
+		Ref<CryptoKey> key = Ref<CryptoKey>(CryptoKey::create());
+		if (key.is_null()) {
+			return nullptr;
+		}
+		// An empty key would pass for a loaded one and fail far from here.
+		const Error err = key->load(p_path, el == "pub");
+		if (err != OK) {
+			if (r_error) {
+				*r_error = err;
+			}
+			return nullptr;
 		}
 		return key;
 	}

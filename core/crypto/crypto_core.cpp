@@ -112,6 +112,11 @@ CryptoCore::AESContext::~AESContext() {
 	Memory::free_static(ctx);
 }
 
+void CryptoCore::AESContext::clear() {
+	mbedtls_aes_free(static_cast<mbedtls_aes_context *>(ctx));
+	mbedtls_aes_init(static_cast<mbedtls_aes_context *>(ctx));
+}
+
 Error CryptoCore::AESContext::set_encode_key(const uint8_t *p_key, size_t p_bits) {
 	const int ret = mbedtls_aes_setkey_enc(static_cast<mbedtls_aes_context *>(ctx), p_key, static_cast<unsigned int>(p_bits));
 	return ret ? FAILED : OK;

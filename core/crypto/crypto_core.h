@@ -82,6 +82,9 @@ public:
 		Error encrypt_cfb(size_t p_length, uint8_t p_iv[16], size_t *r_offset, const uint8_t *p_src, uint8_t *r_dst);
 		Error decrypt_cfb(size_t p_length, uint8_t p_iv[16], size_t *r_offset, const uint8_t *p_src, uint8_t *r_dst);
 
+		// Wipes the key schedule; a key must be set again before the next use.
+		void clear();
+
 		AESContext();
 		~AESContext();
 		AESContext(const AESContext &) = delete;

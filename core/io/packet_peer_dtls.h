@@ -23,6 +23,7 @@ public:
 protected:
 	static PacketPeerDTLS *(*_create)();
 	static void _bind_methods();
+	virtual Error _connect_to_peer(Ref<PacketPeerUDP> p_base, bool p_validate_certs, const String &p_for_hostname, Ref<X509Certificate> p_ca_certs) = 0;
 
 public:
 	// Null while no implementation is installed.
@@ -30,8 +31,9 @@ public:
 
 	// Advances the handshake, received records and closure; call it until the status settles.
 	virtual void poll() = 0;
-	// The UDP peer must be connected to its remote host, or ERR_INVALID_PARAMETER.
-	virtual Error connect_to_peer(Ref<PacketPeerUDP> p_base, bool p_validate_certs = true, const String &p_for_hostname = String(), Ref<X509Certificate> p_ca_certs = Ref<X509Certificate>()) = 0;
+	// The UDP peer must be connected to its remote host, or ERR_INVALID_PARAMETER. Validation,
+	// on unless the caller opts out, needs the host name the certificate must match.
+	Error connect_to_peer(Ref<PacketPeerUDP> p_base, bool p_validate_certs = true, const String &p_for_hostname = String(), Ref<X509Certificate> p_ca_certs = Ref<X509Certificate>());
 	virtual void disconnect_from_peer() = 0;
 	virtual Status get_status() const = 0;
 

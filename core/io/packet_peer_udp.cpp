@@ -107,7 +107,8 @@ Error PacketPeerUDP::put_packet(const uint8_t *p_buffer, int p_buffer_size) {
 		_sock->set_broadcasting_enabled(broadcast);
 	}
 
-	// A datagram goes out whole or not at all: a blocking peer retries while the socket is busy.
+	// A datagram goes out whole or not at all: a blocking peer sleeps until the socket can take
+	// it, then retries.
 	while (true) {
 		if (connected && !udp_server) {
 			err = _sock->send(p_buffer, p_buffer_size, sent);
@@ -125,6 +126,9 @@ Error PacketPeerUDP::put_packet(const uint8_t *p_buffer, int p_buffer_size) {
 		}
 		if (sent == p_buffer_size) {
 			return OK;
+		}
+		if (_sock->poll(NetSocket::POLL_TYPE_OUT, -1) != OK) {
+			return FAILED;
 		}
 	}
 }

@@ -23,6 +23,7 @@ public:
 protected:
 	static StreamPeerSSL *(*_create)();
 	static void _bind_methods();
+	virtual Error _connect_to_stream(Ref<StreamPeer> p_base, bool p_validate_certs, const String &p_for_hostname, Ref<X509Certificate> p_valid_cert) = 0;
 
 	// Whether accept_stream and connect_to_stream finish the handshake before they return; when
 	// false they take one step and poll() takes the others.
@@ -38,7 +39,9 @@ public:
 	// Advances the handshake, reads incoming records and notices a closed connection.
 	virtual void poll() = 0;
 	virtual Error accept_stream(Ref<StreamPeer> p_base, Ref<CryptoKey> p_key, Ref<X509Certificate> p_cert, Ref<X509Certificate> p_ca_chain = Ref<X509Certificate>()) = 0;
-	virtual Error connect_to_stream(Ref<StreamPeer> p_base, bool p_validate_certs = false, const String &p_for_hostname = String(), Ref<X509Certificate> p_valid_cert = Ref<X509Certificate>()) = 0;
+	// Certificates are validated unless the caller opts out, and validation needs the host name
+	// they must match: without one any valid certificate would pass.
+	Error connect_to_stream(Ref<StreamPeer> p_base, bool p_validate_certs = true, const String &p_for_hostname = String(), Ref<X509Certificate> p_valid_cert = Ref<X509Certificate>());
 	virtual Status get_status() const = 0;
 	// The wrapped stream.
 	virtual Ref<StreamPeer> get_stream() const = 0;

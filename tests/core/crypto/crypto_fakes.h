@@ -27,8 +27,9 @@ public:
 	Error load(const String &p_path, bool p_public_only) override {
 		loaded_path = p_path;
 		public_only = p_public_only;
-		// As an implementation would: the file is missing, and it says so.
-		ERR_FAIL_V_MSG(ERR_FILE_CANT_OPEN, "Cannot open key file '" + p_path + "'.");
+		// As an implementation would: a missing file is reported.
+		ERR_FAIL_COND_V_MSG(p_path.contains("missing"), ERR_FILE_CANT_OPEN, "Cannot open key file '" + p_path + "'.");
+		return OK;
 	}
 	Error save(const String &p_path, bool p_public_only) override {
 		saved_path = p_path.utf8().get_data();
@@ -150,7 +151,7 @@ public:
 		status = STATUS_CONNECTED;
 		return OK;
 	}
-	Error connect_to_stream(Ref<StreamPeer> p_base, bool p_validate, const String &p_host, Ref<X509Certificate> p_cert) override {
+	Error _connect_to_stream(Ref<StreamPeer> p_base, bool p_validate, const String &p_host, Ref<X509Certificate> p_cert) override {
 		base = p_base;
 		validate = p_validate;
 		hostname = p_host;
@@ -192,7 +193,7 @@ public:
 	static void install(bool p_on) { _create = p_on ? &make : nullptr; }
 
 	void poll() override {}
-	Error connect_to_peer(Ref<PacketPeerUDP> p_base, bool p_validate, const String &p_host, Ref<X509Certificate> p_cert) override {
+	Error _connect_to_peer(Ref<PacketPeerUDP> p_base, bool p_validate, const String &p_host, Ref<X509Certificate> p_cert) override {
 		ERR_FAIL_COND_V(p_base.is_null(), ERR_INVALID_PARAMETER);
 		validate = p_validate;
 		hostname = p_host;

@@ -217,11 +217,13 @@ TEST(CryptoFormats, Load) {
 	// The loader never writes the error out-parameter.
 	EXPECT_EQ(err, ERR_BUG);
 
-	// A key whose file is missing is still returned, after its own report.
-	Ref<FakeKey> key = loader->load("res://missing.key");
+	// A key read from its file; one whose file cannot be read is no key at all.
+	Ref<FakeKey> key = loader->load("res://server.key");
 	ASSERT_TRUE(key.is_valid());
-	EXPECT_EQ(key->loaded_path, "res://missing.key");
+	EXPECT_EQ(key->loaded_path, "res://server.key");
 	EXPECT_FALSE(key->is_public_only());
+	EXPECT_TRUE(loader->load("res://missing.key", "", &err).is_null());
+	EXPECT_EQ(err, ERR_FILE_CANT_OPEN);
 	EXPECT_EQ(capture.reports.back().message, "Cannot open key file 'res://missing.key'.");
 
 	Ref<FakeKey> pub = loader->load("res://client.PUB");

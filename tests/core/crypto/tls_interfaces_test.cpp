@@ -74,8 +74,18 @@ TEST(TLSInterfaces, StreamPeerSSLBindings) {
 	ASSERT_TRUE(tls.is_valid());
 	Ref<FakeStreamPeerSSL> base = Ref<FakeStreamPeerSSL>(Object::cast_to<FakeStreamPeerSSL>(StreamPeerSSL::create()));
 
-	// With only the stream: no validation, no host name, no trusted certificate; blocking.
-	EXPECT_EQ(int(tls->call("connect_to_stream", Variant(base.ptr()))), int(OK));
+	// With only the stream, certificates would be validated against no host name: refused.
+	{
+		ReportCapture capture;
+		EXPECT_EQ(int(tls->call("connect_to_stream", Variant(base.ptr()))), int(ERR_INVALID_PARAMETER));
+		ASSERT_EQ(capture.count(), 1u);
+		EXPECT_EQ(capture.last_error(), "Condition \"p_validate_certs && p_for_hostname.is_empty()\" is true. Returning: ERR_INVALID_PARAMETER");
+		EXPECT_EQ(capture.reports[0].message, "Validating certificates needs the host name they must match.");
+		EXPECT_EQ(capture.reports[0].file, "core/io/stream_peer_tls.cpp");
+		EXPECT_EQ(tls->hostname, "unset");
+	}
+	// Opting out of validation: no host name, no trusted certificate; blocking.
+	EXPECT_EQ(int(tls->call("connect_to_stream", Variant(base.ptr()), false)), int(OK));
 	EXPECT_EQ(tls->base, base);
 	EXPECT_FALSE(tls->validate);
 	EXPECT_EQ(tls->hostname, "");
@@ -121,10 +131,20 @@ TEST(TLSInterfaces, PacketPeerDTLSBindings) {
 	ASSERT_TRUE(dtls.is_valid());
 	Ref<PacketPeerUDP> udp;
 	udp.instantiate();
-	// With the UDP peer alone: certificates are validated, no host name, no trusted certificate.
-	EXPECT_EQ(int(dtls->call("connect_to_peer", Variant(udp.ptr()))), int(OK));
+	// With the UDP peer alone, certificates would be validated against no host name: refused.
+	{
+		ReportCapture capture;
+		EXPECT_EQ(int(dtls->call("connect_to_peer", Variant(udp.ptr()))), int(ERR_INVALID_PARAMETER));
+		ASSERT_EQ(capture.count(), 1u);
+		EXPECT_EQ(capture.last_error(), "Condition \"p_validate_certs && p_for_hostname.is_empty()\" is true. Returning: ERR_INVALID_PARAMETER");
+		EXPECT_EQ(capture.reports[0].message, "Validating certificates needs the host name they must match.");
+		EXPECT_EQ(capture.reports[0].file, "core/io/packet_peer_dtls.cpp");
+		EXPECT_EQ(dtls->hostname, "unset");
+	}
+	// With a host name: validated against it, no trusted certificate.
+	EXPECT_EQ(int(dtls->call("connect_to_peer", Variant(udp.ptr()), true, "example.org")), int(OK));
 	EXPECT_TRUE(dtls->validate);
-	EXPECT_EQ(dtls->hostname, "");
+	EXPECT_EQ(dtls->hostname, "example.org");
 	EXPECT_TRUE(dtls->trusted.is_null());
 	EXPECT_EQ(int(dtls->call("get_status")), int(PacketPeerDTLS::STATUS_HANDSHAKING));
 	dtls->call("disconnect_from_peer");

@@ -246,6 +246,31 @@ TEST_F(FileAccessNetworkTest, RefusedPasswordStartsNoReader) {
 	EXPECT_EQ(connect("wrong"), ERR_INVALID_PARAMETER);
 }
 
+// The password goes to the peer and nowhere else: no report or printed line carries it, whether
+// the peer refuses it or no peer is reached.
+TEST_F(FileAccessNetworkTest, PasswordIsNeverReportedOrPrinted) {
+	const std::string password = "hunter2-Zq9";
+	ReportCapture capture;
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	server.handshake_status = 1;
+	EXPECT_EQ(connect(String(password.c_str())), ERR_INVALID_PARAMETER);
+	RemoteFsClient *unreachable = memnew(RemoteFsClient);
+	EXPECT_NE(unreachable->connect("127.0.0.1", 1, String(password.c_str())), OK);
+	memdelete(unreachable);
+	const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+	memdelete(client);
+	client = nullptr;
+	server.stop();
+	ASSERT_FALSE(server.received.empty());
+	EXPECT_EQ(server.received[0], "password " + password);
+	EXPECT_EQ(out.find(password), std::string::npos) << out;
+	for (const CapturedReport &r : capture.reports) {
+		EXPECT_EQ(r.error.find(password), std::string::npos) << r.error;
+		EXPECT_EQ(r.message.find(password), std::string::npos) << r.message;
+	}
+}
+
 // A block longer or shorter than its page ends the connection instead of hanging the reader.
 TEST_F(FileAccessNetworkTest, BadBlockLengthsEndTheConnection) {
 	const int32_t lies[] = { -1, 70000, 5 };

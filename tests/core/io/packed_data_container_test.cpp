@@ -7,6 +7,7 @@
 #include "core/variant/dictionary.h"
 #include "file_test_env.h"
 #include "test_utils.h"
+#include "tests/core/variant/value_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,66 @@ TEST(PackedDataContainerTest, IterationEdges) {
 		}
 	}
 	EXPECT_EQ(pdc->call("_iter_get", 3).get_type(), Variant::NIL);
+}
+
+TEST(PackedDataContainerTest, EveryValueTypeReadsBack) {
+	for (int t = 0; t < int(Variant::VARIANT_MAX); t++) {
+		const Variant::Type type = Variant::Type(t);
+		SCOPED_TRACE(Variant::get_type_name(type).utf8().get_data());
+		const Variant value = value_samples::sample(type);
+		Array root;
+		root.push_back(value);
+		Dictionary by_key;
+		by_key["v"] = value;
+		root.push_back(by_key);
+		Ref<PackedDataContainer> pdc = packed(root);
+		const Variant direct = pdc->get_by_key(0);
+		const Variant keyed = view_of(pdc->get_by_key(1))->get_by_key("v");
+		if (type == Variant::OBJECT || type == Variant::RID || type == Variant::CALLABLE || type == Variant::SIGNAL) {
+			// Bound to the running process: stored as nil.
+			EXPECT_EQ(direct.get_type(), Variant::NIL);
+			EXPECT_EQ(keyed.get_type(), Variant::NIL);
+			continue;
+		}
+		if (type == Variant::ARRAY || type == Variant::DICTIONARY) {
+			// Containers come back as views over the packed bytes.
+			Ref<PackedDataContainerRef> view = view_of(direct);
+			ASSERT_TRUE(view.is_valid());
+			EXPECT_EQ(view->size(), type == Variant::ARRAY ? 2 : 1);
+			EXPECT_EQ(int(view->get_by_key(type == Variant::ARRAY ? Variant(0) : Variant(1))), type == Variant::ARRAY ? 1 : 2);
+			continue;
+		}
+		EXPECT_EQ(direct.get_type(), type);
+		EXPECT_TRUE(direct == value) << direct.stringify().utf8().get_data();
+		EXPECT_TRUE(keyed == value);
+	}
+}
+
+TEST(PackedDataContainerTest, DepthIsCappedAtTheRecursionLimit) {
+	// A root and 1,024 containers below it pack, like the binary encoding; one more is refused.
+	Array root;
+	Array inner = root;
+	for (int depth = 0; depth < Variant::MAX_RECURSION_DEPTH; depth++) {
+		Array next;
+		inner.push_back(next);
+		inner = next;
+	}
+	inner.push_back("bottom");
+	Ref<PackedDataContainer> pdc = packed(root);
+	Ref<PackedDataContainerRef> view = view_of(pdc->get_by_key(0));
+	for (int depth = 1; depth < Variant::MAX_RECURSION_DEPTH; depth++) {
+		ASSERT_TRUE(view.is_valid()) << depth;
+		view = view_of(view->get_by_key(0));
+	}
+	ASSERT_TRUE(view.is_valid());
+	EXPECT_EQ(String(view->get_by_key(0)), "bottom");
+
+	inner.clear();
+	inner.push_back(Dictionary());
+	ReportCapture capture;
+	EXPECT_EQ(pdc->pack(root), ERR_INVALID_PARAMETER);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].message, "Packing a value nested deeper than the limit; a container may hold itself.");
 }
 
 TEST(PackedDataContainerTest, CyclicValuesAreRefused) {

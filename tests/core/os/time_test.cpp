@@ -104,27 +104,37 @@ TEST_F(TimeTest, UnixTimesBecomeDatesAndTimes) {
 	EXPECT_EQ(str(time->get_date_string_from_unix_time(-1)), "1969-12-31");
 }
 
-// Random instants as python3's datetime names them (weekday counted from Sunday).
-TEST_F(TimeTest, RandomInstantsAgreeWithPythonDatetime) {
+// Random times over years 1 to 9999 and around the 32-bit range, texts and weekdays from
+// `date -u -d @<time> +%Y-%m-%dT%H:%M:%S %w`.
+TEST_F(TimeTest, RandomTimesAgreeWithDate) {
 	const struct {
 		int64_t unix_time;
 		const char *text;
 		int64_t weekday;
 	} cases[] = {
-		{ 85496653808, "4679-04-13T14:30:08", 0 },
-		{ 37243673258, "3150-03-17T00:47:38", 5 },
-		{ 122575635280, "5854-04-08T11:34:40", 6 },
-		{ 193426906246, "8099-06-15T08:10:46", 1 },
-		{ 118600125911, "5728-04-15T15:25:11", 4 },
-		{ 2380573511, "2045-06-08T22:25:11", 4 },
-		{ 4021746686, "2097-06-10T23:51:26", 1 },
-		{ 2648491768, "2053-12-04T20:09:28", 4 },
-		{ 3006899318, "2065-04-14T01:48:38", 2 },
-		{ 175645967, "1975-07-26T22:32:47", 6 },
+		{ 85931556830, "4693-01-23T04:53:50", 1 },
+		{ 228451034924, "9209-04-29T04:48:44", 3 },
+		{ 129705175417, "6080-03-11T07:23:37", 1 },
+		{ 144635297253, "6553-04-23T15:27:33", 1 },
+		{ 201466966545, "8354-03-27T14:15:45", 6 },
+		{ 190452924760, "8005-03-19T06:12:40", 6 },
+		{ 65001693105, "4029-10-27T09:51:45", 6 },
+		{ -59738188794, "0076-12-20T18:40:06", 0 },
+		{ 141617887049, "6457-09-09T21:57:29", 0 },
+		{ 123244929784, "5875-06-23T22:43:04", 3 },
+		{ 53424677223, "3662-12-17T04:07:03", 0 },
+		{ 251649664361, "9944-06-17T20:32:41", 6 },
+		{ 1369322020, "2013-05-23T15:13:40", 4 },
+		{ 1470611294, "2016-08-07T23:08:14", 0 },
+		{ 38336515, "1971-03-20T17:01:55", 6 },
+		{ 2092224555, "2036-04-19T13:29:15", 6 },
+		{ 1918617807, "2030-10-19T05:23:27", 6 },
+		{ 1355911088, "2012-12-19T09:58:08", 3 },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.text);
 		EXPECT_EQ(str(time->get_datetime_string_from_unix_time(c.unix_time)), c.text);
+		EXPECT_EQ(str(time->get_date_string_from_unix_time(c.unix_time)), std::string(c.text).substr(0, 10));
 		EXPECT_EQ(field(time->get_date_dict_from_unix_time(c.unix_time), "weekday"), c.weekday);
 		EXPECT_EQ(time->get_unix_time_from_datetime_string(c.text), c.unix_time);
 	}
