@@ -1,6 +1,7 @@
 #include "core/math/geometry_2d.h"
 
 #include "core/math/polygon_partition.h"
+#include "core/math/segment_closest.h"
 #include "core/templates/local_vector.h"
 #include "core/templates/sort_array.h"
 
@@ -346,38 +347,11 @@ bool Geometry2D::line_intersects_line(const Vector2 &p_from_a, const Vector2 &p_
 }
 
 real_t Geometry2D::get_closest_points_between_segments(const Vector2 &p_p1, const Vector2 &p_q1, const Vector2 &p_p2, const Vector2 &p_q2, Vector2 &r_c1, Vector2 &r_c2) {
-	// Minimises |p1 + s*d1 - (p2 + t*d2)| over s, t in [0, 1]: the unclamped s of the two lines,
-	// clamped, then the t it gives, clamped, then s again for that t.
 	const Vector2 d1 = p_q1 - p_p1;
 	const Vector2 d2 = p_q2 - p_p2;
-	const Vector2 r = p_p1 - p_p2;
-	const real_t a = d1.dot(d1);
-	const real_t e = d2.dot(d2);
-	const real_t f = d2.dot(r);
 	real_t s = 0;
 	real_t t = 0;
-	if (a <= (real_t)CMP_EPSILON && e <= (real_t)CMP_EPSILON) {
-		s = t = 0;
-	} else if (a <= (real_t)CMP_EPSILON) {
-		t = CLAMP(f / e, (real_t)0, (real_t)1);
-	} else {
-		const real_t c = d1.dot(r);
-		if (e <= (real_t)CMP_EPSILON) {
-			s = CLAMP(-c / a, (real_t)0, (real_t)1);
-		} else {
-			const real_t b = d1.dot(d2);
-			const real_t denom = a * e - b * b;
-			s = denom != 0 ? CLAMP((b * f - c * e) / denom, (real_t)0, (real_t)1) : 0;
-			t = (b * s + f) / e;
-			if (t < 0) {
-				t = 0;
-				s = CLAMP(-c / a, (real_t)0, (real_t)1);
-			} else if (t > 1) {
-				t = 1;
-				s = CLAMP((b - c) / a, (real_t)0, (real_t)1);
-			}
-		}
-	}
+	closest_segment_parameters(p_p1, d1, p_p2, d2, s, t);
 	r_c1 = p_p1 + d1 * s;
 	r_c2 = p_p2 + d2 * t;
 	return Math::sqrt((r_c1 - r_c2).dot(r_c1 - r_c2));

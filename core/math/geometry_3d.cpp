@@ -1,6 +1,7 @@
 #include "core/math/geometry_3d.h"
 
 #include "core/error_reporting/error_macros.h"
+#include "core/math/segment_closest.h"
 #include "core/templates/local_vector.h"
 
 Vector<Vector3> Geometry3D::convex_points_from_planes(const Plane *p_planes, int p_plane_count) {
@@ -133,38 +134,11 @@ bool Geometry3D::segment_intersects_convex(const Vector3 &p_from, const Vector3 
 }
 
 real_t Geometry3D::get_closest_points_between_segments(const Vector3 &p_p1, const Vector3 &p_p2, const Vector3 &p_q1, const Vector3 &p_q2, Vector3 &r_ps, Vector3 &r_qt) {
-	// Minimises |p1 + s*d1 - (q1 + t*d2)| over s, t in [0, 1]: the unclamped s of the two lines,
-	// clamped, then the t it gives, clamped, then s again for that t.
 	const Vector3 d1 = p_p2 - p_p1;
 	const Vector3 d2 = p_q2 - p_q1;
-	const Vector3 r = p_p1 - p_q1;
-	const real_t a = d1.dot(d1);
-	const real_t e = d2.dot(d2);
-	const real_t f = d2.dot(r);
 	real_t s = 0;
 	real_t t = 0;
-	if (a <= (real_t)CMP_EPSILON && e <= (real_t)CMP_EPSILON) {
-		s = t = 0;
-	} else if (a <= (real_t)CMP_EPSILON) {
-		t = CLAMP(f / e, (real_t)0, (real_t)1);
-	} else {
-		const real_t c = d1.dot(r);
-		if (e <= (real_t)CMP_EPSILON) {
-			s = CLAMP(-c / a, (real_t)0, (real_t)1);
-		} else {
-			const real_t b = d1.dot(d2);
-			const real_t denom = a * e - b * b;
-			s = denom != 0 ? CLAMP((b * f - c * e) / denom, (real_t)0, (real_t)1) : 0;
-			t = (b * s + f) / e;
-			if (t < 0) {
-				t = 0;
-				s = CLAMP(-c / a, (real_t)0, (real_t)1);
-			} else if (t > 1) {
-				t = 1;
-				s = CLAMP((b - c) / a, (real_t)0, (real_t)1);
-			}
-		}
-	}
+	closest_segment_parameters(p_p1, d1, p_q1, d2, s, t);
 	r_ps = p_p1 + d1 * s;
 	r_qt = p_q1 + d2 * t;
 	return (r_ps - r_qt).length();

@@ -261,10 +261,7 @@ int64_t step_decimals(double p_x) {
 }
 
 double snapped(double p_x, double p_step) {
-	if (p_step != 0) {
-		return ::floor(p_x / p_step + 0.5) * p_step;
-	}
-	return p_x;
+	return Math::snapped(p_x, p_step);
 }
 
 double lerp(double p_from, double p_to, double p_weight) {
