@@ -457,32 +457,24 @@ Error File::open_encrypted(const String &p_path, ModeFlags p_mode_flags, const V
 	// The encrypted layer either reads a whole file or writes a new one; opening for
 	// WRITE_READ would truncate the file before the header check fails, losing it.
 	ERR_FAIL_COND_V_MSG(p_mode_flags == WRITE_READ, ERR_INVALID_PARAMETER, "An encrypted file can't be opened with WRITE_READ: use WRITE to write a new one.");
-	Error err = _open_plain_for_layer(p_path, p_mode_flags);
-	if (err) {
-		return err;
-	}
-	Ref<FileAccessEncrypted> fae;
-	fae.instantiate();
-	err = fae->open_and_parse(f, p_key, (p_mode_flags == WRITE) ? FileAccessEncrypted::MODE_ENCRYPT_AES256 : FileAccessEncrypted::MODE_DECRYPT);
-	if (err) {
-		close();
-		return err;
-	}
-	f = fae;
-	return OK;
+	return _open_encrypted_layer(p_path, p_mode_flags, &p_key, String());
 }
 
 Error File::open_encrypted_pass(const String &p_path, ModeFlags p_mode_flags, const String &p_pass) {
-	// The encrypted layer either reads a whole file or writes a new one; opening for
-	// WRITE_READ would truncate the file before the header check fails, losing it.
+	// Refused here for the same reason as in open_encrypted.
 	ERR_FAIL_COND_V_MSG(p_mode_flags == WRITE_READ, ERR_INVALID_PARAMETER, "An encrypted file can't be opened with WRITE_READ: use WRITE to write a new one.");
+	return _open_encrypted_layer(p_path, p_mode_flags, nullptr, p_pass);
+}
+
+Error File::_open_encrypted_layer(const String &p_path, ModeFlags p_mode_flags, const Vector<uint8_t> *p_key, const String &p_pass) {
 	Error err = _open_plain_for_layer(p_path, p_mode_flags);
 	if (err) {
 		return err;
 	}
 	Ref<FileAccessEncrypted> fae;
 	fae.instantiate();
-	err = fae->open_and_parse_password(f, p_pass, (p_mode_flags == WRITE) ? FileAccessEncrypted::MODE_ENCRYPT_AES256 : FileAccessEncrypted::MODE_DECRYPT);
+	const FileAccessEncrypted::Mode mode = (p_mode_flags == WRITE) ? FileAccessEncrypted::MODE_ENCRYPT_AES256 : FileAccessEncrypted::MODE_DECRYPT;
+	err = p_key ? fae->open_and_parse(f, *p_key, mode) : fae->open_and_parse_password(f, p_pass, mode);
 	if (err) {
 		close();
 		return err;

@@ -208,6 +208,9 @@ public:
 
 private:
 	Error _open_plain_for_layer(const String &p_path, ModeFlags p_mode_flags);
+	// Opens the plain file and lays the encrypted layer over it, keyed by p_key when given,
+	// else by p_pass.
+	Error _open_encrypted_layer(const String &p_path, ModeFlags p_mode_flags, const Vector<uint8_t> *p_key, const String &p_pass);
 
 public:
 
