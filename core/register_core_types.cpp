@@ -90,6 +90,7 @@ static core_bind::special::ClassDB *_classdb = nullptr;
 static core_bind::EngineDebugger *_engine_debugger = nullptr;
 static Ref<NativeExtensionResourceLoader> native_extension_loader;
 static NativeExtensionManager *native_extension_manager = nullptr;
+static IP *ip = nullptr;
 
 void core_types_register() {
 	StringName::setup();
@@ -219,6 +220,9 @@ void core_types_register() {
 	native_extension_loader.instantiate();
 	ResourceLoader::add_resource_format_loader(native_extension_loader);
 
+	// Null when the platform installed no resolver factory; the "IP" record then names nothing.
+	ip = IP::create();
+
 	_geometry_2d = memnew(core_bind::Geometry2D);
 	_geometry_3d = memnew(core_bind::Geometry3D);
 	_resource_loader = memnew(core_bind::ResourceLoader);
@@ -253,6 +257,7 @@ void core_singletons_register() {
 
 	Engine *engine = Engine::get_singleton();
 	engine->add_singleton(Engine::Singleton("ProjectSettings", ProjectSettings::get_singleton()));
+	engine->add_singleton(Engine::Singleton("IP", IP::get_singleton(), "IP"));
 	engine->add_singleton(Engine::Singleton("Geometry2D", _geometry_2d));
 	engine->add_singleton(Engine::Singleton("Geometry3D", _geometry_3d));
 	engine->add_singleton(Engine::Singleton("ResourceLoader", _resource_loader));
@@ -316,6 +321,11 @@ void core_types_cleanup() {
 	resource_format_saver_crypto.unref();
 	ResourceLoader::remove_resource_format_loader(resource_format_loader_crypto);
 	resource_format_loader_crypto.unref();
+	if (ip) {
+		memdelete(ip);
+		ip = nullptr;
+	}
+
 	ResourceLoader::remove_resource_format_loader(native_extension_loader);
 	native_extension_loader.unref();
 

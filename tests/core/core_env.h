@@ -12,6 +12,7 @@
 #include "core/string/translation_server.h"
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
+#include "drivers/unix/ip_unix.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ inline void start_core() {
 		FileAccess::make_default<FileAccessUnix>(FileAccess::AccessType(i));
 		DirAccess::make_default<DirAccessUnix>(DirAccess::AccessType(i));
 	}
+	IPUnix::make_default();
 	engine = memnew(Engine);
 	core_types_register();
 	memnew(ProjectSettings);

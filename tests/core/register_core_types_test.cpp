@@ -11,6 +11,7 @@
 #include "core/io/resource_format_binary.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
+#include "core/io/ip.h"
 #include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
 #include "core/os/os.h"
@@ -222,7 +223,7 @@ TEST_F(CoreTypesTest, CryptoNeedsItsModule) {
 }
 
 TEST_F(CoreTypesTest, SingletonsInOrder) {
-	const char *names[] = { "ProjectSettings", "Geometry2D", "Geometry3D", "ResourceLoader", "ResourceSaver", "OS", "Engine",
+	const char *names[] = { "ProjectSettings", "IP", "Geometry2D", "Geometry3D", "ResourceLoader", "ResourceSaver", "OS", "Engine",
 		"ClassDB", "Marshalls", "TranslationServer", "Input", "InputMap", "EngineDebugger", "Time", "NativeExtensionManager", "ResourceUID" };
 	List<Engine::Singleton> singletons;
 	engine->get_singletons(&singletons);
@@ -231,9 +232,12 @@ TEST_F(CoreTypesTest, SingletonsInOrder) {
 	for (const Engine::Singleton &singleton : singletons) {
 		EXPECT_EQ(singleton.name, StringName(names[i]));
 		EXPECT_NE(singleton.ptr, nullptr) << names[i];
-		EXPECT_EQ(singleton.class_name, StringName());
+		// Only the resolver's record names its class: the object behind it is the platform's.
+		EXPECT_EQ(singleton.class_name, StringName(i == 1 ? "IP" : "")) << names[i];
 		i++;
 	}
+	EXPECT_EQ(engine->get_singleton_object("IP"), IP::get_singleton());
+	EXPECT_EQ(IP::get_singleton()->get_class(), "IPUnix");
 	EXPECT_EQ(engine->get_singleton_object("Time"), Time::get_singleton());
 	EXPECT_EQ(engine->get_singleton_object("ResourceUID"), ResourceUID::get_singleton());
 }

@@ -11,6 +11,7 @@
 #include "core/string/translation_server.h"
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
+#include "tests/core/core_env.h"
 #include "tests/test_utils.h"
 
 #include <gtest/gtest.h>
@@ -21,36 +22,8 @@
 
 namespace {
 
-// The core comes up once for the suite, as at start-up; scripts reach the wrappers through the
-// engine's singleton list and call them by name, so every test goes through the bindings.
-Engine *engine = nullptr;
-
-void start_core() {
-	StringName::cleanup();
-	for (int i = 0; i < FileAccess::ACCESS_MAX; i++) {
-		FileAccess::make_default<FileAccessUnix>(FileAccess::AccessType(i));
-		DirAccess::make_default<DirAccessUnix>(DirAccess::AccessType(i));
-	}
-	engine = memnew(Engine);
-	core_types_register();
-	memnew(ProjectSettings);
-	memnew(TranslationServer);
-	memnew(InputMap);
-	memnew(Input);
-	core_singletons_register();
-}
-
-void stop_core() {
-	memdelete(Input::get_singleton());
-	memdelete(InputMap::get_singleton());
-	memdelete(TranslationServer::get_singleton());
-	memdelete(ProjectSettings::get_singleton());
-	memdelete(Time::get_singleton());
-	memdelete(engine);
-	engine = nullptr;
-	core_types_cleanup();
-}
-
+// Scripts reach the wrappers through the engine's singleton list and call them by name, so
+// every test goes through the bindings.
 Object *singleton(const char *p_name) {
 	return Engine::get_singleton()->get_singleton_object(p_name);
 }
