@@ -2,6 +2,7 @@
 
 #include "core/io/file_access.h"
 #include "core/os/memory.h"
+#include "core/string/print_string.h"
 
 bool OS_LinuxBSD::has_platform_feature_tag(const String &p_feature) const {
 	return p_feature == "pc";
@@ -9,6 +10,114 @@ bool OS_LinuxBSD::has_platform_feature_tag(const String &p_feature) const {
 
 String OS_LinuxBSD::get_name() const {
 	return "Linux";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Desktop tools.
+
+Error OS_LinuxBSD::shell_open(const String &p_uri) {
+	// The freedesktop opener first, then the GNOME and KDE ones. Only the first three give exit
+	// code 2 the meaning "no such file"; for the others it is just another failure.
+	struct Opener {
+		const char *program;
+		const char *verb;
+		bool code_2_is_not_found;
+	};
+	static const Opener openers[] = {
+		{ "xdg-open", nullptr, true },
+		{ "gio", "open", true },
+		{ "gvfs-open", nullptr, true },
+		{ "kde-open5", nullptr, false },
+	};
+
+	List<String> args;
+	for (const Opener &opener : openers) {
+		args.clear();
+		if (opener.verb) {
+			args.push_back(opener.verb);
+		}
+		args.push_back(p_uri);
+		int exit_code = 0;
+		const Error err = execute(opener.program, args, nullptr, &exit_code);
+		if (err == OK && exit_code == 0) {
+			return OK;
+		}
+		if (err == OK && opener.code_2_is_not_found && exit_code == 2) {
+			return ERR_FILE_NOT_FOUND;
+		}
+	}
+
+	// The last resort decides the answer. A missing tool ends by SIGKILL, so its code is not 0.
+	args.clear();
+	args.push_back(p_uri);
+	int exit_code = 0;
+	const Error err = execute("kde-open", args, nullptr, &exit_code);
+	return exit_code ? FAILED : err;
+}
+
+void OS_LinuxBSD::alert(const String &p_alert, const String &p_title) {
+	enum Dialog {
+		ZENITY,
+		KDIALOG,
+		XDIALOG,
+		XMESSAGE,
+		DIALOG_MAX,
+	};
+	static const char *const dialog_names[] = { "zenity", "kdialog", "Xdialog", "xmessage" };
+	static_assert(sizeof(dialog_names) / sizeof(dialog_names[0]) == DIALOG_MAX, "one program name per dialog");
+
+	// PATH order wins over the order of preference: the user's earlier directory is the one
+	// they chose.
+	const Vector<String> path_elems = get_environment("PATH").split(":", false);
+	String program;
+	int dialog = DIALOG_MAX;
+	for (int i = 0; i < path_elems.size() && dialog == DIALOG_MAX; i++) {
+		for (int d = 0; d < DIALOG_MAX; d++) {
+			const String tested_path = path_elems[i].plus_file(dialog_names[d]);
+			if (FileAccess::exists(tested_path)) {
+				program = tested_path;
+				dialog = d;
+				break;
+			}
+		}
+	}
+
+	List<String> args;
+	switch (dialog) {
+		case ZENITY:
+			args.push_back("--error");
+			args.push_back("--width");
+			args.push_back("500");
+			args.push_back("--title");
+			args.push_back(p_title);
+			args.push_back("--text");
+			args.push_back(p_alert);
+			break;
+		case KDIALOG:
+			args.push_back("--error");
+			args.push_back(p_alert);
+			args.push_back("--title");
+			args.push_back(p_title);
+			break;
+		case XDIALOG:
+			args.push_back("--title");
+			args.push_back(p_title);
+			args.push_back("--msgbox");
+			args.push_back(p_alert);
+			args.push_back("0");
+			args.push_back("0");
+			break;
+		case XMESSAGE:
+			args.push_back("-center");
+			args.push_back("-title");
+			args.push_back(p_title);
+			args.push_back(p_alert);
+			break;
+		default:
+			print_line(p_alert);
+			return;
+	}
+	execute(program, args);
 }
 
 // ---------------------------------------------------------------------------------------------

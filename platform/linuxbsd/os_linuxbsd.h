@@ -1,8 +1,9 @@
 #pragma once
 
 // The operating-system layer of the Linux desktop: the XDG per-user directories, the user's
-// named directories, processor and machine identity, and the resource pack embedded in the
-// executable. Everything POSIX comes from OS_Unix.
+// named directories, processor and machine identity, the resource pack embedded in the
+// executable, and opening URIs and message boxes through the desktop's command-line tools.
+// Everything POSIX comes from OS_Unix.
 
 #include "drivers/unix/os_unix.h"
 
@@ -12,6 +13,13 @@ protected:
 
 public:
 	virtual String get_name() const override;
+
+	// Both hand the work to well-known desktop tools, started with an argument vector, and wait
+	// for them. shell_open answers OK when a tool opened the URI and ERR_FILE_NOT_FOUND when one
+	// of the first three said the URI names nothing (exit code 2). alert shows a modal error box
+	// with the first dialog program found on PATH, or prints the text when there is none.
+	virtual Error shell_open(const String &p_uri) override;
+	virtual void alert(const String &p_alert, const String &p_title = "ALERT!") override;
 
 	// Per-user directories after the XDG Base Directory rules: the variable when it holds an
 	// absolute path, else under HOME, else "." (configuration) or the configuration directory.

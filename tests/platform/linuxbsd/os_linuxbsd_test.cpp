@@ -1,5 +1,7 @@
 #include "platform/linuxbsd/os_linuxbsd.h"
 
+#include "core/string/print_string.h"
+
 #include "tests/drivers/unix/os_unix_test_env.h"
 #include "tests/test_utils.h"
 
@@ -7,11 +9,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +240,186 @@ TEST_F(OsLinuxTest, EmbeddedPackSection) {
 	}
 	exe_os.exe = "/bin/true";
 	EXPECT_EQ(exe_os.get_embedded_pck_offset(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Desktop tools. Stand-ins replace them: each appends its path and arguments, tab-separated, as
+// one line of a shared log and exits with the code it was made with.
+
+namespace {
+
+class FakeTools {
+	std::string log;
+
+public:
+	TempDir dir;
+
+	FakeTools() { log = dir.path + "/log"; }
+
+	// Makes the stand-in p_name in the subdirectory p_sub ("" for the top) and returns its path.
+	std::string make(const std::string &p_sub, const std::string &p_name, int p_exit_code = 0) const {
+		const std::string sub = p_sub.empty() ? dir.path : dir.path + "/" + p_sub;
+		std::filesystem::create_directories(sub);
+		const std::string path = sub + "/" + p_name;
+		{
+			std::ofstream out(path);
+			out << "#!/bin/sh\n"
+				<< "printf '%s' \"$0\" >> '" << log << "'\n"
+				<< "for a in \"$@\"; do printf '\\t%s' \"$a\" >> '" << log << "'; done\n"
+				<< "printf '\\n' >> '" << log << "'\n"
+				<< "exit " << p_exit_code << "\n";
+		}
+		chmod(path.c_str(), 0755);
+		return path;
+	}
+
+	std::vector<std::string> calls() const {
+		std::vector<std::string> lines;
+		std::ifstream in(log);
+		for (std::string line; std::getline(in, line);) {
+			lines.push_back(line);
+		}
+		std::filesystem::remove(log);
+		return lines;
+	}
+};
+
+} // namespace
+
+TEST_F(OsLinuxTest, ShellOpenTriesTheOpenersInTurn) {
+	const char *const uri = "https://example.org/a b";
+	const char *const openers[] = { "xdg-open", "gio", "gvfs-open", "kde-open5", "kde-open" };
+	// An exit code per opener (-1: not installed), the openers tried in order, the answer.
+	struct Case {
+		int codes[5];
+		std::vector<std::string> tried;
+		Error result;
+	};
+	const Case cases[] = {
+		{ { 0, 0, 0, 0, 0 }, { "xdg-open" }, OK },
+		{ { 2, 0, 0, 0, 0 }, { "xdg-open" }, ERR_FILE_NOT_FOUND },
+		{ { 1, 2, 0, 0, 0 }, { "xdg-open", "gio" }, ERR_FILE_NOT_FOUND },
+		{ { -1, -1, 2, 0, 0 }, { "xdg-open", "gio", "gvfs-open" }, ERR_FILE_NOT_FOUND },
+		{ { -1, 0, 0, 0, 0 }, { "xdg-open", "gio" }, OK },
+		{ { 1, 1, 1, 2, 0 }, { "xdg-open", "gio", "gvfs-open", "kde-open5", "kde-open" }, OK },
+		{ { 3, 3, 3, 3, 3 }, { "xdg-open", "gio", "gvfs-open", "kde-open5", "kde-open" }, FAILED },
+		{ { -1, -1, -1, -1, 2 }, { "xdg-open", "gio", "gvfs-open", "kde-open5", "kde-open" }, FAILED },
+		{ { -1, -1, -1, -1, -1 }, { "xdg-open", "gio", "gvfs-open", "kde-open5", "kde-open" }, FAILED },
+	};
+	for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++) {
+		const Case &c = cases[i];
+		FakeTools tools;
+		ASSERT_FALSE(tools.dir.path.empty());
+		for (int t = 0; t < 5; t++) {
+			if (c.codes[t] >= 0) {
+				tools.make("", openers[t], c.codes[t]);
+			}
+		}
+		EnvGuard env;
+		env.set("PATH", tools.dir.path.c_str());
+		ReportCapture cap;
+		EXPECT_EQ(os.shell_open(uri), c.result) << "case " << i;
+
+		std::vector<std::string> ran, missing;
+		for (const std::string &name : c.tried) {
+			const int t = int(std::find(std::begin(openers), std::end(openers), name) - std::begin(openers));
+			if (c.codes[t] >= 0) {
+				ran.push_back(tools.dir.path + "/" + name + (name == "gio" ? "\topen\t" : "\t") + uri);
+			} else {
+				missing.push_back("Could not create child process: " + name);
+			}
+		}
+		EXPECT_EQ(tools.calls(), ran) << "case " << i;
+		std::vector<std::string> reported;
+		for (const CapturedReport &r : cap.reports) {
+			reported.push_back(r.error);
+		}
+		EXPECT_EQ(reported, missing) << "case " << i;
+	}
+}
+
+TEST_F(OsLinuxTest, AlertRunsTheFirstDialogOnPath) {
+	FakeTools tools;
+	ASSERT_FALSE(tools.dir.path.empty());
+	EnvGuard env;
+	// Each dialog program with its own argument order; an empty title is still an argument.
+	const std::pair<const char *, std::string> dialogs[] = {
+		{ "zenity", "\t--error\t--width\t500\t--title\t\t--text\tDisk full" },
+		{ "kdialog", "\t--error\tDisk full\t--title\t" },
+		{ "Xdialog", "\t--title\t\t--msgbox\tDisk full\t0\t0" },
+		{ "xmessage", "\t-center\t-title\t\tDisk full" },
+	};
+	for (const auto &d : dialogs) {
+		const std::string program = tools.make(d.first, d.first);
+		env.set("PATH", (tools.dir.path + "/" + d.first).c_str());
+		os.alert("Disk full", "");
+		EXPECT_EQ(tools.calls(), std::vector<std::string>{ program + d.second }) << d.first;
+	}
+
+	// Within a directory the order of preference holds; across directories PATH order wins,
+	// and empty PATH entries are skipped, not read as the working directory.
+	struct CwdGuard {
+		const std::filesystem::path saved = std::filesystem::current_path();
+		~CwdGuard() { std::filesystem::current_path(saved); }
+	} cwd;
+	std::filesystem::current_path(std::filesystem::path(tools.make("cwd", "zenity")).parent_path());
+	tools.make("both", "xmessage");
+	const std::string zenity = tools.make("both", "zenity");
+	const std::string xmessage = tools.make("opt", "xmessage");
+	const std::pair<std::string, std::string> paths[] = {
+		{ tools.dir.path + "/both", zenity },
+		{ tools.dir.path + "/opt:" + tools.dir.path + "/zenity", xmessage },
+		{ "::" + tools.dir.path + "/nothing:" + tools.dir.path + "/opt:", xmessage },
+	};
+	for (const auto &p : paths) {
+		env.set("PATH", p.first.c_str());
+		os.alert("text", "Title");
+		const std::vector<std::string> calls = tools.calls();
+		ASSERT_EQ(calls.size(), 1u) << p.first;
+		EXPECT_EQ(calls[0].substr(0, calls[0].find('\t')), p.second) << p.first;
+	}
+}
+
+TEST_F(OsLinuxTest, AlertWithoutDialogPrintsTheText) {
+	FakeTools tools;
+	ASSERT_FALSE(tools.dir.path.empty());
+	struct Printed {
+		std::vector<std::string> lines;
+		static void print(void *p_self, const String &p_string, bool, bool) {
+			static_cast<Printed *>(p_self)->lines.push_back(to_std(p_string));
+		}
+	} printed;
+	PrintHandlerRecord record;
+	record.printfunc = Printed::print;
+	record.userdata = &printed;
+	add_print_handler(&record);
+
+	EnvGuard env;
+	for (const char *path : { "", "::", (const char *)nullptr }) {
+		env.set("PATH", path);
+		os.alert("No video driver", "Unable to initialize Video driver");
+	}
+	env.set("PATH", tools.dir.path.c_str());
+	os.alert("", "Title");
+	remove_print_handler(&record);
+	EXPECT_EQ(printed.lines, (std::vector<std::string>{ "No video driver", "No video driver", "No video driver", "" }));
+}
+
+TEST_F(OsLinuxTest, DesktopToolsGetTheTextAsOneArgument) {
+	FakeTools tools;
+	ASSERT_FALSE(tools.dir.path.empty());
+	const std::string xdg_open = tools.make("", "xdg-open");
+	const std::string zenity = tools.make("", "zenity");
+	const std::string hostile = "it's \"$(echo hit > " + tools.dir.path + "/p1)\" `echo hit > " + tools.dir.path + "/p2`; echo hit > " + tools.dir.path + "/p3";
+	EnvGuard env;
+	env.set("PATH", tools.dir.path.c_str());
+
+	EXPECT_EQ(os.shell_open(String::from_utf8(hostile.c_str())), OK);
+	os.alert(String::from_utf8(hostile.c_str()), String::from_utf8(hostile.c_str()));
+	EXPECT_EQ(tools.calls(), (std::vector<std::string>{ xdg_open + "\t" + hostile, zenity + "\t--error\t--width\t500\t--title\t" + hostile + "\t--text\t" + hostile }));
+	for (const char *name : { "p1", "p2", "p3" }) {
+		EXPECT_FALSE(std::filesystem::exists(tools.dir.path + "/" + name)) << name;
+	}
 }
 
 // ---------------------------------------------------------------------------------------------
