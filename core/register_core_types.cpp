@@ -47,6 +47,7 @@
 #include "core/math/a_star.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
+#include "core/math/triangle_mesh.h"
 #include "core/multiplayer/multiplayer_api.h"
 #include "core/multiplayer/multiplayer_peer.h"
 #include "core/object/class_db.h"
@@ -187,6 +188,7 @@ void core_types_register() {
 	ClassDB::add_resource_base_extension("translation", "Translation");
 	ClassDB::register_class<OptimizedTranslation>();
 	ClassDB::register_class<UndoRedo>();
+	ClassDB::register_class<TriangleMesh>();
 	ClassDB::register_class<ResourceFormatLoader>();
 	ClassDB::register_class<ResourceFormatSaver>();
 

@@ -217,4 +217,31 @@ public:
 		introsort(0, p_len, p_array, bitlog(p_len) * 2);
 		final_insertion_sort(0, p_len, p_array);
 	}
+
+	// Selection: afterwards p_array[p_nth] holds what a full sort of [p_first, p_last) would put
+	// there, nothing before it compares greater and nothing after it compares smaller. Only the
+	// side holding p_nth is partitioned again; the same depth limit as the sort sends a range
+	// that keeps splitting badly to heap sort, so the worst case stays O(n log n).
+	void nth_element(int64_t p_first, int64_t p_last, int64_t p_nth, T *p_array) const {
+		if (p_first == p_last || p_nth == p_last) {
+			return;
+		}
+		int64_t max_depth = bitlog(p_last - p_first) * 2;
+		while (p_last - p_first > 3) {
+			if (max_depth == 0) {
+				make_heap(p_first, p_last, p_array);
+				sort_heap(p_first, p_last, p_array);
+				return;
+			}
+			max_depth--;
+			const T pivot = median_of_3(p_array[p_first], p_array[p_first + (p_last - p_first) / 2], p_array[p_last - 1]);
+			const int64_t cut = partitioner(p_first, p_last, pivot, p_array);
+			if (cut <= p_nth) {
+				p_first = cut;
+			} else {
+				p_last = cut;
+			}
+		}
+		insertion_sort(p_first, p_last, p_array);
+	}
 };

@@ -28,6 +28,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -175,6 +176,7 @@ TEST_F(CoreTypesTest, CoreClassesWithTheirKinds) {
 		{ "Translation", CLASS },
 		{ "OptimizedTranslation", CLASS },
 		{ "UndoRedo", CLASS },
+		{ "TriangleMesh", CLASS },
 		{ "ResourceFormatLoader", CLASS },
 		{ "ResourceFormatSaver", CLASS },
 		{ "File", CLASS },
@@ -207,6 +209,23 @@ TEST_F(CoreTypesTest, CoreClassesWithTheirKinds) {
 		EXPECT_EQ(record->creation_func != nullptr, entry.kind != ABSTRACT);
 		EXPECT_EQ(ClassDB::can_instantiate(entry.name), entry.kind != ABSTRACT);
 	}
+
+	// Nothing else is exposed but the classes the singleton registration adds afterwards.
+	std::set<std::string> expected;
+	for (const Entry &entry : entries) {
+		expected.insert(entry.name);
+	}
+	for (const char *name : { "ProjectSettings", "Geometry2D", "Geometry3D", "ResourceLoader", "ResourceSaver", "OS", "Engine",
+				 "ClassDB", "Marshalls", "TranslationServer", "Input", "InputMap", "Expression", "EngineDebugger", "Time" }) {
+		expected.insert(name);
+	}
+	std::set<std::string> exposed;
+	for (const auto &entry : ClassDB::classes) {
+		if (entry.value.exposed) {
+			exposed.insert(String(entry.key).utf8().get_data());
+		}
+	}
+	EXPECT_EQ(exposed, expected);
 }
 
 TEST_F(CoreTypesTest, CryptoNeedsItsModule) {

@@ -162,3 +162,44 @@ TEST(SortArray, BadComparatorInInsertionScan) {
 	EXPECT_EQ(sorted.front(), -1);
 	EXPECT_EQ(sorted.size(), 21u);
 }
+
+// Selection at every position of every shape, on whole arrays and inner ranges: the chosen
+// position holds its sorted value, the sides hold the right elements, and nothing outside the
+// range moves.
+TEST(SortArray, NthElementSplitsAroundTheSortedValue) {
+	ReportCapture cap;
+	for (int shape = 0; shape < 6; shape++) {
+		for (int n : { 1, 2, 3, 4, 5, 17, 64, 301 }) {
+			const std::vector<int> input = make_input(shape, n);
+			const int64_t ranges[][2] = { { 0, n }, { n / 4, n - n / 4 } };
+			for (const auto &range : ranges) {
+				const int64_t first = range[0], last = range[1];
+				for (int64_t nth = first; nth < last; nth += std::max<int64_t>(1, (last - first) / 7)) {
+					std::vector<int> v = input;
+					SortArray<int>().nth_element(first, last, nth, v.data());
+					std::vector<int> expected = input;
+					std::sort(expected.begin() + first, expected.begin() + last);
+					SCOPED_TRACE(testing::Message() << "shape " << shape << " n " << n << " range " << first << ".." << last << " nth " << nth);
+					ASSERT_EQ(v[nth], expected[nth]);
+					for (int64_t i = first; i < last; i++) {
+						EXPECT_TRUE(i < nth ? v[i] <= v[nth] : v[i] >= v[nth]) << i;
+					}
+					for (int64_t i = 0; i < n; i++) {
+						if (i < first || i >= last) {
+							EXPECT_EQ(v[i], input[i]) << i;
+						}
+					}
+					std::sort(v.begin() + first, v.begin() + last);
+					EXPECT_EQ(v, expected);
+				}
+			}
+		}
+	}
+	EXPECT_EQ(cap.count(), 0u);
+
+	// An empty range, or nth at the end, leaves the array as it was.
+	int a[] = { 3, 1, 2 };
+	SortArray<int>().nth_element(1, 1, 1, a);
+	SortArray<int>().nth_element(0, 3, 3, a);
+	EXPECT_EQ(std::vector<int>(a, a + 3), (std::vector<int>{ 3, 1, 2 }));
+}
