@@ -1,5 +1,6 @@
 #include "core/io/marshalls.h"
 
+#include "core/config/engine.h"
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/color.h"
@@ -363,6 +364,10 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				break;
 			}
 
+			// A singleton class takes over the engine's instance when constructed (and leaves
+			// none when freed), so data from outside never creates one.
+			const Engine *engine = Engine::get_singleton();
+			ERR_FAIL_COND_V_MSG(engine && engine->has_singleton(class_name), ERR_UNAUTHORIZED, "Decoded data can't create an instance of the engine singleton '" + class_name + "'.");
 			Object *obj = ClassDB::instantiate(class_name);
 			ERR_FAIL_COND_V(!obj, ERR_UNAVAILABLE);
 			DecodedObject decoded(obj);
@@ -387,8 +392,9 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 				}
 				_skip_nested(buf, len, nested);
 				used += nested;
-				// Data from outside never chooses the code an object runs.
-				if (name == "script") {
+				// Data from outside never chooses the code an object runs, nor the path a
+				// resource is cached under: a later load of that path would return this object.
+				if (name == "script" || name == "resource_path") {
 					continue;
 				}
 				obj->set(StringName(name), value);

@@ -2,9 +2,12 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/io/marshalls.h"
 #include "core/string/translation.h"
 #include "core/string/translation_server.h"
+#include "core/variant/variant_parser.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,7 @@ static std::string u8(const String &p_str) {
 }
 
 // Loads any path with its extensions as a fresh Resource (or fails with a fixed error),
-// counting the calls.
+// counting the calls and recording the paths asked for.
 class ProbeLoader : public ResourceFormatLoader {
 	QZCLASS(ProbeLoader, ResourceFormatLoader);
 
@@ -22,9 +25,11 @@ public:
 	bool fail = false;
 	Error fail_error = ERR_FILE_CORRUPT;
 	int loads = 0;
+	std::vector<std::string> paths;
 
-	virtual Ref<Resource> load(const String &, const String &, Error *r_error, bool, float *, CacheMode) override {
+	virtual Ref<Resource> load(const String &p_path, const String &, Error *r_error, bool, float *, CacheMode) override {
 		loads++;
+		paths.push_back(u8(p_path));
 		if (fail) {
 			if (r_error) {
 				*r_error = fail_error;
@@ -336,4 +341,121 @@ TEST_F(ResourceLoaderTest, TranslationsListedInTheProjectLoad) {
 	EXPECT_EQ(u8(server.translate("car")), "car!") << "the general list loads too";
 	server.clear();
 	memdelete(settings);
+}
+
+// Values as a peer sends them (over the network, in a packet, in Base64 text): an object record
+// is its class name, the property count, then name and value pairs.
+static std::vector<uint8_t> object_record(const char *p_class, const std::vector<std::pair<const char *, Variant>> &p_properties) {
+	std::vector<uint8_t> out;
+	auto put_u32 = [&out](uint32_t p_value) {
+		uint8_t bytes[4];
+		encode_uint32(p_value, bytes);
+		out.insert(out.end(), bytes, bytes + 4);
+	};
+	auto put_name = [&](const char *p_name) {
+		const size_t len = strlen(p_name);
+		put_u32(uint32_t(len));
+		out.insert(out.end(), p_name, p_name + len);
+		out.insert(out.end(), (4 - len % 4) % 4, 0);
+	};
+	put_u32(Variant::OBJECT);
+	put_name(p_class);
+	put_u32(uint32_t(p_properties.size()));
+	for (const auto &property : p_properties) {
+		put_name(property.first);
+		int len = 0;
+		EXPECT_EQ(encode_variant(property.second, nullptr, len, true), OK);
+		const size_t at = out.size();
+		out.resize(at + size_t(len));
+		EXPECT_EQ(encode_variant(property.second, out.data() + at, len, true), OK);
+	}
+	return out;
+}
+
+TEST_F(ResourceLoaderTest, PathsFromPeersNeverLoad) {
+	const String peer_path = "res://peer.probe";
+	Ref<TreeRes> local;
+	local.instantiate();
+	local->set_path(peer_path);
+	int id_len = 0;
+	ASSERT_EQ(encode_variant(Variant(local.ptr()), nullptr, id_len), OK);
+	std::vector<uint8_t> as_id(static_cast<size_t>(id_len));
+	ASSERT_EQ(encode_variant(Variant(local.ptr()), as_id.data(), id_len), OK);
+	local->set_path("");
+
+	const struct {
+		const char *what;
+		std::vector<uint8_t> bytes;
+	} values[] = {
+		{ "an object sent as its id", as_id },
+		{ "a resource naming its path", object_record("Resource", { { "resource_path", peer_path }, { "resource_name", "peer" } }) },
+		{ "a path where a resource belongs", object_record("TreeRes", { { "child", peer_path }, { "own", NodePath(peer_path) }, { "text", peer_path } }) },
+	};
+	for (const auto &v : values) {
+		SCOPED_TRACE(v.what);
+		ReportCapture capture;
+		Variant back;
+		ASSERT_EQ(decode_variant(back, v.bytes.data(), int(v.bytes.size()), nullptr, true), OK);
+		EXPECT_TRUE(probe->paths.empty());
+		EXPECT_EQ(capture.count(), 0u);
+		Resource *res = Object::cast_to<Resource>(back.get_validated_object());
+		if (res) {
+			EXPECT_EQ(u8(res->get_path()), "");
+		}
+		if (TreeRes *tree = Object::cast_to<TreeRes>(res)) {
+			EXPECT_EQ(tree->get_child().get_validated_object(), nullptr);
+		}
+	}
+	Variant id_back;
+	ASSERT_EQ(decode_variant(id_back, as_id.data(), int(as_id.size())), OK);
+	EXPECT_NE(Object::cast_to<EncodedObjectAsID>(id_back.get_validated_object()), nullptr);
+
+	// The resource that named the path was never cached under it: a load asks the loader.
+	{
+		const std::vector<uint8_t> named = object_record("Resource", { { "resource_path", peer_path } });
+		Variant back;
+		ASSERT_EQ(decode_variant(back, named.data(), int(named.size()), nullptr, true), OK);
+		Ref<Resource> loaded = ResourceLoader::load(peer_path);
+		ASSERT_TRUE(loaded.is_valid());
+		EXPECT_NE(loaded.ptr(), back.get_validated_object());
+		EXPECT_EQ(probe->paths, std::vector<std::string>{ "res://peer.probe" });
+	}
+
+	// The text form refuses to name a resource at all.
+	probe->paths.clear();
+	VariantParser::StreamString text;
+	text.text = "Resource(\"res://peer.probe\")";
+	Variant parsed;
+	String err;
+	int line = 1;
+	EXPECT_EQ(VariantParser::parse(&text, parsed, err, line, true), ERR_PARSE_ERROR);
+	EXPECT_EQ(u8(err), "Can't load resource at path: 'res://peer.probe'.");
+	EXPECT_TRUE(probe->paths.empty());
+}
+
+// A decoded singleton class would take over the engine's instance: a peer's project settings
+// would name the translations and remaps that later loads follow.
+TEST_F(ResourceLoaderTest, DecodedDataNeverCreatesASingleton) {
+	Engine *engine = memnew(Engine);
+	ProjectSettings *settings = memnew(ProjectSettings);
+	engine->add_singleton(Engine::Singleton("ProjectSettings", settings));
+	if (!ClassDB::class_exists("ProjectSettings")) {
+		ClassDB::register_class<ProjectSettings>();
+	}
+	const std::vector<uint8_t> bytes = object_record("ProjectSettings",
+			{ { "internationalization/locale/translations", PackedStringArray({ "res://peer.probe" }) } });
+	{
+		ReportCapture capture;
+		Variant back = 1;
+		EXPECT_EQ(decode_variant(back, bytes.data(), int(bytes.size()), nullptr, true), ERR_UNAUTHORIZED);
+		ASSERT_EQ(capture.count(), 1u);
+		EXPECT_EQ(capture.last_error(), "Condition \"engine && engine->has_singleton(class_name)\" is true. Returning: ERR_UNAUTHORIZED");
+		EXPECT_EQ(capture.reports.back().message, "Decoded data can't create an instance of the engine singleton 'ProjectSettings'.");
+		EXPECT_TRUE(back == Variant(1));
+	}
+	EXPECT_EQ(ProjectSettings::get_singleton(), settings);
+	EXPECT_EQ(PackedStringArray(settings->get_setting("internationalization/locale/translations")).size(), 0);
+	EXPECT_TRUE(probe->paths.empty());
+	memdelete(settings);
+	memdelete(engine);
 }
