@@ -226,6 +226,7 @@ TEST_F(CoreTypesTest, CoreClassesWithTheirKinds) {
 		}
 	}
 	EXPECT_EQ(exposed, expected);
+	EXPECT_EQ(std::size(entries), 79u);
 }
 
 TEST_F(CoreTypesTest, CryptoNeedsItsModule) {
