@@ -524,7 +524,12 @@ void File::flush() {
 
 void File::close() {
 	ERR_FAIL_COND_MSG(f.is_null(), "File must be opened.");
+	// Compressed and encrypted files are written out only now: bytes refused here must not
+	// pass for a saved file.
+	const String path = f->get_path();
+	const Error err = f->close();
 	f.unref();
+	ERR_FAIL_COND_MSG(err != OK, "Could not write the file '" + path + "'.");
 }
 
 bool File::is_open() const {

@@ -4,10 +4,12 @@
 
 #include "tests/core/bind/bind_test_env.h"
 #include "tests/core/string/line_capture.h"
+#include "tests/file_size_limit.h"
 #include "tests/test_utils.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,38 @@ TEST_F(FileBindTest, CompressedAndEncryptedRoundTrips) {
 	file->close();
 	EXPECT_NE(file->open_encrypted_pass(spath("e.bin"), File::READ, "wrong"), OK);
 	EXPECT_FALSE(file->is_open());
+}
+
+// A compressed or encrypted file is written when it is closed: a write refused then (a file
+// size limit stands for a full disk) is reported by the close.
+TEST_F(FileBindTest, RefusedWritesAreReportedByTheClose) {
+	const struct {
+		const char *what;
+		std::function<Error(File *, const String &)> open;
+	} cases[] = {
+		{ "compressed", [](File *p_file, const String &p_path) { return p_file->open_compressed(p_path, File::WRITE, File::COMPRESSION_ZSTD); } },
+		{ "encrypted", [](File *p_file, const String &p_path) { return p_file->open_encrypted_pass(p_path, File::WRITE, "k"); } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ASSERT_EQ(c.open(file.ptr(), spath("w.bin")), OK);
+		file->store_string("a few bytes, buffered until the close");
+		reports.clear();
+		{
+			FileSizeLimit limit(8);
+			file->close();
+		}
+		EXPECT_FALSE(file->is_open());
+		ASSERT_GE(reports.count(), 1u);
+		EXPECT_EQ(reports.reports.back().error, "Condition \"err != OK\" is true.");
+		EXPECT_EQ(reports.reports.back().message, "Could not write the file '" + path("w.bin") + "'.");
+	}
+	// A close that writes everything reports nothing.
+	ASSERT_EQ(file->open_compressed(spath("ok.bin"), File::WRITE), OK);
+	file->store_string("fine");
+	reports.clear();
+	file->close();
+	EXPECT_TRUE(reports.reports.empty());
 }
 
 TEST_F(FileBindTest, EncryptedOpensNeverLoseTheFile) {
