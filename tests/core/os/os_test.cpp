@@ -1,7 +1,7 @@
 #include "core/config/engine.h"
 #include "core/io/dir_access.h"
-#include "core/io/resource.h"
 #include "core/io/logger.h"
+#include "core/io/resource.h"
 #include "core/os/memory.h"
 #include "core/os/os.h"
 #include "drivers/unix/dir_access_unix.h"
