@@ -7,6 +7,7 @@
 #include "drivers/unix/file_access_unix.h"
 
 #include <benchmark/benchmark.h>
+#include <lz4.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 #include <zstd.h>
@@ -233,6 +234,20 @@ void BM_IoCompress_Zstd_Lib(benchmark::State &state) {
 	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
 }
 BENCHMARK(BM_IoCompress_Zstd_Lib);
+
+// LZ4, the other fast coder of the same kind as FastLZ, at its default (fast) setting.
+void BM_IoCompress_LZ4_Lib(benchmark::State &state) {
+	const std::string &src = inputs().compress_src;
+	std::vector<char> dst(size_t(LZ4_compressBound(int(src.size()))));
+	int size = 0;
+	for (auto _ : state) {
+		size = LZ4_compress_default(src.data(), dst.data(), int(src.size()), int(dst.size()));
+		benchmark::DoNotOptimize(dst.data());
+	}
+	state.counters["ratio"] = double(size) / double(src.size());
+	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
+}
+BENCHMARK(BM_IoCompress_LZ4_Lib);
 
 // ---------------------------------------------------------------------------------------------
 // Reading a whole 4 MiB file, opened each time, from a pack and from the file system.

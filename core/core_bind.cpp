@@ -217,6 +217,10 @@ void OS::print_resources_in_use(bool p_short) {
 	::OS::get_singleton()->print_resources_in_use(p_short);
 }
 
+void OS::print_all_resources(const String &p_to_file) {
+	::OS::get_singleton()->print_all_resources(p_to_file);
+}
+
 void OS::print_resources_by_type(const Vector<String> &p_types) {
 	ERR_FAIL_COND_MSG(p_types.size() == 0, "At least one type should be provided to print resources by type.");
 
@@ -407,6 +411,7 @@ void OS::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get_unique_id"), &OS::get_unique_id);
 
 	ClassDB::bind_method(D_METHOD("print_resources_by_type", "types"), &OS::print_resources_by_type);
+	ClassDB::bind_method(D_METHOD("print_all_resources", "tofile"), &OS::print_all_resources, DEFVAL(""));
 
 	ClassDB::bind_method(D_METHOD("get_keycode_string", "code"), &OS::get_keycode_string);
 	ClassDB::bind_method(D_METHOD("is_keycode_unicode", "code"), &OS::is_keycode_unicode);
@@ -519,7 +524,12 @@ void File::flush() {
 
 void File::close() {
 	ERR_FAIL_COND_MSG(f.is_null(), "File must be opened.");
+	// Compressed and encrypted files are written out only now: bytes refused here must not
+	// pass for a saved file.
+	const String path = f->get_path();
+	const Error err = f->close();
 	f.unref();
+	ERR_FAIL_COND_MSG(err != OK, "Could not write the file '" + path + "'.");
 }
 
 bool File::is_open() const {

@@ -136,6 +136,13 @@ Error FileAccessEncrypted::_close() {
 		}
 		data.clear();
 		memset(iv, 0, 16);
+		// The file underneath stays open for its owner, but bytes it refused (a full device
+		// refuses them only at the flush) mean this file was not written. Its end reached is
+		// no failure: a memory file answers that once it is written to its last byte.
+		file->flush();
+		const Error write_err = file->get_error();
+		file.unref();
+		return write_err == OK || write_err == ERR_FILE_EOF ? OK : ERR_FILE_CANT_WRITE;
 	}
 
 	file.unref();

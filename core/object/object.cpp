@@ -134,6 +134,24 @@ Vector<Object *> ObjectDB::get_live_objects() {
 	return objects;
 }
 
+Vector<ObjectID> ObjectDB::get_live_object_ids() {
+	Vector<ObjectID> ids;
+	_lock();
+	const uint32_t count = slot_max.load();
+	for (uint32_t i = 0; i < count; i++) {
+		// Built from the slot, not read from the object, which may still be storing its own.
+		if (object_slots[i].object) {
+			uint64_t id = uint64_t(i) | (uint64_t(object_slots[i].validator) << ObjectID::SLOT_BITS);
+			if (object_slots[i].is_ref_counted) {
+				id |= ObjectID::REF_COUNTED_BIT;
+			}
+			ids.push_back(ObjectID(id));
+		}
+	}
+	_unlock();
+	return ids;
+}
+
 bool ObjectDB::validate() {
 	_lock();
 	const uint32_t max = slot_max;

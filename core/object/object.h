@@ -501,6 +501,9 @@ public:
 	static uint32_t get_object_count();
 	// The live objects, in slot order; a snapshot, so the caller may call into them.
 	static Vector<Object *> get_live_objects();
+	// The identifiers of the live objects, in slot order: a listing that may run code which creates
+	// or frees objects resolves them one by one after the table's lock is released.
+	static Vector<ObjectID> get_live_object_ids();
 	// Walks the table's invariants; false (reported) when one is broken.
 	static bool validate();
 };

@@ -3,9 +3,11 @@
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/io/dir_access.h"
+#include "core/io/file_access.h"
 #include "core/io/logger.h"
 #include "core/io/resource.h"
 #include "core/os/memory.h"
+#include "core/string/print_string.h"
 #include "core/string/ustring.h"
 #include "core/variant/variant.h"
 
@@ -245,4 +247,37 @@ void OS::dump_resources_to_file(const char *p_file) {
 
 void OS::print_resources_in_use(bool p_short) {
 	LoadedResourceCache::dump(nullptr, p_short);
+}
+
+// Held only while one listing writes to a file: a second listing to a file meanwhile is refused.
+static Ref<FileAccess> _OSPRF;
+
+void OS::print_all_resources(const String &p_to_file) {
+	ERR_FAIL_COND(!p_to_file.is_empty() && _OSPRF.is_valid());
+	if (!p_to_file.is_empty()) {
+		Error err;
+		_OSPRF = FileAccess::open(p_to_file, FileAccess::WRITE, &err);
+		if (err != OK) {
+			_OSPRF.unref();
+			ERR_FAIL_MSG("Can't print all resources to file: " + String(p_to_file) + ".");
+		}
+	}
+
+	// The table's lock is held only to take the identifiers: a resource's text form may be a
+	// script's, and creating or freeing an object takes that lock again.
+	const Vector<ObjectID> ids = ObjectDB::get_live_object_ids();
+	for (const ObjectID &id : ids) {
+		Resource *r = Object::cast_to<Resource>(ObjectDB::get_instance(id));
+		if (!r) {
+			continue;
+		}
+		const String line = vformat("%s - %s - %s", r->to_string(), r->get_name(), r->get_path());
+		if (_OSPRF.is_valid()) {
+			_OSPRF->store_line(line);
+		} else {
+			print_line(line);
+		}
+	}
+
+	_OSPRF.unref();
 }

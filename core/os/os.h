@@ -213,6 +213,9 @@ public:
 	virtual void dump_resources_to_file(const char *p_file);
 	// The cache's listing without a file; p_short leaves out the lines per resource.
 	virtual void print_resources_in_use(bool p_short = false);
+	// One line per live resource ("text form - name - path"), printed, or written to p_to_file
+	// when it is not empty.
+	void print_all_resources(const String &p_to_file = "");
 	// A dump of the allocator's blocks; the base has none to write.
 	virtual void dump_memory_to_file(const char *p_file) {}
 

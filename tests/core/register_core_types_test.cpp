@@ -1,5 +1,6 @@
 #include "core/register_core_types.h"
 
+#include "core/io/file_access_pack.h"
 #include "core/io/image_loader.h"
 #include "core/io/resource_importer.h"
 #include "core/io/translation_loader_po.h"
@@ -279,6 +280,51 @@ TEST_F(CoreTypesTest, ValueTablesFilled) {
 
 	EXPECT_TRUE(VariantUtility::has_utility_function("max"));
 	EXPECT_TRUE(VariantUtility::has_utility_function("str"));
+}
+
+// Reflection shows no key: no bound method of any class has a key, password or secret as a
+// default argument (such an argument defaults to nothing at most), and no default of any
+// argument is the build's pack key in either form.
+TEST_F(CoreTypesTest, NoKeyIsADefaultArgument) {
+	const Vector<uint8_t> &pack_key = PackedData::get_pack_key();
+	const String pack_key_hex = String::bytes_to_hex(pack_key.ptr(), pack_key.size());
+	PackedByteArray pack_key_bytes;
+	for (int i = 0; i < pack_key.size(); i++) {
+		pack_key_bytes.push_back(pack_key[i]);
+	}
+
+	List<StringName> classes;
+	ClassDB::get_class_list(&classes);
+	int keyish = 0;
+	for (const StringName &cls : classes) {
+		List<MethodInfo> methods;
+		ClassDB::get_method_list(cls, &methods, true);
+		for (const MethodInfo &m : methods) {
+			const int first_default = m.arguments.size() - m.default_arguments.size();
+			int index = 0;
+			for (const PropertyInfo &arg : m.arguments) {
+				const bool has_default = index >= first_default;
+				const Variant def = has_default ? m.default_arguments[index - first_default] : Variant();
+				index++;
+				if (!has_default) {
+					continue;
+				}
+				SCOPED_TRACE((String(cls) + "." + m.name + "(" + arg.name + ")").utf8().get_data());
+				EXPECT_NE(def, Variant(pack_key_hex));
+				EXPECT_NE(def, Variant(pack_key_hex.to_upper()));
+				EXPECT_NE(def, Variant(pack_key_bytes));
+				bool named_as_key = false;
+				for (const String &word : arg.name.to_lower().split("_")) {
+					named_as_key = named_as_key || word == "key" || word == "pass" || word == "password" || word == "secret";
+				}
+				if (named_as_key) {
+					keyish++;
+					EXPECT_TRUE(def.get_type() == Variant::NIL || ((def.get_type() == Variant::STRING || def.get_type() == Variant::PACKED_BYTE_ARRAY) && !def.booleanize())) << def.stringify().utf8().get_data();
+				}
+			}
+		}
+	}
+	EXPECT_GT(keyish, 0); // The pack writer's key has a default.
 }
 
 TEST_F(CoreTypesTest, BinaryResourceRoundTrip) {

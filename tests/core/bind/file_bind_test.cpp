@@ -3,9 +3,15 @@
 #include "core/math/vector2.h"
 
 #include "tests/core/bind/bind_test_env.h"
+#include "tests/core/string/line_capture.h"
+#include "tests/file_size_limit.h"
 #include "tests/test_utils.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +170,38 @@ TEST_F(FileBindTest, CompressedAndEncryptedRoundTrips) {
 	EXPECT_FALSE(file->is_open());
 }
 
+// A compressed or encrypted file is written when it is closed: a write refused then (a file
+// size limit stands for a full disk) is reported by the close.
+TEST_F(FileBindTest, RefusedWritesAreReportedByTheClose) {
+	const struct {
+		const char *what;
+		std::function<Error(File *, const String &)> open;
+	} cases[] = {
+		{ "compressed", [](File *p_file, const String &p_path) { return p_file->open_compressed(p_path, File::WRITE, File::COMPRESSION_ZSTD); } },
+		{ "encrypted", [](File *p_file, const String &p_path) { return p_file->open_encrypted_pass(p_path, File::WRITE, "k"); } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ASSERT_EQ(c.open(file.ptr(), spath("w.bin")), OK);
+		file->store_string("a few bytes, buffered until the close");
+		reports.clear();
+		{
+			FileSizeLimit limit(8);
+			file->close();
+		}
+		EXPECT_FALSE(file->is_open());
+		ASSERT_GE(reports.count(), 1u);
+		EXPECT_EQ(reports.reports.back().error, "Condition \"err != OK\" is true.");
+		EXPECT_EQ(reports.reports.back().message, "Could not write the file '" + path("w.bin") + "'.");
+	}
+	// A close that writes everything reports nothing.
+	ASSERT_EQ(file->open_compressed(spath("ok.bin"), File::WRITE), OK);
+	file->store_string("fine");
+	reports.clear();
+	file->close();
+	EXPECT_TRUE(reports.reports.empty());
+}
+
 TEST_F(FileBindTest, EncryptedOpensNeverLoseTheFile) {
 	ASSERT_EQ(file->open_encrypted_pass(spath("keep.bin"), File::WRITE, "secret"), OK);
 	file->store_string("kept");
@@ -206,6 +244,53 @@ TEST_F(FileBindTest, EncryptedOpensNeverLoseTheFile) {
 	}
 	EXPECT_TRUE(reports.reports.empty());
 	EXPECT_EQ(read_raw("be.bin").substr(0, 4), "QZEC");
+}
+
+// The script-facing opens pass keys and passwords to the cipher only: refused ones show up in
+// no report, printed line or output of the process, as text or in hexadecimal.
+TEST_F(FileBindTest, KeysNeverReachReportsOrOutput) {
+	const std::string key_text = "Zq9-key-material-of-32-bytes-ok!";
+	const std::string password = "hunter2-Zq9";
+	PackedByteArray key;
+	for (char c : key_text) {
+		key.push_back(uint8_t(c));
+	}
+	PackedByteArray other = key;
+	other.set(0, 'z');
+	const PackedByteArray short_key = key.slice(0, 31);
+	const std::vector<std::string> secrets = { key_text, key_text.substr(0, 31), password,
+		to_std(String::bytes_to_hex(key.ptr(), key.size())), to_std(String::bytes_to_hex(key.ptr(), key.size()).to_upper()),
+		to_std(String(password.c_str()).md5_text()) };
+
+	ASSERT_EQ(file->open_encrypted(spath("k.bin"), File::WRITE, key), OK);
+	file->store_string("hidden");
+	file->close();
+	ASSERT_EQ(file->open_encrypted_pass(spath("p.bin"), File::WRITE, String(password.c_str())), OK);
+	file->store_string("hidden");
+	file->close();
+
+	reports.clear();
+	LineCapture lines;
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(int(file->call("open_encrypted", spath("k.bin"), int(File::READ), other)), int(ERR_FILE_CORRUPT));
+	EXPECT_NE(int(file->call("open_encrypted", spath("k.bin"), int(File::READ), short_key)), int(OK));
+	EXPECT_EQ(int(file->call("open_encrypted_with_pass", spath("k.bin"), int(File::READ), String(password.c_str()))), int(ERR_FILE_CORRUPT));
+	EXPECT_EQ(int(file->call("open_encrypted_with_pass", spath("p.bin"), int(File::READ), String(key_text.c_str()))), int(ERR_FILE_CORRUPT));
+	const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+
+	EXPECT_GE(reports.count(), 4u);
+	for (const std::string &secret : secrets) {
+		SCOPED_TRACE(secret);
+		EXPECT_EQ(out.find(secret), std::string::npos) << out;
+		for (const CapturedReport &r : reports.reports) {
+			EXPECT_EQ(r.error.find(secret), std::string::npos) << r.error;
+			EXPECT_EQ(r.message.find(secret), std::string::npos) << r.message;
+		}
+		for (const PrintedLine &line : lines.lines) {
+			EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+		}
+	}
 }
 
 TEST_F(FileBindTest, TextOfAFileThatCannotBeReadEnds) {

@@ -1,6 +1,7 @@
 #include "core/io/config_file.h"
 
 #include "core/io/file_test_env.h"
+#include "file_size_limit.h"
 #include "test_utils.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,31 @@ TEST_F(ConfigFileTest, SavingReplacesTheFileOnlyWhenComplete) {
 	// Loading a missing file leaves the table.
 	EXPECT_EQ(cf->load(spath("missing.cfg")), ERR_FILE_NOT_FOUND);
 	EXPECT_EQ(cf->get_value("a", "x"), Variant(1));
+}
+
+// A disk that fills part way through a save, plain or encrypted, fails the save and keeps the
+// old file.
+TEST_F(ConfigFileTest, RefusedWritesFailTheSaveAndKeepTheOldFile) {
+	write_raw("c.cfg", "old");
+	for (int i = 0; i < 300; i++) {
+		cf->set_value("s", "key" + itos(i), i);
+	}
+	const struct {
+		const char *what;
+		std::function<Error()> save;
+	} cases[] = {
+		{ "plain", [&] { return cf->save(spath("c.cfg")); } },
+		{ "key", [&] { return cf->save_encrypted(spath("c.cfg"), key32(1)); } },
+		{ "password", [&] { return cf->save_encrypted_pass(spath("c.cfg"), "pass"); } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ReportCapture capture;
+		FileSizeLimit limit(1000);
+		EXPECT_EQ(c.save(), ERR_FILE_CANT_WRITE);
+		EXPECT_EQ(read_raw("c.cfg"), "old");
+		EXPECT_FALSE(exists_raw("c.cfg.tmp"));
+	}
 }
 
 TEST_F(ConfigFileTest, EncryptedRoundTrips) {

@@ -1,10 +1,12 @@
 #include "core/io/dir_access.h"
 
 #include "core/io/file_test_env.h"
+#include "file_size_limit.h"
 #include "test_utils.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -307,6 +309,30 @@ TEST_F(DirAccessTest, Copy) {
 	EXPECT_EQ(da->copy(spath("src"), spath("src")), OK);
 	EXPECT_EQ(read_raw("src"), content);
 	EXPECT_FALSE(exists_raw("src.tmp"));
+}
+
+// A source past 4 GiB (sparse, so it costs no disk) into a destination that takes only 1 MiB:
+// the copy runs until the destination refuses and fails. A size cut to 32 bits (10 bytes) would
+// copy those and report success.
+TEST_F(DirAccessTest, CopyCountsSizesPastFourGibibytesIn64Bits) {
+	const uint64_t size = (uint64_t(4) << 30) + 10;
+	const int fd = open(path("huge").c_str(), O_CREAT | O_WRONLY, 0644);
+	ASSERT_GE(fd, 0);
+	ASSERT_EQ(ftruncate(fd, off_t(size)), 0);
+	ASSERT_EQ(close(fd), 0);
+	EXPECT_EQ(FileAccess::open(spath("huge"), FileAccess::READ)->get_length(), size);
+
+	write_raw("dst", "old");
+	ReportCapture capture;
+	Ref<DirAccess> da = DirAccess::open(sdir());
+	Error err = OK;
+	{
+		FileSizeLimit limit(1 << 20);
+		err = da->copy(spath("huge"), spath("dst"));
+	}
+	EXPECT_EQ(err, ERR_FILE_CANT_WRITE);
+	EXPECT_EQ(read_raw("dst"), "old");
+	EXPECT_FALSE(exists_raw("dst.tmp"));
 }
 
 TEST_F(DirAccessTest, CopyFailuresReportExactTexts) {

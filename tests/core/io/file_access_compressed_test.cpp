@@ -1,6 +1,7 @@
 #include "core/io/file_access_compressed.h"
 
 #include "core/io/file_test_env.h"
+#include "file_size_limit.h"
 #include "test_utils.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,36 @@ TEST_F(FileAccessCompressedTest, DamagedHeadersAndBlocksAreRefused) {
 		ASSERT_EQ(capture.count(), 1u);
 		EXPECT_EQ(capture.last_error(), "Condition \"total == -1\" is true. Returning: 0");
 		EXPECT_TRUE(fc->eof_reached());
+	}
+}
+
+// Bytes the destination refuses (a file size limit stands for a full disk), at once for a large
+// write or only when the buffer of a small one is flushed, make the close fail: the file is not
+// reported as written.
+TEST_F(FileAccessCompressedTest, RefusedWritesFailTheClose) {
+	const struct {
+		const char *what;
+		size_t size;
+	} cases[] = {
+		{ "refused at once", 100000 },
+		{ "refused at the flush", 100 },
+	};
+	// Random bytes: they do not compress, so the large write stays large.
+	std::vector<uint8_t> bytes(100000);
+	uint32_t state = 12345;
+	for (uint8_t &b : bytes) {
+		state = state * 1103515245u + 12345u;
+		b = uint8_t(state >> 24);
+	}
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ReportCapture capture;
+		Ref<FileAccessCompressed> fc = memnew(FileAccessCompressed);
+		fc->set_format("GCMP", Compression::MODE_ZSTD);
+		ASSERT_EQ(fc->reopen_path(spath("limited.bin"), FileAccess::WRITE), OK);
+		fc->store_buffer(bytes.data(), c.size);
+		FileSizeLimit limit(20);
+		EXPECT_EQ(fc->close(), ERR_FILE_CANT_WRITE);
 	}
 }
 

@@ -1,13 +1,19 @@
 #include "core/io/file_access_encrypted.h"
 
 #include "core/crypto/crypto_core.h"
+#include "core/io/config_file.h"
 #include "core/io/file_test_env.h"
+#include "core/io/pck_packer.h"
+#include "file_size_limit.h"
 #include "test_utils.h"
+#include "tests/core/string/line_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +170,109 @@ TEST_F(FileAccessEncryptedTest, WrongKeyIsRefusedWithTheDigestMessage) {
 	EXPECT_EQ(capture.reports.back().message, "The MD5 sum of the decrypted file does not match the expected value. It could be that the file is corrupt, or that the provided decryption key is invalid.");
 	EXPECT_EQ(capture.reports.back().file, "core/io/file_access_encrypted.cpp");
 	EXPECT_EQ(capture.reports.back().function, "open_and_parse");
+}
+
+// Bytes the destination refuses (a file size limit stands for a full disk), at once for a large
+// write or only when the buffer of a small one is flushed, make the close fail; the file
+// underneath stays open for its owner.
+TEST_F(FileAccessEncryptedTest, RefusedWritesFailTheClose) {
+	const struct {
+		const char *what;
+		size_t size;
+	} cases[] = {
+		{ "refused at once", 100000 },
+		{ "refused at the flush", 100 },
+	};
+	const std::string content(100000, 'x');
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ReportCapture capture;
+		Ref<FileAccess> f = FileAccess::open(spath("limited.bin"), FileAccess::WRITE);
+		ASSERT_TRUE(f.is_valid());
+		Ref<FileAccessEncrypted> fae = memnew(FileAccessEncrypted);
+		ASSERT_EQ(fae->open_and_parse(f, make_key(7), FileAccessEncrypted::MODE_ENCRYPT_AES256), OK);
+		fae->store_buffer(reinterpret_cast<const uint8_t *>(content.data()), c.size);
+		FileSizeLimit limit(20);
+		EXPECT_EQ(fae->close(), ERR_FILE_CANT_WRITE);
+		EXPECT_TRUE(f->is_open());
+		EXPECT_EQ(f->close(), ERR_FILE_CANT_WRITE);
+	}
+}
+
+// Keys and passwords go into the cipher and nowhere else: whatever fails or is printed along the
+// way, no report, printed line or output of the process carries them in any spelling.
+TEST_F(FileAccessEncryptedTest, KeysNeverReachReportsOrOutput) {
+	const std::string key_text = "Zq9-key-material-of-32-bytes-ok!";
+	ASSERT_EQ(key_text.size(), 32u);
+	const std::string password = "hunter2-Zq9";
+	Vector<uint8_t> key;
+	for (char c : key_text) {
+		key.push_back(uint8_t(c));
+	}
+	Vector<uint8_t> other = key;
+	other.write[0] ^= 1;
+	const Vector<uint8_t> short_key = key.slice(0, 31);
+	std::string pack_hex = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
+	pack_hex += pack_hex;
+
+	std::vector<std::string> secrets = { key_text, key_text.substr(0, 31), password, to_std(String(password.c_str()).md5_text()), pack_hex };
+	const std::string key_hex = to_std(String::bytes_to_hex(key.ptr(), key.size()));
+	secrets.push_back(key_hex);
+	for (const std::string &s : std::vector<std::string>(secrets)) {
+		std::string upper = s;
+		for (char &c : upper) {
+			c = char(toupper(uint8_t(c)));
+		}
+		secrets.push_back(upper);
+	}
+
+	write_raw("src.txt", "packed content");
+	ReportCapture capture;
+	LineCapture lines;
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	{
+		ASSERT_EQ(write("k.bin", "private", key), OK);
+		Error err;
+		EXPECT_EQ(read("k.bin", other, &err)->is_open(), false);
+		EXPECT_EQ(read("k.bin", short_key, &err)->is_open(), false);
+
+		Ref<FileAccessEncrypted> fae = memnew(FileAccessEncrypted);
+		ASSERT_EQ(fae->open_and_parse_password(FileAccess::open(spath("p.bin"), FileAccess::WRITE), String(password.c_str()), FileAccessEncrypted::MODE_ENCRYPT_AES256), OK);
+		fae->store_string("text");
+		ASSERT_EQ(fae->close(), OK);
+		fae = memnew(FileAccessEncrypted);
+		EXPECT_NE(fae->open_and_parse_password(FileAccess::open(spath("p.bin"), FileAccess::READ), "hunter3", FileAccessEncrypted::MODE_DECRYPT), OK);
+
+		Ref<PCKPacker> packer = memnew(PCKPacker);
+		EXPECT_EQ(packer->pck_start(spath("bad.pck"), 32, String((pack_hex.substr(0, 63) + "g").c_str())), ERR_CANT_CREATE);
+		EXPECT_EQ(packer->pck_start(spath("bad.pck"), 32, String(pack_hex.substr(0, 62).c_str())), ERR_CANT_CREATE);
+		ASSERT_EQ(packer->pck_start(spath("k.pck"), 32, String(pack_hex.c_str()), true), OK);
+		ASSERT_EQ(packer->add_file("res://src.txt", spath("src.txt"), true), OK);
+		ASSERT_EQ(packer->flush(true), OK);
+
+		Ref<ConfigFile> cf = memnew(ConfigFile);
+		cf->set_value("s", "v", 1);
+		ASSERT_EQ(cf->save_encrypted(spath("c.cfg"), key), OK);
+		EXPECT_EQ(cf->load_encrypted(spath("c.cfg"), other), ERR_FILE_CORRUPT);
+		EXPECT_EQ(cf->save_encrypted(spath("c.cfg"), short_key), ERR_INVALID_PARAMETER);
+		EXPECT_EQ(cf->load_encrypted_pass(spath("c.cfg"), String(password.c_str())), ERR_FILE_CORRUPT);
+	}
+	const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+
+	EXPECT_GE(capture.count(), 6u);
+	EXPECT_FALSE(lines.lines.empty()); // The pack writer's verbose lines.
+	for (const std::string &secret : secrets) {
+		SCOPED_TRACE(secret);
+		EXPECT_EQ(out.find(secret), std::string::npos) << out;
+		for (const CapturedReport &r : capture.reports) {
+			EXPECT_EQ(r.error.find(secret), std::string::npos) << r.error;
+			EXPECT_EQ(r.message.find(secret), std::string::npos) << r.message;
+		}
+		for (const PrintedLine &line : lines.lines) {
+			EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+		}
+	}
 }
 
 // The ciphertext below came from

@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,29 @@ TEST_F(ZipArchiveTest, ArchiveOfTheZipToolReadsLikeUnzip) {
 			ASSERT_EQ(f->get_buffer(buf, 17), 17u);
 			EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), 17), content.substr(at, 17)) << at;
 		}
+
+		// A read across the end stops there; a seek past it stops at the length, and reads after
+		// it give nothing and flag the end. The bytes that follow a stored entry in the archive
+		// (the next entry's header) never show.
+		f->seek(content.size() - 3);
+		EXPECT_EQ(f->get_buffer(buf, sizeof(buf)), 3u);
+		EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), 3), content.substr(content.size() - 3));
+		EXPECT_TRUE(f->eof_reached());
+		for (uint64_t past : { uint64_t(content.size() + 1), uint64_t(content.size() + 100000), UINT64_MAX }) {
+			SCOPED_TRACE(past);
+			f->seek(past);
+			EXPECT_EQ(f->get_position(), content.size());
+			memset(buf, 0xEE, sizeof(buf));
+			EXPECT_EQ(f->get_buffer(buf, sizeof(buf)), 0u);
+			EXPECT_EQ(buf[0], 0xEE);
+			EXPECT_TRUE(f->eof_reached());
+			EXPECT_EQ(f->get_error(), ERR_FILE_EOF);
+			EXPECT_EQ(f->get_8(), 0);
+		}
+		f->seek_end(10);
+		EXPECT_EQ(f->get_position(), content.size());
+		EXPECT_EQ(f->get_buffer(buf, sizeof(buf)), 0u);
+		EXPECT_TRUE(f->eof_reached());
 	}
 }
 

@@ -1,18 +1,21 @@
 #include "core/config/engine.h"
 #include "core/io/dir_access.h"
 #include "core/io/logger.h"
+#include "core/io/resource.h"
 #include "core/os/memory.h"
 #include "core/os/os.h"
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
 
 #include "tests/core/os/os_test_env.h"
+#include "tests/core/string/line_capture.h"
 #include "tests/test_utils.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -261,6 +264,52 @@ TEST(OS, ResourceListingGoesToAFile) {
 	EXPECT_TRUE(std::filesystem::exists(pattern + "/resources.txt"));
 	EXPECT_EQ(std::filesystem::file_size(pattern + "/resources.txt"), 0u); // No resource is loaded.
 	os.print_resources_in_use(true);
+	std::filesystem::remove_all(pattern);
+}
+
+// A resource whose text form, like a script's, creates and frees an object: that takes the
+// object table's lock, so a listing that held it while formatting would wait forever.
+class BusyTextResource : public Resource {
+	QZCLASS(BusyTextResource, Resource);
+
+public:
+	String to_string() override {
+		Object *scratch = memnew(Object);
+		memdelete(scratch);
+		return "busy";
+	}
+};
+
+TEST(OS, AllResourcesArePrintedOrWrittenOneLineEach) {
+	FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_FILESYSTEM);
+	std::string pattern = (std::filesystem::temp_directory_path() / "ozmar_os_XXXXXX").string();
+	ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+	OS os;
+	Ref<Resource> plain = memnew(Resource);
+	plain->set_name("plain one");
+	Ref<BusyTextResource> busy = memnew(BusyTextResource);
+	busy->set_name("busy one");
+	Ref<RefCounted> other = memnew(RefCounted); // Not a resource: skipped.
+	const std::vector<std::string> expected = { str(plain->to_string()) + " - plain one - ", "busy - busy one - " };
+
+	LineCapture lines;
+	os.print_all_resources();
+	EXPECT_EQ(lines.texts(), expected);
+
+	lines.lines.clear();
+	const std::string file = pattern + "/all.txt";
+	os.print_all_resources(String::from_utf8(file.c_str()));
+	EXPECT_TRUE(lines.lines.empty());
+	std::ifstream in(file, std::ios::binary);
+	const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	EXPECT_EQ(written, expected[0] + "\n" + expected[1] + "\n");
+
+	ReportCapture cap;
+	os.print_all_resources(String::from_utf8((pattern + "/missing/all.txt").c_str()));
+	EXPECT_TRUE(lines.lines.empty());
+	ASSERT_EQ(cap.count(), 1u);
+	EXPECT_EQ(cap.reports[0].error, "Method/function failed.");
+	EXPECT_EQ(cap.reports[0].message, "Can't print all resources to file: " + pattern + "/missing/all.txt.");
 	std::filesystem::remove_all(pattern);
 }
 
