@@ -7,6 +7,7 @@
 #include "core/debugger/engine_debugger.h"
 #include "core/io/file_access_compressed.h"
 #include "core/io/file_access_encrypted.h"
+#include "core/io/image.h"
 #include "core/io/marshalls.h"
 #include "core/io/resource.h"
 #include "core/math/geometry_3d.h"
@@ -221,6 +222,66 @@ void OS::print_all_resources(const String &p_to_file) {
 	::OS::get_singleton()->print_all_resources(p_to_file);
 }
 
+namespace {
+
+struct TextureUsage {
+	String path;
+	Vector2 size;
+	int fmt = 0;
+	ObjectID id;
+	int vram = 0;
+};
+
+struct LargestFirst {
+	bool operator()(const TextureUsage &p_a, const TextureUsage &p_b) const {
+		if (p_a.vram == p_b.vram) {
+			return uint64_t(p_a.id) < uint64_t(p_b.id);
+		}
+		return p_a.vram > p_b.vram;
+	}
+};
+
+} // namespace
+
+void OS::print_all_textures_by_size() {
+	List<TextureUsage> usages;
+	uint64_t total = 0;
+	{
+		List<Ref<Resource>> cached;
+		LoadedResourceCache::get_cached_resources(&cached);
+		for (Ref<Resource> &res : cached) {
+			if (res.is_null() || !res->is_class("Texture")) {
+				continue;
+			}
+			TextureUsage usage;
+			usage.path = res->get_path();
+			usage.size = res->call("get_size");
+			usage.fmt = res->call("get_format");
+			usage.id = res->get_instance_id();
+			// An unknown format number would index past the format table: it counts nothing.
+			if (usage.fmt >= 0 && usage.fmt < Image::FORMAT_MAX) {
+				int mipmaps = 0;
+				usage.vram = Image::compute_data_size(int(usage.size.x), int(usage.size.y), Image::Format(usage.fmt), mipmaps, 0);
+				usage.vram = MAX(usage.vram, 0);
+			}
+			total += uint64_t(usage.vram);
+			usages.push_back(usage);
+		}
+	}
+
+	if (usages.is_empty()) {
+		print_line("No textures seem used in this project.");
+	} else {
+		usages.sort_custom<LargestFirst>();
+		print_line("Textures currently in use, sorted by VRAM usage:\nPath - VRAM usage (Dimensions)");
+		for (const TextureUsage &usage : usages) {
+			print_line(vformat("%s - %s %s", usage.path, String::humanize_size(uint64_t(usage.vram)), usage.size));
+		}
+	}
+	print_line(vformat("Total VRAM usage: %s.", String::humanize_size(total)));
+}
+
+
 void OS::print_resources_by_type(const Vector<String> &p_types) {
 	ERR_FAIL_COND_MSG(p_types.size() == 0, "At least one type should be provided to print resources by type.");
 
@@ -410,6 +471,7 @@ void OS::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get_cache_dir"), &OS::get_cache_dir);
 	ClassDB::bind_method(D_METHOD("get_unique_id"), &OS::get_unique_id);
 
+	ClassDB::bind_method(D_METHOD("print_all_textures_by_size"), &OS::print_all_textures_by_size);
 	ClassDB::bind_method(D_METHOD("print_resources_by_type", "types"), &OS::print_resources_by_type);
 	ClassDB::bind_method(D_METHOD("print_all_resources", "tofile"), &OS::print_all_resources, DEFVAL(""));
 

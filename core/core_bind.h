@@ -140,6 +140,8 @@ public:
 	void dump_memory_to_file(const String &p_file);
 	void dump_resources_to_file(const String &p_file);
 	void print_resources_in_use(bool p_short = false);
+	// Each cached texture with the bytes of its base level, largest first, then the total.
+	void print_all_textures_by_size();
 	// Each cached resource of (or derived from) one of p_types with its metadata, then a count
 	// per class.
 	void print_resources_by_type(const Vector<String> &p_types);

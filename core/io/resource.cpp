@@ -3,9 +3,6 @@
 #include "core/io/resource_copy.h"
 
 #include "core/io/file_access.h"
-#include "core/io/image.h"
-#include "core/templates/rb_map.h"
-#include "core/templates/sort_array.h"
 #include "core/variant/variant.h"
 #include "core/object/script_language.h"
 #include "core/os/os.h"
@@ -234,91 +231,3 @@ void LoadedResourceCache::get_cached_resources(List<Ref<Resource>> *p_resources)
 	}
 }
 
-namespace {
-
-struct TextureUsage {
-	String path;
-	Vector2 size;
-	int fmt = 0;
-	ObjectID id;
-	int vram = 0;
-};
-
-struct LargestFirst {
-	bool operator()(const TextureUsage &p_a, const TextureUsage &p_b) const {
-		if (p_a.vram == p_b.vram) {
-			return uint64_t(p_a.id) < uint64_t(p_b.id);
-		}
-		return p_a.vram > p_b.vram;
-	}
-};
-
-} // namespace
-
-void LoadedResourceCache::print_all_textures_by_size() {
-	List<TextureUsage> usages;
-	uint64_t total = 0;
-	{
-		List<Ref<Resource>> cached;
-		get_cached_resources(&cached);
-		for (Ref<Resource> &res : cached) {
-			if (res.is_null() || !res->is_class("Texture")) {
-				continue;
-			}
-			TextureUsage usage;
-			usage.path = res->get_path();
-			usage.size = res->call("get_size");
-			usage.fmt = res->call("get_format");
-			usage.id = res->get_instance_id();
-			// An unknown format number would index past the format table: it counts nothing.
-			if (usage.fmt >= 0 && usage.fmt < Image::FORMAT_MAX) {
-				int mipmaps = 0;
-				usage.vram = Image::compute_data_size(int(usage.size.x), int(usage.size.y), Image::Format(usage.fmt), mipmaps, 0);
-				usage.vram = MAX(usage.vram, 0);
-			}
-			total += uint64_t(usage.vram);
-			usages.push_back(usage);
-		}
-	}
-
-	if (usages.is_empty()) {
-		print_line("No textures seem used in this project.");
-	} else {
-		usages.sort_custom<LargestFirst>();
-		print_line("Textures currently in use, sorted by VRAM usage:\nPath - VRAM usage (Dimensions)");
-		for (const TextureUsage &usage : usages) {
-			print_line(vformat("%s - %s %s", usage.path, String::humanize_size(uint64_t(usage.vram)), usage.size));
-		}
-	}
-	print_line(vformat("Total VRAM usage: %s.", String::humanize_size(total)));
-}
-
-void LoadedResourceCache::print_resources_by_type(const Vector<String> &p_types) {
-	ERR_FAIL_COND_MSG(p_types.size() == 0, "At least one type should be provided to print resources by type.");
-	print_line(vformat("Resources currently in use for the following types: %s", Variant(p_types)));
-
-	RBMap<String, int> type_count;
-	List<Ref<Resource>> cached;
-	get_cached_resources(&cached);
-	for (const Ref<Resource> &res : cached) {
-		if (res.is_null()) {
-			continue;
-		}
-		bool matches = false;
-		for (const String &type : p_types) {
-			matches = matches || res->is_class(type);
-		}
-		if (!matches) {
-			continue;
-		}
-		const String class_name = res->get_class();
-		type_count[class_name] += 1;
-		print_line(vformat("%s: %s", class_name, res->get_path()));
-		for (const StringName &meta : res->get_meta_list()) {
-			print_line(vformat("  %s: %s", meta, res->get_meta(meta)));
-		}
-	}
-	for (const auto *E = type_count.front(); E; E = E->next()) {
-		print_line(vformat("%s count: %d", E->key, E->value));
-	}
-}

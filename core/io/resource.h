@@ -121,12 +121,6 @@ public:
 	// last reference is being dropped meanwhile appears as an empty reference.
 	static void get_cached_resources(List<Ref<Resource>> *p_resources);
 
-	// Usage reports printed line by line. Textures: each with the bytes of its base level,
-	// largest first, then the total. By type: each cached resource whose class is or derives from
-	// one of p_types, with its metadata, then a count per concrete class in name order.
-	static void print_all_textures_by_size();
-	static void print_resources_by_type(const Vector<String> &p_types);
-
 	static void lock_cache() { lock.lock(); }
 	static void unlock_cache() { lock.unlock(); }
 };

@@ -1,5 +1,6 @@
 #include "core/core_bind.h"
 
+#include "core/io/image.h"
 #include "core/io/resource.h"
 #include "core/os/os.h"
 #include "core/string/print_string.h"
@@ -290,15 +291,92 @@ TEST_F(OSBindTest, MidiWithoutADriverReports) {
 	EXPECT_EQ(reports.reports[0].message, "MIDI input isn't supported on Linux.");
 }
 
-TEST_F(OSBindTest, ResourcesByType) {
-	struct Lines {
-		PrintHandlerRecord record;
-		std::vector<std::string> lines;
-	} printed;
-	printed.record.printfunc = [](void *p_self, const String &p_line, bool, bool) {
-		static_cast<Lines *>(p_self)->lines.push_back(p_line.utf8().get_data());
+// Every line the engine prints while it is alive.
+struct PrintedLines {
+	PrintHandlerRecord record;
+	std::vector<std::string> lines;
+
+	PrintedLines() {
+		record.printfunc = [](void *p_self, const String &p_line, bool, bool) {
+			static_cast<PrintedLines *>(p_self)->lines.push_back(p_line.utf8().get_data());
+		};
+		record.userdata = this;
+		add_print_handler(&record);
+	}
+	~PrintedLines() { remove_print_handler(&record); }
+};
+
+// Textures come with the rendering code; the report only needs the class name and the two
+// methods it calls by name.
+class Texture : public Resource {
+	QZCLASS(Texture, Resource);
+
+public:
+	Vector2 size;
+	int format = Image::FORMAT_RGBA8;
+
+	Vector2 get_size() const { return size; }
+	int get_format() const { return format; }
+
+protected:
+	static void _bind_methods() {
+		ClassDB::bind_method(D_METHOD("get_size"), &Texture::get_size);
+		ClassDB::bind_method(D_METHOD("get_format"), &Texture::get_format);
+	}
+};
+
+TEST_F(OSBindTest, TexturesBySize) {
+	{
+		PrintedLines printed;
+		os->call("print_all_textures_by_size");
+		EXPECT_EQ(printed.lines, std::vector<std::string>({ "No textures seem used in this project.", "Total VRAM usage: 0 B." }));
+	}
+
+	ClassDB::register_class<Texture>();
+	struct Made {
+		const char *path;
+		Vector2 size;
+		int format;
 	};
-	printed.record.userdata = &printed;
+	// Fractional sizes truncate; equal sizes list the older object first.
+	const Made made[] = {
+		{ "res://small.tex", Vector2(10.7, 3.2), Image::FORMAT_RGBA8 },
+		{ "res://first.tex", Vector2(64, 64), Image::FORMAT_RGBA8 },
+		{ "res://second.tex", Vector2(32, 128), Image::FORMAT_RGBA8 },
+		{ "res://gray.tex", Vector2(64, 64), Image::FORMAT_L8 },
+	};
+	std::vector<Ref<Texture>> textures;
+	for (const Made &m : made) {
+		Ref<Texture> texture;
+		texture.instantiate();
+		texture->size = m.size;
+		texture->format = m.format;
+		texture->set_path(m.path);
+		textures.push_back(texture);
+	}
+	Ref<Resource> plain;
+	plain.instantiate();
+	plain->set_path("res://plain.res");
+
+	PrintedLines printed;
+	os->call("print_all_textures_by_size");
+	EXPECT_EQ(printed.lines, std::vector<std::string>({
+									 "Textures currently in use, sorted by VRAM usage:\nPath - VRAM usage (Dimensions)",
+									 "res://first.tex - 16.00 KiB (64, 64)",
+									 "res://second.tex - 16.00 KiB (32, 128)",
+									 "res://gray.tex - 4.00 KiB (64, 64)",
+									 "res://small.tex - 120 B (10.7, 3.2)",
+									 "Total VRAM usage: 36.11 KiB.",
+							 }));
+	EXPECT_TRUE(reports.reports.empty());
+	for (Ref<Texture> &texture : textures) {
+		texture->set_path("");
+	}
+	plain->set_path("");
+}
+
+TEST_F(OSBindTest, ResourcesByType) {
+	PrintedLines printed;
 
 	Ref<Resource> a, b;
 	a.instantiate();
@@ -307,10 +385,8 @@ TEST_F(OSBindTest, ResourcesByType) {
 	b->set_path("res://b.res");
 	a->set_meta("note", 5);
 
-	add_print_handler(&printed.record);
 	os->call("print_resources_by_type", PackedStringArray(args({ "Resource", "RefCounted" })));
 	os->print_resources_by_type(PackedStringArray());
-	remove_print_handler(&printed.record);
 
 	ASSERT_EQ(printed.lines.size(), 5u);
 	EXPECT_EQ(printed.lines[0], "Resources currently in use for the following types: [\"Resource\", \"RefCounted\"]");

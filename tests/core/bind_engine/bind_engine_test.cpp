@@ -564,9 +564,9 @@ TEST_F(BindEngineTest, ClipPolygonByPlane) {
 	EXPECT_TRUE(reports.reports.empty());
 }
 
-// ---- Resource cache snapshot and reports ----
+// ---- Resource cache snapshot ----
 
-TEST_F(BindEngineTest, CacheSnapshotAndTypeReport) {
+TEST_F(BindEngineTest, CacheSnapshot) {
 	List<Ref<Resource>> snapshot;
 	LoadedResourceCache::get_cached_resources(&snapshot);
 	const int before = snapshot.size();
@@ -580,10 +580,6 @@ TEST_F(BindEngineTest, CacheSnapshotAndTypeReport) {
 	EXPECT_EQ(snapshot.size(), before + 1);
 	snapshot.clear();
 
-	LoadedResourceCache::print_resources_by_type(Vector<String>());
-	EXPECT_EQ(reports.last_error(), "Condition \"p_types.size() == 0\" is true.");
-	EXPECT_EQ(reports.reports.back().message, "At least one type should be provided to print resources by type.");
-	EXPECT_EQ(reports.reports.back().function, "print_resources_by_type");
 	res->set_path("");
 }
 
