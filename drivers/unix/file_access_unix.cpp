@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -310,17 +311,22 @@ void FileAccessUnix::store_8(uint8_t p_dest) {
 	write_failed = had_failed;
 }
 
-// A short write goes on byte by byte, so that a failure reports as the byte write does.
+// A number goes straight into the stream's buffer only when it fits there whole, so that the
+// fast path never writes to the file itself; every write that reaches the file goes through
+// store_8, whose failures are reported and remembered. Only write-only streams qualify: their
+// buffer is filled from its start, which the room computed here assumes.
 void FileAccessUnix::_store_number(uint64_t p_value, int p_width) {
 	uint8_t bytes[8];
 	for (int i = 0; i < p_width; i++) {
 		bytes[i] = uint8_t(p_value >> (8 * (big_endian ? p_width - 1 - i : i)));
 	}
-	int put = 0;
-	while (f && put < p_width && putc_unlocked(bytes[put], f) != EOF) {
-		put++;
+	if (f && mode_flags == WRITE && __fwriting(f) && !__flbf(f) && __fbufsize(f) > __fpending(f) + size_t(p_width)) {
+		for (int i = 0; i < p_width; i++) {
+			putc_unlocked(bytes[i], f);
+		}
+		return;
 	}
-	for (int i = put; i < p_width; i++) {
+	for (int i = 0; i < p_width; i++) {
 		store_8(bytes[i]);
 	}
 }
