@@ -1,6 +1,7 @@
 #include "core/io/file_access.h"
 
 #include "core/io/file_access_pack.h"
+#include "core/io/line_buffer.h"
 
 #include <mbedtls/md5.h>
 #include <mbedtls/sha256.h>
@@ -13,58 +14,37 @@ FileAccess::PathRootFunc FileAccess::resource_root_func = nullptr;
 FileAccess::PathRootFunc FileAccess::user_root_func = nullptr;
 bool FileAccess::save_and_swap = false;
 
-namespace {
-
-// The bytes of one text line or word. Lines up to 256 bytes stay in place; longer ones move to
-// a heap buffer that doubles (to the next power of two) as they grow.
-class LineBuffer {
-	static constexpr int INLINE_CAPACITY = 256;
-
-	uint8_t inline_bytes[INLINE_CAPACITY];
-	Vector<uint8_t> heap;
-	int64_t capacity = INLINE_CAPACITY;
-	int64_t written = 0;
-	bool on_heap = false;
-
-	bool grow() {
-		uint64_t target = 1;
-		while (target < uint64_t(written) + 1) {
-			target <<= 1;
-		}
-		// A Vector counts in int: a line that would pass that keeps its capacity and fails below.
-		if (target <= uint64_t(INT_MAX) && heap.resize(int(target)) == OK) {
-			if (!on_heap) {
-				memcpy(heap.ptrw(), inline_bytes, size_t(written));
-				on_heap = true;
-			}
-			capacity = heap.size();
-		}
-		ERR_FAIL_COND_V(written >= capacity, false);
-		return true;
+bool LineBuffer::grow() {
+	uint64_t target = 1;
+	while (target < uint64_t(written) + 1) {
+		target <<= 1;
 	}
-
-public:
-	void push_back(uint8_t p_byte) {
-		if (written >= capacity) {
-			ERR_FAIL_COND(!grow());
+	// A Vector counts in int: a line that would pass that keeps its capacity and fails below.
+	if (target <= uint64_t(INT_MAX) && heap.resize(int(target)) == OK) {
+		if (data == inline_bytes) {
+			memcpy(heap.ptrw(), inline_bytes, size_t(written));
 		}
-		uint8_t *dst = on_heap ? heap.ptrw() : inline_bytes;
-		dst[written++] = p_byte;
+		data = heap.ptrw();
+		capacity = heap.size();
 	}
+	ERR_FAIL_COND_V(written >= capacity, false);
+	return true;
+}
 
-	int64_t size() const { return written; }
-
-	String decode() const {
-		const uint8_t *src = on_heap ? heap.ptr() : inline_bytes;
-		String text;
-		if (written > 0) {
-			text.parse_utf8(reinterpret_cast<const char *>(src), int(written));
-		}
-		return text;
+void LineBuffer::push_back(uint8_t p_byte) {
+	if (written >= capacity) {
+		ERR_FAIL_COND(!grow());
 	}
-};
+	data[written++] = p_byte;
+}
 
-} // namespace
+String LineBuffer::decode() const {
+	String text;
+	if (written > 0) {
+		text.parse_utf8(reinterpret_cast<const char *>(data), int(written));
+	}
+	return text;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Creation, paths and the static questions.
@@ -320,7 +300,7 @@ String FileAccess::get_line() const {
 			return line.decode();
 		}
 		if (c != '\r') {
-			line.push_back(c);
+			line.append(c);
 		}
 		c = get_8();
 	}
@@ -336,7 +316,7 @@ String FileAccess::get_word() const {
 				break;
 			}
 		} else {
-			word.push_back(c);
+			word.append(c);
 		}
 		c = get_8();
 	}

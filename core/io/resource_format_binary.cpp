@@ -461,11 +461,10 @@ Error BinaryResourceReader::_parse_variant(Variant &r_v, int p_depth) {
 			ERR_FAIL_COND_V_MSG(count > 0 && p_depth >= MAX_NESTING_DEPTH, ERR_FILE_CORRUPT, "Values nested too deeply in binary resource file: " + local_path + ".");
 			Array a;
 			a.resize(count);
+			// Straight into the slots: the array is this call's own until it is returned.
 			for (uint32_t i = 0; i < count; i++) {
-				Variant value;
-				Error err = _parse_variant(value, p_depth + 1);
+				Error err = _parse_variant(a[i], p_depth + 1);
 				ERR_FAIL_COND_V_MSG(err, ERR_FILE_CORRUPT, "Error when trying to parse Variant.");
-				a[i] = value;
 			}
 			r_v = a;
 		} break;
@@ -1148,7 +1147,7 @@ Error ResourceFormatLoaderBinary::rename_dependencies(const String &p_path, cons
 
 // ---- Writer ----
 
-void BinaryResourceWriter::store_unicode_string(Ref<FileAccess> p_f, const String &p_string, bool p_bit_on_len) {
+void BinaryResourceWriter::store_unicode_string(Ref<FileAccess> &p_f, const String &p_string, bool p_bit_on_len) {
 	const CharString utf8 = p_string.utf8();
 	const uint32_t len = uint32_t(utf8.length()) + 1;
 	p_f->store_32(p_bit_on_len ? (len | 0x80000000) : len);
@@ -1275,7 +1274,7 @@ void BinaryResourceWriter::_find_resources(const Variant &p_variant, bool p_main
 	}
 }
 
-void BinaryResourceWriter::write_variant(Ref<FileAccess> p_f, const Variant &p_property, HashMap<Ref<Resource>, int, RefHasher> &p_internal_indices, HashMap<Ref<Resource>, int, RefHasher> &p_external_indices, HashMap<StringName, int> &p_string_indices, int p_depth) {
+void BinaryResourceWriter::write_variant(Ref<FileAccess> &p_f, const Variant &p_property, HashMap<Ref<Resource>, int, RefHasher> &p_internal_indices, HashMap<Ref<Resource>, int, RefHasher> &p_external_indices, HashMap<StringName, int> &p_string_indices, int p_depth) {
 	switch (p_property.get_type()) {
 		case Variant::NIL: {
 			p_f->store_32(TAG_NIL);

@@ -144,8 +144,8 @@ class BinaryResourceWriter {
 	static Error _abandon(Ref<FileAccess> &p_file, const String &p_temp);
 
 public:
-	static void write_variant(Ref<FileAccess> p_f, const Variant &p_property, HashMap<Ref<Resource>, int, RefHasher> &p_internal_indices, HashMap<Ref<Resource>, int, RefHasher> &p_external_indices, HashMap<StringName, int> &p_string_indices, int p_depth = 0);
-	static void store_unicode_string(Ref<FileAccess> p_f, const String &p_string, bool p_bit_on_len = false);
+	static void write_variant(Ref<FileAccess> &p_f, const Variant &p_property, HashMap<Ref<Resource>, int, RefHasher> &p_internal_indices, HashMap<Ref<Resource>, int, RefHasher> &p_external_indices, HashMap<StringName, int> &p_string_indices, int p_depth = 0);
+	static void store_unicode_string(Ref<FileAccess> &p_f, const String &p_string, bool p_bit_on_len = false);
 	Error save(const String &p_path, const Ref<Resource> &p_resource, uint32_t p_flags = 0);
 };
 

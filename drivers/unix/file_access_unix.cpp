@@ -1,10 +1,14 @@
 #include "drivers/unix/file_access_unix.h"
 
+#include "core/io/line_buffer.h"
 #include "core/string/print_string.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +97,9 @@ Error FileAccessUnix::_open(const String &p_path, int p_mode_flags) {
 }
 
 void FileAccessUnix::_close() {
+	free(line_bytes);
+	line_bytes = nullptr;
+	line_capacity = 0;
 	if (!f) {
 		return;
 	}
@@ -168,12 +175,116 @@ void FileAccessUnix::seek_end(int64_t p_position) {
 
 uint8_t FileAccessUnix::get_8() const {
 	ERR_FAIL_COND_V_MSG(!f, 0, "File must be opened before use.");
-	uint8_t b;
-	if (fread(&b, 1, 1, f) == 0) {
+	const int c = getc(f);
+	if (c == EOF) {
 		check_errors();
-		b = 0;
+		return 0;
 	}
-	return b;
+	return uint8_t(c);
+}
+
+// The typed reads and writes below take their bytes straight from the stream's buffer instead of
+// a virtual call and a locked stream call per byte. They skip the stream's lock: like every file
+// object, this one belongs to one thread at a time. Without a stream they fall back to the
+// shared versions, whose byte calls report the misuse.
+
+inline uint64_t FileAccessUnix::_get_number(int p_width) const {
+	uint64_t value = 0;
+	for (int i = 0; i < p_width; i++) {
+		const int c = getc_unlocked(f);
+		if (unlikely(c == EOF)) {
+			check_errors();
+			continue;
+		}
+		value |= uint64_t(uint8_t(c)) << (8 * (big_endian ? p_width - 1 - i : i));
+	}
+	return value;
+}
+
+uint16_t FileAccessUnix::get_16() const {
+	return f ? uint16_t(_get_number(2)) : FileAccess::get_16();
+}
+
+uint32_t FileAccessUnix::get_32() const {
+	return f ? uint32_t(_get_number(4)) : FileAccess::get_32();
+}
+
+uint64_t FileAccessUnix::get_64() const {
+	return f ? _get_number(8) : FileAccess::get_64();
+}
+
+// A line is taken whole from the stream up to its line feed, then trimmed to what the shared
+// byte-by-byte version would have returned: it stops at a NUL (the bytes read past it go back
+// to the stream), drops carriage returns, and sets the end flag only when the end was read.
+
+String FileAccessUnix::get_line() const {
+	if (!f || last_error == ERR_FILE_EOF) {
+		// A stale end flag ends the line after its first byte: only the shared version does that.
+		return FileAccess::get_line();
+	}
+	const ssize_t got = getdelim(&line_bytes, &line_capacity, '\n', f);
+	if (got <= 0) {
+		check_errors();
+		return String();
+	}
+	const char *bytes = line_bytes;
+	size_t length = size_t(got);
+	const char *nul = static_cast<const char *>(memchr(bytes, '\0', length));
+	if (nul) {
+		const size_t unread = length - size_t(nul - bytes) - 1;
+		length = size_t(nul - bytes);
+		// Also clears the stream's end flag if the read ran into the end after the NUL.
+		fseeko(f, -off_t(unread), SEEK_CUR);
+	} else if (bytes[length - 1] == '\n') {
+		length--;
+	} else {
+		check_errors();
+	}
+	// A line holding carriage returns, or too long for one buffer, goes through the line buffer,
+	// which drops the former and reports the latter as the shared version does.
+	if (memchr(bytes, '\r', length) || length > size_t(INT_MAX / 2)) {
+		LineBuffer line;
+		for (size_t i = 0; i < length; i++) {
+			if (bytes[i] != '\r') {
+				line.append(uint8_t(bytes[i]));
+			}
+		}
+		return line.decode();
+	}
+	String text;
+	if (length > 0) {
+		text.parse_utf8(bytes, int(length));
+	}
+	return text;
+}
+
+// Each step of the word read is the shared version's step, without its lock: a failed read is
+// a zero byte, and the end flag is looked at after it.
+String FileAccessUnix::get_word() const {
+	if (!f) {
+		return FileAccess::get_word();
+	}
+	LineBuffer word;
+	const auto next = [this]() -> uint8_t {
+		const int c = getc_unlocked(f);
+		if (c == EOF) {
+			check_errors();
+			return 0;
+		}
+		return uint8_t(c);
+	};
+	uint8_t c = next();
+	while (last_error != ERR_FILE_EOF) {
+		if (c <= 32) {
+			if (word.size() > 0) {
+				break;
+			}
+		} else {
+			word.append(c);
+		}
+		c = next();
+	}
+	return word.decode();
 }
 
 uint64_t FileAccessUnix::get_buffer(uint8_t *p_dst, uint64_t p_length) const {
@@ -198,6 +309,38 @@ void FileAccessUnix::store_8(uint8_t p_dest) {
 	write_failed = true;
 	ERR_FAIL_COND(fwrite(&p_dest, 1, 1, f) != 1);
 	write_failed = had_failed;
+}
+
+// A number goes straight into the stream's buffer only when it fits there whole, so that the
+// fast path never writes to the file itself; every write that reaches the file goes through
+// store_8, whose failures are reported and remembered. Only write-only streams qualify: their
+// buffer is filled from its start, which the room computed here assumes.
+void FileAccessUnix::_store_number(uint64_t p_value, int p_width) {
+	uint8_t bytes[8];
+	for (int i = 0; i < p_width; i++) {
+		bytes[i] = uint8_t(p_value >> (8 * (big_endian ? p_width - 1 - i : i)));
+	}
+	if (f && mode_flags == WRITE && __fwriting(f) && !__flbf(f) && __fbufsize(f) > __fpending(f) + size_t(p_width)) {
+		for (int i = 0; i < p_width; i++) {
+			putc_unlocked(bytes[i], f);
+		}
+		return;
+	}
+	for (int i = 0; i < p_width; i++) {
+		store_8(bytes[i]);
+	}
+}
+
+void FileAccessUnix::store_16(uint16_t p_dest) {
+	_store_number(p_dest, 2);
+}
+
+void FileAccessUnix::store_32(uint32_t p_dest) {
+	_store_number(p_dest, 4);
+}
+
+void FileAccessUnix::store_64(uint64_t p_dest) {
+	_store_number(p_dest, 8);
 }
 
 void FileAccessUnix::store_buffer(const uint8_t *p_src, uint64_t p_length) {

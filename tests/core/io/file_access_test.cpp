@@ -304,6 +304,89 @@ TEST(FileAccessShared, Utf8RestOfFile) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The platform file reads numbers, lines and words from its stream buffer, not byte by byte: it
+// must agree with the shared byte-by-byte reads step for step (value, end flag, position),
+// also where a line, a CR LF pair or a NUL falls on the edge of a stream buffer.
+
+// Runs p_ops ('L' line, 'W' word, '1' '2' '4' '8' number of that many bytes, 'B' big-endian,
+// 'S' seek to 0, 'E' seek to 2 before the end) and logs what each step saw.
+std::vector<std::string> run_reads(Ref<FileAccess> p_file, const std::string &p_ops) {
+	std::vector<std::string> log;
+	for (char op : p_ops) {
+		std::string value;
+		switch (op) {
+			case 'L':
+				value = to_std(p_file->get_line());
+				break;
+			case 'W':
+				value = to_std(p_file->get_word());
+				break;
+			case '1':
+				value = std::to_string(p_file->get_8());
+				break;
+			case '2':
+				value = std::to_string(p_file->get_16());
+				break;
+			case '4':
+				value = std::to_string(p_file->get_32());
+				break;
+			case '8':
+				value = std::to_string(p_file->get_64());
+				break;
+			case 'B':
+				p_file->set_big_endian(true);
+				break;
+			case 'S':
+				p_file->seek(0);
+				break;
+			case 'E':
+				p_file->seek_end(-2);
+				break;
+		}
+		log.push_back(std::string(1, op) + " '" + value + "' eof=" + std::to_string(p_file->eof_reached()) + " pos=" + std::to_string(p_file->get_position()));
+	}
+	return log;
+}
+
+TEST_F(FileAccessTest, PlatformReadsAgreeWithTheSharedReads) {
+	struct ReadCase {
+		const char *name;
+		std::string bytes;
+		std::string ops;
+	};
+	const std::string a4094(4094, 'a');
+	const std::string a4095(4095, 'a');
+	const ReadCase cases[] = {
+		{ "lines", "ab\r\ncd\n\nlast", "LLLLL" },
+		{ "empty file", "", "LL1" },
+		{ "CR LF split by the buffer edge", a4095 + "\r\nnext\n", "L1LL" },
+		{ "CR LF at the buffer edge", a4094 + "\r\nnext", "LLL" },
+		{ "line across the buffer edge", std::string(10000, 'x') + "\ny", "LLL" },
+		{ "long line with CRs", std::string(70000, 'q') + "\r\r" + std::string(5000, 'r') + "\n", "LL" },
+		{ "last line without LF", "one\ntwo", "LL1L" },
+		{ "NUL in a line", std::string("ab\0cd\nef", 8), "L12L1LL" },
+		{ "NUL ends the file", a4095 + std::string(1, '\0'), "L1L" },
+		{ "NUL then the end", std::string("x\0", 2), "LL" },
+		{ "NUL across the buffer edge", a4094 + std::string("\0zz\r\n", 5), "LL" },
+		{ "only CRs", "\r\r\n\r", "LLL" },
+		{ "stale end flag after a seek to the end", "abcd\nef", "LLLEL1SL" },
+		{ "words", "  foo\tbar\n" + std::string(5000, 'w') + " z", "WWWWW" },
+		{ "line then word then number", "k v\n\x01\x02\x03\x04\x05", "LW4L" },
+		{ "numbers", "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f", "12481" },
+		{ "numbers big-endian", "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f", "B1248S8" },
+		{ "numbers cut by the end", "\x01\x02\x03", "4S8S12" },
+		{ "numbers cut by the end, big-endian", "\x01\x02\x03\x04\x05", "B8S2482" },
+	};
+	for (const ReadCase &c : cases) {
+		SCOPED_TRACE(c.name);
+		write_raw("read.bin", c.bytes);
+		Ref<FileAccess> platform = FileAccess::open(spath("read.bin"), FileAccess::READ);
+		ASSERT_TRUE(platform.is_valid());
+		EXPECT_EQ(run_reads(platform, c.ops), run_reads(text_file(c.bytes), c.ops));
+	}
+}
+
+// ---------------------------------------------------------------------------------------------
 // Digests and the static path questions.
 
 TEST_F(FileAccessTest, Digests) {
@@ -534,7 +617,6 @@ TEST_F(FileAccessTest, SaveAndSwapSwitchCoversWriteOnly) {
 	EXPECT_FALSE(exists_raw("a.tmp"));
 }
 
-
 TEST_F(FileAccessTest, FailedSaveKeepsTheOldFile) {
 	write_raw("cfg", "precious");
 	ReportCapture capture;
@@ -676,6 +758,35 @@ TEST_F(FileAccessTest, PlatformFileReportsExactTexts) {
 	ASSERT_EQ(fa->reopen_path(spath("f"), FileAccess::READ), OK);
 	EXPECT_EQ(fa->get_buffer(nullptr, 1), UINT64_MAX);
 	EXPECT_EQ(capture.last_error(), "Condition \"!p_dst && p_length > 0\" is true. Returning: -1");
+}
+
+// Misuse and failures of the number and text reads and writes report as the byte calls do.
+TEST_F(FileAccessTest, PlatformNumbersAndLinesReportAsBytes) {
+	ReportCapture capture;
+	Ref<FileAccess> f = FileAccess::create(FileAccess::ACCESS_FILESYSTEM);
+	EXPECT_EQ(f->get_32(), 0u);
+	EXPECT_EQ(f->get_line(), "");
+	f->store_16(1);
+	ASSERT_EQ(capture.count(), 7u);
+	for (size_t i = 0; i < 7; i++) {
+		EXPECT_EQ(capture.reports[i].message, "File must be opened before use.");
+		EXPECT_EQ(capture.reports[i].function, i < 5 ? "get_8" : "store_8");
+	}
+
+	capture.clear();
+	f = FileAccess::open(spath("big"), FileAccess::WRITE);
+	ASSERT_TRUE(f.is_valid());
+	{
+		FileSizeLimit limit(10);
+		for (int i = 0; i < 10000; i++) {
+			f->store_32(uint32_t(i));
+		}
+		EXPECT_EQ(f->get_error(), ERR_FILE_CANT_WRITE);
+		EXPECT_EQ(f->close(), ERR_FILE_CANT_WRITE);
+	}
+	ASSERT_GE(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].error, "Condition \"fwrite(&p_dest, 1, 1, f) != 1\" is true.");
+	EXPECT_EQ(capture.reports[0].function, "store_8");
 }
 
 } // namespace
