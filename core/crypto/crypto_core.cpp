@@ -204,20 +204,42 @@ Error CryptoCore::RandomGenerator::get_random_bytes(uint8_t *r_buffer, size_t p_
 
 // Base64
 
+// The 64 digits fill exactly one cache line, so which digit a (possibly secret) byte picks does
+// not show in which memory is touched.
+alignas(64) static const char BASE64_DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+static_assert(sizeof(BASE64_DIGITS) == 64 + 1, "64 digits and the terminator");
+
 String CryptoCore::base64_encode_to_string(const uint8_t *p_src, int p_src_len) {
 	if (p_src_len <= 0) {
 		return String();
 	}
-	// Four characters per started group of three bytes, and the terminating zero.
-	const size_t capacity = size_t(p_src_len) / 3 * 4 + 5;
-	uint8_t *buffer = static_cast<uint8_t *>(Memory::alloc_static(capacity));
-	ERR_FAIL_NULL_V(buffer, String());
-	size_t written = 0;
+	// Four characters per started group of three bytes; the text is made in place, in one block.
+	const int64_t length = (int64_t(p_src_len) + 2) / 3 * 4;
+	ERR_FAIL_COND_V(length >= INT32_MAX, String());
 	String ret;
-	if (mbedtls_base64_encode(buffer, capacity, &written, p_src, size_t(p_src_len)) == 0) {
-		ret = String(reinterpret_cast<const char *>(buffer));
+	if (ret.resize(int(length) + 1) != OK) {
+		return String();
 	}
-	Memory::free_static(buffer);
+	char32_t *w = ret.ptrw();
+	int i = 0;
+	for (; i + 3 <= p_src_len; i += 3) {
+		const uint32_t group = uint32_t(p_src[i]) << 16 | uint32_t(p_src[i + 1]) << 8 | p_src[i + 2];
+		w[0] = BASE64_DIGITS[group >> 18];
+		w[1] = BASE64_DIGITS[(group >> 12) & 0x3F];
+		w[2] = BASE64_DIGITS[(group >> 6) & 0x3F];
+		w[3] = BASE64_DIGITS[group & 0x3F];
+		w += 4;
+	}
+	if (i < p_src_len) {
+		const bool two = i + 1 < p_src_len;
+		const uint32_t group = uint32_t(p_src[i]) << 16 | (two ? uint32_t(p_src[i + 1]) << 8 : 0);
+		w[0] = BASE64_DIGITS[group >> 18];
+		w[1] = BASE64_DIGITS[(group >> 12) & 0x3F];
+		w[2] = two ? BASE64_DIGITS[(group >> 6) & 0x3F] : U'=';
+		w[3] = U'=';
+		w += 4;
+	}
+	*w = 0;
 	return ret;
 }
 

@@ -18,6 +18,7 @@
 #include "core/string/node_path.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant_internal.h"
 
 #include <cfloat>
 #include <cmath>
@@ -145,6 +146,77 @@ public:
 		}
 	}
 };
+
+// The member records that hold no other record, read straight into r_value when the data holds
+// their fixed part: nil, bool, int, float and text. Most members of a tree are these, and this
+// spares them the call and the copies of a whole record. Returns false, reading nothing, for
+// every other record and for a fixed part cut short: those go through decode_variant and its
+// reports. Otherwise r_err is the result; a refused text leaves r_value as it was.
+static _FORCE_INLINE_ bool _decode_plain(const uint8_t *p_buf, int p_len, Variant &r_value, int &r_used, Error &r_err) {
+	if (p_len < 4) {
+		return false;
+	}
+	const uint32_t type = decode_uint32(p_buf);
+	const bool wide = (type & ENCODE_FLAG_64) != 0;
+	const uint8_t *buf = p_buf + 4;
+	int len = p_len - 4;
+	r_err = OK;
+	switch (type & HEADER_TYPE_MASK) {
+		case Variant::NIL: {
+			r_value = Variant();
+			r_used = 4;
+		} break;
+		case Variant::BOOL: {
+			if (len < 4) {
+				return false;
+			}
+			r_value = decode_uint32(buf) != 0;
+			r_used = 8;
+		} break;
+		case Variant::INT: {
+			if (len < (wide ? 8 : 4)) {
+				return false;
+			}
+			r_value = wide ? int64_t(decode_uint64(buf)) : int64_t(int32_t(decode_uint32(buf)));
+			r_used = wide ? 12 : 8;
+		} break;
+		case Variant::FLOAT: {
+			if (len < (wide ? 8 : 4)) {
+				return false;
+			}
+			r_value = wide ? decode_double(buf) : double(decode_float(buf));
+			r_used = wide ? 12 : 8;
+		} break;
+		case Variant::STRING: {
+			String str;
+			int used = 4;
+			r_err = _decode_string(buf, len, &used, str);
+			if (r_err == OK) {
+				r_value = str;
+				r_used = used;
+			}
+		} break;
+		default: {
+			return false;
+		}
+	}
+	return true;
+}
+
+// Decodes a member record at the cursor with the next depth into m_target, steps past it and
+// counts it.
+#define DECODE_NESTED(m_target)                                                                         \
+	{                                                                                                   \
+		Variant &target = m_target;                                                                     \
+		int nested = 0;                                                                                 \
+		Error err;                                                                                      \
+		if (p_depth >= Variant::MAX_RECURSION_DEPTH || !_decode_plain(buf, len, target, nested, err)) { \
+			err = decode_variant(target, buf, len, &nested, p_allow_objects, p_depth + 1);              \
+		}                                                                                               \
+		ERR_FAIL_COND_V_MSG(err != OK, err, "Error when trying to decode Variant.");                    \
+		_skip_nested(buf, len, nested);                                                                 \
+		used += nested;                                                                                 \
+	}
 
 Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int *r_len, bool p_allow_objects, int p_depth) {
 	ERR_FAIL_COND_V_MSG(p_depth > Variant::MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
@@ -421,21 +493,12 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			len -= 4;
 			used += 4;
 
+			// Each value is decoded into its entry: on a failure the whole dictionary is dropped.
 			Dictionary d;
 			for (int i = 0; i < count; i++) {
-				Variant key, value;
-				int nested = 0;
-				Error err = decode_variant(key, buf, len, &nested, p_allow_objects, p_depth + 1);
-				ERR_FAIL_COND_V_MSG(err != OK, err, "Error when trying to decode Variant.");
-				_skip_nested(buf, len, nested);
-				used += nested;
-
-				err = decode_variant(value, buf, len, &nested, p_allow_objects, p_depth + 1);
-				ERR_FAIL_COND_V_MSG(err != OK, err, "Error when trying to decode Variant.");
-				_skip_nested(buf, len, nested);
-				used += nested;
-
-				d[key] = value;
+				Variant key;
+				DECODE_NESTED(key);
+				DECODE_NESTED(d[key]);
 			}
 			result = d;
 		} break;
@@ -446,15 +509,21 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 			len -= 4;
 			used += 4;
 
+			// Every record takes at least 4 bytes, so a count the data can hold is sized at once
+			// and its elements decoded in place; a larger one fails at the first element the
+			// data lacks, after appending those before it as they come.
 			Array a;
-			for (int i = 0; i < count; i++) {
-				Variant element;
-				int nested = 0;
-				Error err = decode_variant(element, buf, len, &nested, p_allow_objects, p_depth + 1);
-				ERR_FAIL_COND_V_MSG(err != OK, err, "Error when trying to decode Variant.");
-				_skip_nested(buf, len, nested);
-				used += nested;
-				a.push_back(element);
+			if (count <= len / 4) {
+				ERR_FAIL_COND_V(a.resize(count) != OK, ERR_OUT_OF_MEMORY);
+				for (int i = 0; i < count; i++) {
+					DECODE_NESTED(a[i]);
+				}
+			} else {
+				for (int i = 0; i < count; i++) {
+					Variant element;
+					DECODE_NESTED(element);
+					a.push_back(element);
+				}
 			}
 			result = a;
 		} break;
@@ -688,12 +757,29 @@ static void _put_packed(uint8_t *&buf, int64_t &r_len, const Vector<T> &p_array,
 	r_len += int64_t(count) * p_size;
 }
 
+// The UTF-8 bytes of a text straight at the cursor, with p_extra more counted (a terminator the
+// caller writes). A text too long for utf8() goes through it, which refuses it with its report
+// and gives no bytes.
+static void _put_utf8(const String &p_string, uint8_t *&buf, int64_t &r_len, int p_extra) {
+	const int64_t count = p_string.utf8_byte_count();
+	if (unlikely(count >= INT32_MAX)) {
+		const CharString utf8 = p_string.utf8();
+		_put_u32(buf, r_len, uint32_t(utf8.length() + p_extra));
+		_put_bytes(buf, r_len, utf8.get_data(), utf8.length());
+		return;
+	}
+	_put_u32(buf, r_len, uint32_t(count + p_extra));
+	if (buf) {
+		p_string.utf8_write(buf);
+		buf += count;
+	}
+	r_len += count;
+}
+
 // u32 byte count, the UTF-8 bytes, zero padding. Records start at multiples of 4, so padding
 // the running length pads the text.
 static void _encode_string_field(const String &p_string, uint8_t *&buf, int64_t &r_len) {
-	const CharString utf8 = p_string.utf8();
-	_put_u32(buf, r_len, uint32_t(utf8.length()));
-	_put_bytes(buf, r_len, utf8.get_data(), utf8.length());
+	_put_utf8(p_string, buf, r_len, 0);
 	_put_padding(buf, r_len);
 }
 
@@ -707,17 +793,77 @@ static bool _fits_float(double p_value) {
 	return std::fabs(p_value) <= FLT_MAX && double(float(p_value)) == p_value;
 }
 
+// Texts up to this many characters take at most 6 bytes each, so their record stays far below
+// the length limit and needs no check.
+static constexpr int PLAIN_TEXT_MAX_LENGTH = (INT32_MAX - 16) / 6;
+
+// The records that hold no other record and can never be refused: nil, bool, int, float and a
+// text of at most PLAIN_TEXT_MAX_LENGTH characters. Written at the cursor without the call and
+// checks of a whole record, which most members of a tree are. Returns false, writing nothing, for
+// every other value.
+static _FORCE_INLINE_ bool _encode_plain(const Variant &p_variant, uint8_t *&buf, int64_t &total) {
+	switch (p_variant.get_type()) {
+		case Variant::NIL: {
+			_put_u32(buf, total, Variant::NIL);
+		} break;
+		case Variant::BOOL: {
+			_put_u32(buf, total, Variant::BOOL);
+			_put_u32(buf, total, variant_payload<bool>(p_variant) ? 1 : 0);
+		} break;
+		case Variant::INT: {
+			const int64_t value = variant_payload<int64_t>(p_variant);
+			if (value < INT32_MIN || value > INT32_MAX) {
+				_put_u32(buf, total, Variant::INT | ENCODE_FLAG_64);
+				_put_u64(buf, total, uint64_t(value));
+			} else {
+				_put_u32(buf, total, Variant::INT);
+				_put_u32(buf, total, uint32_t(int32_t(value)));
+			}
+		} break;
+		case Variant::FLOAT: {
+			const double value = variant_payload<double>(p_variant);
+			if (_fits_float(value)) {
+				const float narrow = float(value);
+				uint32_t bits;
+				memcpy(&bits, &narrow, sizeof(bits));
+				_put_u32(buf, total, Variant::FLOAT);
+				_put_u32(buf, total, bits);
+			} else {
+				uint64_t bits;
+				memcpy(&bits, &value, sizeof(bits));
+				_put_u32(buf, total, Variant::FLOAT | ENCODE_FLAG_64);
+				_put_u64(buf, total, bits);
+			}
+		} break;
+		case Variant::STRING: {
+			const String &text = variant_payload<String>(p_variant);
+			if (text.length() > PLAIN_TEXT_MAX_LENGTH) {
+				return false;
+			}
+			_put_u32(buf, total, Variant::STRING);
+			_encode_string_field(text, buf, total);
+		} break;
+		default: {
+			return false;
+		}
+	}
+	return true;
+}
+
 // Encodes a member record at the cursor with the next depth and steps past it.
-#define ENCODE_NESTED(m_value, m_full_objects)                                      \
-	{                                                                               \
-		int len = 0;                                                                \
-		Error err = encode_variant(m_value, buf, len, m_full_objects, p_depth + 1); \
-		ERR_FAIL_COND_V(err, err);                                                  \
-		ERR_FAIL_COND_V(len % 4, ERR_BUG);                                          \
-		if (buf) {                                                                  \
-			buf += len;                                                             \
-		}                                                                           \
-		total += len;                                                               \
+#define ENCODE_NESTED(m_value, m_full_objects)                                               \
+	{                                                                                        \
+		const Variant &member = m_value;                                                     \
+		if (p_depth >= Variant::MAX_RECURSION_DEPTH || !_encode_plain(member, buf, total)) { \
+			int len = 0;                                                                     \
+			Error err = encode_variant(member, buf, len, m_full_objects, p_depth + 1);       \
+			ERR_FAIL_COND_V(err, err);                                                       \
+			ERR_FAIL_COND_V(len % 4, ERR_BUG);                                               \
+			if (buf) {                                                                       \
+				buf += len;                                                                  \
+			}                                                                                \
+			total += len;                                                                    \
+		}                                                                                    \
 	}
 
 Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bool p_full_objects, int p_depth) {
@@ -726,21 +872,15 @@ Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bo
 
 	uint8_t *buf = r_buffer;
 	int64_t total = 0;
+	if (_encode_plain(p_variant, buf, total)) {
+		r_len = int(total);
+		return OK;
+	}
+
 	uint32_t flags = 0;
 	Object *obj = nullptr;
 
 	switch (p_variant.get_type()) {
-		case Variant::INT: {
-			const int64_t value = p_variant;
-			if (value < INT32_MIN || value > INT32_MAX) {
-				flags |= ENCODE_FLAG_64;
-			}
-		} break;
-		case Variant::FLOAT: {
-			if (!_fits_float(double(p_variant))) {
-				flags |= ENCODE_FLAG_64;
-			}
-		} break;
 		case Variant::OBJECT: {
 			// A freed or absent object travels as nil.
 			obj = p_variant.get_validated_object();
@@ -760,36 +900,13 @@ Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bo
 	_put_u32(buf, total, uint32_t(p_variant.get_type()) | flags);
 
 	switch (p_variant.get_type()) {
-		case Variant::NIL:
 		case Variant::CALLABLE: {
 		} break;
-		case Variant::BOOL: {
-			_put_u32(buf, total, bool(p_variant) ? 1 : 0);
+		case Variant::STRING: {
+			_encode_string_field(variant_payload<String>(p_variant), buf, total);
 		} break;
-		case Variant::INT: {
-			const int64_t value = p_variant;
-			if (flags & ENCODE_FLAG_64) {
-				_put_u64(buf, total, uint64_t(value));
-			} else {
-				_put_u32(buf, total, uint32_t(int32_t(value)));
-			}
-		} break;
-		case Variant::FLOAT: {
-			const double value = p_variant;
-			if (flags & ENCODE_FLAG_64) {
-				uint64_t bits;
-				memcpy(&bits, &value, sizeof(bits));
-				_put_u64(buf, total, bits);
-			} else {
-				const float narrow = float(value);
-				uint32_t bits;
-				memcpy(&bits, &narrow, sizeof(bits));
-				_put_u32(buf, total, bits);
-			}
-		} break;
-		case Variant::STRING:
 		case Variant::STRING_NAME: {
-			_encode_string_field(String(p_variant), buf, total);
+			_encode_string_field(String(variant_payload<StringName>(p_variant)), buf, total);
 		} break;
 		case Variant::VECTOR2: {
 			const Vector2 v = p_variant;
@@ -904,10 +1021,22 @@ Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bo
 			_put_u64(buf, total, signal.get_object_id_raw());
 		} break;
 		case Variant::DICTIONARY: {
-			const Dictionary d = p_variant;
+			if (!p_full_objects) {
+				// No outside code runs in this walk, so the entries are read where they are.
+				const Dictionary &d = variant_payload<Dictionary>(p_variant);
+				_put_u32(buf, total, uint32_t(d.size()));
+				const Variant *key = nullptr;
+				const Variant *value = nullptr;
+				for (const void *e = d.next_entry(nullptr, key, value); e; e = d.next_entry(e, key, value)) {
+					ENCODE_NESTED(*key, false);
+					ENCODE_NESTED(*value, false);
+				}
+				break;
+			}
+			// A handle, a copy of the key list and of each value: reading an object's properties
+			// may run code that changes the dictionary under the walk.
+			const Dictionary d = variant_payload<Dictionary>(p_variant);
 			_put_u32(buf, total, uint32_t(d.size()));
-			// A copy of the key list and of each value: reading an object's properties may run
-			// code that changes the dictionary under the walk.
 			const Array keys = d.keys();
 			for (int i = 0; i < keys.size(); i++) {
 				const Variant key = keys[i];
@@ -919,12 +1048,13 @@ Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bo
 			}
 		} break;
 		case Variant::ARRAY: {
-			const Array a = p_variant;
+			// A handle of its own: it is writable even when the value's array is read-only, so
+			// elements are read in place instead of through the read-only scratch value.
+			const Array a = variant_payload<Array>(p_variant);
 			const int count = a.size();
 			_put_u32(buf, total, uint32_t(count));
 			for (int i = 0; i < count; i++) {
-				const Variant element = a[i];
-				ENCODE_NESTED(element, p_full_objects);
+				ENCODE_NESTED(a[i], p_full_objects);
 			}
 		} break;
 		case Variant::PACKED_BYTE_ARRAY: {
@@ -946,13 +1076,12 @@ Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bo
 			_put_packed(buf, total, PackedFloat64Array(p_variant), 8, [](double v, uint8_t *p) { encode_double(v, p); });
 		} break;
 		case Variant::PACKED_STRING_ARRAY: {
-			const PackedStringArray strings = p_variant;
+			const PackedStringArray &strings = variant_payload<PackedStringArray>(p_variant);
 			_put_u32(buf, total, uint32_t(strings.size()));
+			const String *r = strings.ptr();
 			for (int i = 0; i < strings.size(); i++) {
-				const CharString utf8 = strings[i].utf8();
 				const uint8_t terminator = 0;
-				_put_u32(buf, total, uint32_t(utf8.length() + 1));
-				_put_bytes(buf, total, utf8.get_data(), utf8.length());
+				_put_utf8(r[i], buf, total, 1);
 				_put_bytes(buf, total, &terminator, 1);
 				_put_padding(buf, total);
 			}

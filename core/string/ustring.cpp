@@ -599,13 +599,9 @@ String String::from_utf8(const char *p_utf8, int p_len) {
 	return ret;
 }
 
-CharString String::utf8() const {
+int64_t String::utf8_byte_count() const {
 	const int l = length();
-	if (!l) {
-		return CharString();
-	}
 	const char32_t *d = get_data();
-
 	int64_t fl = 0;
 	for (int i = 0; i < l; i++) {
 		const uint32_t c = d[i];
@@ -628,13 +624,13 @@ CharString String::utf8() const {
 			fl += 1;
 		}
 	}
+	return fl;
+}
 
-	CharString utf8s;
-	ERR_FAIL_COND_V(fl >= INT32_MAX, utf8s);
-	if (utf8s.resize(int(fl) + 1) != OK) {
-		return utf8s;
-	}
-	uint8_t *cdst = reinterpret_cast<uint8_t *>(utf8s.ptrw());
+void String::utf8_write(uint8_t *r_bytes) const {
+	const int l = length();
+	const char32_t *d = get_data();
+	uint8_t *cdst = r_bytes;
 
 	// A leading byte: the length marker bits, then the top payload bits.
 	auto put = [&cdst](uint32_t p_c, int p_trail) {
@@ -662,7 +658,23 @@ CharString String::utf8() const {
 			*cdst++ = ' ';
 		}
 	}
-	*cdst = 0;
+}
+
+CharString String::utf8() const {
+	const int l = length();
+	if (!l) {
+		return CharString();
+	}
+	const int64_t fl = utf8_byte_count();
+
+	CharString utf8s;
+	ERR_FAIL_COND_V(fl >= INT32_MAX, utf8s);
+	if (utf8s.resize(int(fl) + 1) != OK) {
+		return utf8s;
+	}
+	uint8_t *cdst = reinterpret_cast<uint8_t *>(utf8s.ptrw());
+	utf8_write(cdst);
+	cdst[fl] = 0;
 	return utf8s;
 }
 

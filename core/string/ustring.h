@@ -179,6 +179,10 @@ public:
 	Error parse_utf8(const char *p_utf8, int p_len = -1);
 	static String from_utf8(const char *p_utf8, int p_len = -1);
 	CharString utf8() const;
+	// utf8() in two steps, for callers that place the bytes in their own buffer: the byte count
+	// without a terminator (reported on as utf8() does), then exactly that many bytes.
+	int64_t utf8_byte_count() const;
+	void utf8_write(uint8_t *r_bytes) const;
 	Error parse_utf16(const char16_t *p_utf16, int p_len = -1);
 	Char16String utf16() const;
 	CharString ascii(bool p_allow_extended = false) const;

@@ -134,6 +134,16 @@ const Variant *Dictionary::next(const Variant *p_key) const {
 	return it ? &it->key : nullptr;
 }
 
+const void *Dictionary::next_entry(const void *p_cursor, const Variant *&r_key, const Variant *&r_value) const {
+	typedef decltype(_p->variant_map)::Entry Entry;
+	const Entry *entry = p_cursor ? static_cast<const Entry *>(p_cursor)->next : _p->variant_map.begin().operator->();
+	if (entry) {
+		r_key = &entry->key;
+		r_value = &entry->value;
+	}
+	return entry;
+}
+
 Array Dictionary::keys() const {
 	Array result;
 	if (result.resize(size()) != OK) {

@@ -41,6 +41,10 @@ public:
 	// The key after p_key in insertion order (the first one for null); null at the end or when
 	// p_key is absent. p_key is looked up exactly as given, names included.
 	const Variant *next(const Variant *p_key = nullptr) const;
+	// A walk over the entries in place, in insertion order, with no lookup per step: p_cursor is
+	// null for the first entry, then what the previous call returned; null past the last entry.
+	// r_key and r_value point into the dictionary. Any change to the dictionary ends the walk.
+	const void *next_entry(const void *p_cursor, const Variant *&r_key, const Variant *&r_value) const;
 	Array keys() const;
 	Array values() const;
 	void get_key_list(List<Variant, DefaultAllocator> *p_keys) const;

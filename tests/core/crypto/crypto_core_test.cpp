@@ -10,6 +10,18 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+std::string hex_bytes(const char *p_hex) {
+	std::string out;
+	for (const char *c = p_hex; c[0] && c[1]; c += 2) {
+		out += char(std::stoi(std::string(c, 2), nullptr, 16));
+	}
+	return out;
+}
+
+} // namespace
+
 TEST(CryptoCore, Hello) {
 	const uint8_t abc[] = { 'a', 'b', 'c' };
 	EXPECT_EQ(CryptoCore::base64_encode_to_string(abc, 3), "YWJj");
@@ -25,15 +37,20 @@ TEST(CryptoCore, Base64) {
 		{ "ab", "YWI=" },
 		{ "abc", "YWJj" },
 		{ "abcd", "YWJjZA==" },
+		{ "abcde", "YWJjZGU=" },
+		{ "abcdef", "YWJjZGVm" },
 		{ std::string("\0\xff\x10", 3), "AP8Q" },
 		{ "0123456789abcdef", "MDEyMzQ1Njc4OWFiY2RlZg==" },
+		// Every digit once, in order.
+		{ hex_bytes("00108310518720928b30d38f41149351559761969b71d79f8218a39259a7a29aabb2dbafc31cb3d35db7e39ebbf3dfbf"),
+				"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/" },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.text);
 		const uint8_t *src = reinterpret_cast<const uint8_t *>(c.bytes.data());
 		EXPECT_EQ(CryptoCore::base64_encode_to_string(src, int(c.bytes.size())), c.text);
 
-		uint8_t decoded[32] = {};
+		uint8_t decoded[64] = {};
 		size_t len = 99;
 		ASSERT_EQ(CryptoCore::b64_decode(decoded, sizeof(decoded), &len, reinterpret_cast<const uint8_t *>(c.text), strlen(c.text)), OK);
 		EXPECT_EQ(std::string(reinterpret_cast<const char *>(decoded), len), c.bytes);

@@ -228,10 +228,14 @@ TEST(Marshalls, ByteExactEncodings) {
 		{ "abc", "04000000 03000000 61626300" },
 		{ "", "04000000 00000000" },
 		{ "abcd", "04000000 04000000 61626364" },
+		{ String::from_utf8("é"), "04000000 02000000 c3a90000" },
+		{ String::from_utf8("a✓"), "04000000 04000000 61e29c93" },
+		{ String::from_utf8("😀!"), "04000000 05000000 f09f9880 21000000" },
 		{ Vector2(1, 2), "05000000 0000803f 00000040" },
 		{ Vector2i(1, -1), "06000000 01000000 ffffffff" },
 		{ Color(1, 0, 0, 1), "11000000 0000803f 00000000 00000000 0000803f" },
 		{ StringName("ab"), "12000000 02000000 61620000" },
+		{ StringName(String::from_utf8("ü")), "12000000 02000000 c3bc0000" },
 		{ NodePath("/a:b"), "13000000 01000080 01000000 01000000 01000000 61000000 01000000 62000000" },
 		{ ::RID::from_uint64(0x0102030405060708), "14000000 08070605 04030201" },
 		{ Callable(), "16000000" },
@@ -242,6 +246,7 @@ TEST(Marshalls, ByteExactEncodings) {
 		{ vector_of<String>({ "abc" }), "1f000000 01000000 04000000 61626300" },
 		{ vector_of<String>({ "" }), "1f000000 01000000 01000000 00000000" },
 		{ vector_of<String>({ "abcd" }), "1f000000 01000000 05000000 61626364 00000000" },
+		{ vector_of<String>({ String::from_utf8("é"), String::from_utf8("✓") }), "1f000000 02000000 03000000 c3a90000 04000000 e29c9300" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.bytes);
@@ -313,6 +318,19 @@ TEST(Marshalls, NestingDepthLimit) {
 	Variant back;
 	ASSERT_EQ(decode(bytes, back), OK);
 	EXPECT_EQ(encode(back), bytes);
+
+	// A plain value one level up from there is accepted too.
+	Array shallower;
+	Array level = shallower;
+	for (int depth = 0; depth < 1023; depth++) {
+		Array next;
+		level.push_back(next);
+		level = next;
+	}
+	level.push_back("text");
+	const Bytes shallow_bytes = encode(shallower);
+	ASSERT_EQ(decode(shallow_bytes, back), OK);
+	EXPECT_EQ(encode(back), shallow_bytes);
 
 	// One value inside it is one level too many.
 	inner.push_back(1);
@@ -442,11 +460,42 @@ TEST(Marshalls, RefusalReports) {
 TEST(Marshalls, NestedFailuresSayWhere) {
 	ReportCapture capture;
 	Variant back;
-	EXPECT_EQ(decode(hex("19000000 02000000 02000000 01000000 02000000"), back), ERR_INVALID_DATA);
-	ASSERT_EQ(capture.count(), 2u);
-	EXPECT_EQ(capture.reports[0].error, "Condition \"len < 4\" is true. Returning: ERR_INVALID_DATA");
-	EXPECT_EQ(capture.reports[1].error, "Condition \"err != OK\" is true. Returning: err");
-	EXPECT_EQ(capture.reports[1].message, "Error when trying to decode Variant.");
+	// Counts the data could hold and counts it never could fail alike, at the missing member.
+	const char *const cut_short[] = {
+		"19000000 02000000 02000000 01000000 02000000",
+		"19000000 ffffff7f 02000000 01000000 02000000",
+		"18000000 02000000 02000000 01000000 02000000 02000000 02000000",
+		"18000000 ffffff7f 02000000 01000000 02000000 02000000 02000000",
+	};
+	for (const char *bytes : cut_short) {
+		SCOPED_TRACE(bytes);
+		capture.clear();
+		back = 3;
+		EXPECT_EQ(decode(hex(bytes), back), ERR_INVALID_DATA);
+		EXPECT_TRUE(back == Variant(3));
+		ASSERT_EQ(capture.count(), 2u);
+		EXPECT_EQ(capture.reports[0].error, "Condition \"len < 4\" is true. Returning: ERR_INVALID_DATA");
+		EXPECT_EQ(capture.reports[0].function, "decode_variant");
+		EXPECT_EQ(capture.reports[1].error, "Condition \"err != OK\" is true. Returning: err");
+		EXPECT_EQ(capture.reports[1].message, "Error when trying to decode Variant.");
+	}
+
+	// A text member cut short, or with invalid UTF-8, inside an array.
+	const struct {
+		const char *bytes;
+		Error error;
+	} texts[] = {
+		{ "19000000 01000000 04000000 05000000 61626364", ERR_FILE_EOF },
+		{ "19000000 01000000 04000000 02000000 c3280000", ERR_INVALID_DATA },
+	};
+	for (const auto &c : texts) {
+		SCOPED_TRACE(c.bytes);
+		capture.clear();
+		EXPECT_EQ(decode(hex(c.bytes), back), c.error);
+		ASSERT_GE(capture.count(), 2u);
+		EXPECT_EQ(capture.reports[capture.count() - 2].function, "_decode_string");
+		EXPECT_EQ(capture.reports.back().message, "Error when trying to decode Variant.");
+	}
 
 	// Invalid UTF-8 in a string field.
 	capture.clear();
@@ -454,6 +503,52 @@ TEST(Marshalls, NestedFailuresSayWhere) {
 	ASSERT_GE(capture.count(), 1u);
 	EXPECT_EQ(capture.reports.back().error, "Condition \"str.parse_utf8((const char *)buf, strlen) != OK\" is true. Returning: ERR_INVALID_DATA");
 	EXPECT_EQ(capture.reports.back().function, "_decode_string");
+}
+
+// Read-only containers and the full-objects walk (which snapshots dictionaries) write the same
+// bytes as plain writable containers.
+TEST(Marshalls, EveryContainerWalkWritesTheSameBytes) {
+	Dictionary inner;
+	inner["k"] = array_of({ 1, "é", 2.5 });
+	inner[7] = Dictionary();
+	Dictionary d;
+	d["name"] = "x";
+	d["inner"] = inner;
+	d[array_of({ 1 })] = vector_of<String>({ "a" });
+	const Array plain = array_of({ d, "tail", Variant(), true, int64_t(1) << 40 });
+	const Bytes expected = encode(plain);
+
+	Array read_only = plain.duplicate(true);
+	Dictionary(read_only[0]).make_read_only();
+	read_only.make_read_only();
+	EXPECT_EQ(to_hex(encode(read_only)), to_hex(expected));
+	EXPECT_EQ(to_hex(encode(plain, true)), to_hex(expected));
+	EXPECT_EQ(to_hex(encode(read_only, true)), to_hex(expected));
+}
+
+// Code points UTF-8 cannot carry plainly are written and reported as utf8() does, once per pass.
+TEST(Marshalls, OddCodePointsEncodeAsUtf8Does) {
+	for (const char32_t odd : { char32_t(0x110000), char32_t(0x4000000), char32_t(0x80000000) }) {
+		SCOPED_TRACE(uint32_t(odd));
+		String text;
+		text.resize(3);
+		text.ptrw()[0] = 'a';
+		text.ptrw()[1] = odd;
+		text.ptrw()[2] = 0;
+		ReportCapture capture;
+		const CharString utf8 = text.utf8();
+		const size_t utf8_reports = capture.count();
+		capture.clear();
+		const Bytes bytes = encode(text);
+		EXPECT_EQ(capture.count(), 2 * utf8_reports);
+		Bytes expected = hex("04000000");
+		for (int i = 0; i < 4; i++) {
+			expected.push_back(uint8_t(utf8.length() >> (8 * i)));
+		}
+		expected.insert(expected.end(), utf8.get_data(), utf8.get_data() + utf8.length());
+		expected.resize((expected.size() + 3) / 4 * 4, 0);
+		EXPECT_EQ(to_hex(bytes), to_hex(expected));
+	}
 }
 
 TEST(Marshalls, WordHelpersAreLittleEndian) {

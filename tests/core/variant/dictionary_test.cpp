@@ -159,6 +159,32 @@ TEST(Dictionary, Next) {
 	EXPECT_EQ(d.next(&name), nullptr);
 }
 
+TEST(Dictionary, NextEntryWalksInPlace) {
+	const Variant *key = nullptr;
+	const Variant *value = nullptr;
+	EXPECT_EQ(Dictionary().next_entry(nullptr, key, value), nullptr);
+
+	// Insertion order, a reassigned key keeping its place, an erased one gone; read-only too.
+	for (bool read_only : { false, true }) {
+		Dictionary d;
+		d["a"] = 1;
+		d[2] = "two";
+		d["c"] = 3;
+		d["a"] = 4;
+		d.erase(2);
+		d[5.5] = Array();
+		if (read_only) {
+			d.make_read_only();
+		}
+		std::string walked;
+		for (const void *e = d.next_entry(nullptr, key, value); e; e = d.next_entry(e, key, value)) {
+			EXPECT_EQ(d.lookup_value(*key), value);
+			walked += text(*key) + "=" + text(*value) + " ";
+		}
+		EXPECT_EQ(walked, "a=4 c=3 5.5=[] ");
+	}
+}
+
 TEST(Dictionary, Reading) {
 	Dictionary d = make({ { "a", 1 } });
 	EXPECT_EQ(int(d.get("missing", 7)), 7);
