@@ -173,18 +173,24 @@ private:
 	// Inserts or, when p_check_existing finds the key, overwrites its value. Null when the
 	// table can't grow or memory runs out (reported); the map is then unchanged.
 	Entry *_insert(const TKey &p_key, const TValue &p_value, bool p_check_existing = true) {
+		const uint32_t hash = _hash(p_key);
+		uint32_t pos = 0;
+		if (p_check_existing && _lookup_pos_with_hash(p_key, hash, pos)) {
+			slot_elements[pos]->value = p_value;
+			return slot_elements[pos];
+		}
+		return _insert(p_key, p_value, hash);
+	}
+
+	// Adds an entry for a key known to be absent, whose hash (from _hash) the caller has. Shares
+	// its name with the form above so that its reports read the same.
+	Entry *_insert(const TKey &p_key, const TValue &p_value, uint32_t p_hash) {
 		if (unlikely(slot_elements == nullptr)) {
 			if (!_allocate_slots(hash_table_primes[capacity_index], slot_hashes, slot_elements)) {
 				slot_hashes = nullptr;
 				slot_elements = nullptr;
 				return nullptr;
 			}
-		}
-		const uint32_t hash = _hash(p_key);
-		uint32_t pos = 0;
-		if (p_check_existing && _lookup_pos_with_hash(p_key, hash, pos)) {
-			slot_elements[pos]->value = p_value;
-			return slot_elements[pos];
 		}
 		if (float(element_count + 1) > float(hash_table_primes[capacity_index]) * max_occupancy) {
 			ERR_FAIL_COND_V_MSG(capacity_index + 1 == HASH_TABLE_SIZE_MAX, nullptr, "Hash table maximum capacity reached, aborting insertion.");
@@ -204,7 +210,7 @@ private:
 			first_element = entry;
 		}
 		last_element = entry;
-		_insert_with_hash(hash, entry);
+		_insert_with_hash(p_hash, entry);
 		element_count++;
 		return entry;
 	}
@@ -322,11 +328,12 @@ public:
 	// Inserts a default value (at the end of the order) when the key is absent. Fatal when that
 	// insertion fails, as there is then no value to hand out.
 	TValue &operator[](const TKey &p_key) {
+		const uint32_t hash = _hash(p_key);
 		uint32_t pos = 0;
-		if (_lookup_pos(p_key, pos)) {
+		if (_lookup_pos_with_hash(p_key, hash, pos)) {
 			return slot_elements[pos]->value;
 		}
-		Entry *e = _insert(p_key, TValue(), false);
+		Entry *e = _insert(p_key, TValue(), hash);
 		CRASH_COND(!e);
 		return e->value;
 	}

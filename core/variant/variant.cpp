@@ -399,7 +399,7 @@ void Variant::copy_from(const Variant &p_other) {
 	type = p_other.type;
 }
 
-Variant &Variant::operator=(const Variant &p_other) {
+Variant &Variant::_assign_slow(const Variant &p_other) {
 	if (this == &p_other) {
 		return *this;
 	}

@@ -16,6 +16,7 @@
 //   accessors, which look the id up).
 
 #include "core/math/math_defs.h"
+#include "core/templates/hashfuncs.h"
 #include "core/templates/rid.h"
 #include "core/variant/callable.h"
 
@@ -192,6 +193,10 @@ private:
 	static const bool needs_deinit[VARIANT_MAX];
 
 	void clear_internal();
+	Variant &_assign_slow(const Variant &p_other);
+	// Key hashing and key equality of the types not handled inline (core/variant/variant_hash.cpp).
+	uint32_t _recursive_hash_slow(int p_recursion_count) const;
+	bool _hash_compare_slow(const Variant &p_other, int p_recursion_count) const;
 	// Copies p_other, which this payload may own, before releasing the payload.
 	void _copy_from_owned(const Variant &p_other);
 	void _object_init(Object *p_object);
@@ -248,8 +253,40 @@ public:
 
 	// Key hashing and key equality: same type, no conversion, NaN equals NaN, containers by
 	// content. Nesting beyond 100 levels is reported and cut short.
-	uint32_t recursive_hash(int p_recursion_count) const;
-	bool hash_compare(const Variant &p_other, int p_recursion_count = 0) const;
+	// Nil, bool, int and float, the commonest keys, are hashed and compared here without a call;
+	// a float hashes as a 32-bit float with every zero and every NaN folded together, so values
+	// differing only below single precision collide (and still compare unequal).
+	uint32_t recursive_hash(int p_recursion_count) const {
+		switch (type) {
+			case NIL:
+				return 0;
+			case BOOL:
+				return _data._bool ? 1 : 0;
+			case INT:
+				return hash_one_uint64(uint64_t(_data._int));
+			case FLOAT:
+				return hash_murmur3_one_float(float(_data._float), HASH_MURMUR3_SEED);
+			default:
+				return _recursive_hash_slow(p_recursion_count);
+		}
+	}
+	bool hash_compare(const Variant &p_other, int p_recursion_count = 0) const {
+		if (type != p_other.type) {
+			return false;
+		}
+		switch (type) {
+			case NIL:
+				return true;
+			case BOOL:
+				return _data._bool == p_other._data._bool;
+			case INT:
+				return _data._int == p_other._data._int;
+			case FLOAT:
+				return _data._float == p_other._data._float || (std::isnan(_data._float) && std::isnan(p_other._data._float));
+			default:
+				return _hash_compare_slow(p_other, p_recursion_count);
+		}
+	}
 	uint32_t hash() const { return recursive_hash(0); }
 
 	// A copy; containers are duplicated (deeply when asked), packed arrays get their own
@@ -422,10 +459,24 @@ public:
 	// Sorting order: by type number first, then the "<" operator of the type (false without one).
 	bool operator<(const Variant &p_other) const;
 
-	Variant &operator=(const Variant &p_other);
+	// Plain bits on both sides (nil, numbers, the inline math types) need no release and no
+	// sharing: copied here without a call. Everything else goes through the full copy.
+	Variant &operator=(const Variant &p_other) {
+		if (!needs_deinit[type] && !needs_deinit[p_other.type]) {
+			type = p_other.type;
+			_data = p_other._data;
+			return *this;
+		}
+		return _assign_slow(p_other);
+	}
 
 	Variant() { _zero(); }
 	Variant(const Variant &p_other) {
+		if (!needs_deinit[p_other.type]) {
+			type = p_other.type;
+			_data = p_other._data;
+			return;
+		}
 		_zero();
 		copy_from(p_other);
 	}

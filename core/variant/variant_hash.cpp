@@ -21,8 +21,8 @@
 #include <cmath>
 
 // Float keys hash from their bits with every zero folded to 0 and every NaN to one quiet NaN,
-// so values that key equality calls equal hash alike. A FLOAT value hashes as a 32-bit float,
-// so values differing only below single precision collide (and still compare unequal).
+// so values that key equality calls equal hash alike. Nil, bool, int and float values are
+// hashed and compared inline (core/variant/variant.h).
 namespace {
 
 uint32_t mix_float(uint32_t p_hash, float p_value) {
@@ -161,16 +161,8 @@ bool packed_float_key_equal(const Vector<T> &p_a, const Vector<T> &p_b) {
 
 } // namespace
 
-uint32_t Variant::recursive_hash(int p_recursion_count) const {
+uint32_t Variant::_recursive_hash_slow(int p_recursion_count) const {
 	switch (type) {
-		case NIL:
-			return 0;
-		case BOOL:
-			return _data._bool ? 1 : 0;
-		case INT:
-			return hash_one_uint64(uint64_t(_data._int));
-		case FLOAT:
-			return mix_float(HASH_MURMUR3_SEED, float(_data._float));
 		case STRING:
 			return _as<String>()->hash();
 		case VECTOR2:
@@ -264,15 +256,9 @@ uint32_t Variant::recursive_hash(int p_recursion_count) const {
 	}
 }
 
-bool Variant::hash_compare(const Variant &p_other, int p_recursion_count) const {
-	if (type != p_other.type) {
-		return false;
-	}
+// Called only for two values of the same type.
+bool Variant::_hash_compare_slow(const Variant &p_other, int p_recursion_count) const {
 	switch (type) {
-		case INT:
-			return _data._int == p_other._data._int;
-		case FLOAT:
-			return float_key_equal(_data._float, p_other._data._float);
 		case STRING:
 			return *_as<String>() == *p_other._as<String>();
 		case STRING_NAME:
@@ -318,8 +304,8 @@ bool Variant::hash_compare(const Variant &p_other, int p_recursion_count) const 
 		case PACKED_COLOR_ARRAY:
 			return packed_float_key_equal(PackedArrayRef<Color>::get_array(_data.packed_array), PackedArrayRef<Color>::get_array(p_other._data.packed_array));
 		default:
-			// Nil, bool, paths, RIDs, objects, callables, signals and the packed integer and string
-			// arrays: key equality is plain equality.
+			// Paths, RIDs, objects, callables, signals and the packed integer and string arrays:
+			// key equality is plain equality.
 			return _equal_same_type(p_other);
 	}
 }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -75,6 +76,47 @@ TEST(Dictionary, KeysAreComparedByTypeAndContent) {
 	same_content.push_back(1);
 	EXPECT_EQ(text(d[same_content]), "array");
 	EXPECT_EQ(d.size(), 4);
+}
+
+// Nil, bool, int and float keys: every zero is one key and every NaN another; numbers of
+// different types never meet. Rewriting a key keeps its place.
+TEST(Dictionary, SimpleKeysOfMixedTypes) {
+	const Variant keys[] = {
+		Variant(), false, 0, 0.0, -0.0, true, 1, 1.0, NAN, -NAN, INT64_MIN, INT64_MAX, int64_t(1) << 32, "0",
+	};
+	Dictionary d;
+	for (int i = 0; i < int(std::size(keys)); i++) {
+		d[keys[i]] = i;
+	}
+	EXPECT_EQ(text(d.values()), "[0, 1, 2, 4, 5, 6, 7, 9, 10, 11, 12, 13]");
+	const std::pair<Variant, int> lookups[] = {
+		{ Variant(), 0 }, { false, 1 }, { 0, 2 }, { 0.0, 4 }, { -0.0, 4 }, { true, 5 }, { 1, 6 }, { 1.0, 7 },
+		{ NAN, 9 }, { INT64_MIN, 10 }, { INT64_MAX, 11 }, { int64_t(1) << 32, 12 }, { "0", 13 },
+	};
+	for (const auto &l : lookups) {
+		EXPECT_EQ(int(d.get(l.first, -1)), l.second) << text(l.first);
+	}
+	EXPECT_FALSE(d.has(2));
+	EXPECT_FALSE(d.has(2.0));
+	EXPECT_FALSE(d.has(int64_t(1) << 33));
+}
+
+// Integer and float keys of equal value side by side, through many growths of the table.
+TEST(Dictionary, ManyIntAndFloatKeys) {
+	constexpr int count = 3000;
+	Dictionary d;
+	for (int i = 0; i < count; i++) {
+		d[int64_t(i) * 7919] = i;
+		d[double(i) * 7919] = -i;
+	}
+	ASSERT_EQ(d.size(), 2 * count);
+	for (int i = 0; i < count; i++) {
+		ASSERT_EQ(int(*d.lookup_value(int64_t(i) * 7919)), i);
+		ASSERT_EQ(int(*d.lookup_value(double(i) * 7919)), -i);
+	}
+	EXPECT_EQ(int(d.keys()[1]), 0);
+	EXPECT_EQ(d.keys()[1].get_type(), Variant::FLOAT);
+	EXPECT_EQ(d.lookup_value(int64_t(count) * 7919), nullptr);
 }
 
 TEST(Dictionary, InsertionOrder) {

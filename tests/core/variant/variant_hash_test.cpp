@@ -38,6 +38,13 @@ TEST(VariantHash, KnownValues) {
 	const HashCase cases[] = {
 		{ "int 0", Variant(0), 0x2AEAA2AB },
 		{ "int 1", Variant(1), 0x15515FBC },
+		{ "int -1", Variant(-1), 0x1FBBF8EA },
+		{ "int 2^32", Variant(int64_t(1) << 32), 0xC169E3BA },
+		{ "int max", Variant(INT64_MAX), 0x8A240BBC },
+		{ "int min", Variant(INT64_MIN), 0x95755155 },
+		{ "false", Variant(false), 0 },
+		{ "float -1.5", Variant(-1.5), 0xC6AF979E },
+		{ "float 2^24 + 1", Variant(16777217.0), 0xA28BDC3B },
 		{ "float 0.0", Variant(0.0), 0x3413905A },
 		{ "float -0.0", Variant(-0.0), 0x3413905A },
 		{ "float NaN", Variant(NAN), 0x22AFA5CC },
@@ -116,6 +123,15 @@ TEST(VariantHash, KeyEquality) {
 		{ "colour alpha", Variant(Color(1, 1, 1, 1)), Variant(Color(1, 1, 1, 0)), false },
 		{ "nil", Variant(), Variant(), true },
 		{ "bool", Variant(true), Variant(true), true },
+		{ "bool differs", Variant(true), Variant(false), false },
+		{ "bool and int", Variant(true), Variant(1), false },
+		{ "nil and int 0", Variant(), Variant(0), false },
+		{ "zero and minus zero", Variant(0.0), Variant(-0.0), true },
+		{ "NaN and number", Variant(NAN), Variant(1.0), false },
+		{ "ints apart by 2^32", Variant(int64_t(1) << 32), Variant(0), false },
+		{ "int min and max", Variant(INT64_MIN), Variant(INT64_MAX), false },
+		{ "int min", Variant(INT64_MIN), Variant(INT64_MIN), true },
+		{ "float and int above 2^53", Variant(9007199254740992.0), Variant(int64_t(9007199254740992)), false },
 	};
 	for (const EqualCase &c : cases) {
 		EXPECT_EQ(c.a.hash_compare(c.b), c.equal) << c.name;

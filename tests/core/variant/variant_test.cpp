@@ -118,6 +118,50 @@ TEST(Variant, EveryTypeConstructsCopiesAndClears) {
 	EXPECT_EQ(Memory::get_static_usage(), before);
 }
 
+// One slot taking values of plain-bit and owning types in turn, in every order: copies and
+// assignments give the new value and release the old one.
+TEST(Variant, AssigningBetweenPlainAndOwningTypes) {
+	uint64_t before = Memory::get_static_usage();
+	{
+		Array array;
+		array.push_back(1);
+		Dictionary dictionary;
+		dictionary[Variant(1)] = 2;
+		const Variant values[] = {
+			Variant(),
+			Variant(false),
+			Variant(INT64_MIN),
+			Variant(-0.0),
+			Variant(Vector3(1, 2, 3)),
+			Variant(Color(1, 0, 0)),
+			Variant("text"),
+			Variant(StringName("name")),
+			Variant(Transform2D(1, 2, 3, 4, 5, 6)),
+			Variant(array),
+			Variant(dictionary),
+			Variant(PackedByteArray({ 1, 2 })),
+		};
+		for (const Variant &a : values) {
+			for (const Variant &b : values) {
+				SCOPED_TRACE((Variant::get_type_name(a.get_type()) + " then " + Variant::get_type_name(b.get_type())).utf8().get_data());
+				Variant slot = a;
+				EXPECT_EQ(slot.get_type(), a.get_type());
+				slot = b;
+				EXPECT_EQ(slot.get_type(), b.get_type());
+				EXPECT_TRUE(slot.hash_compare(b));
+				Variant copy(slot);
+				slot = a;
+				EXPECT_TRUE(slot.hash_compare(a));
+				EXPECT_TRUE(copy.hash_compare(b));
+				const Variant &itself = slot;
+				slot = itself;
+				EXPECT_TRUE(slot.hash_compare(a));
+			}
+		}
+	}
+	EXPECT_EQ(Memory::get_static_usage(), before);
+}
+
 struct ZeroCase {
 	const char *name;
 	Variant value;
