@@ -178,6 +178,12 @@ void CowData<T>::_ref(const CowData &p_from) {
 	_ptr = p_from._ptr;
 }
 
+// The size word sits before the first element; after inlining, GCC 12 takes that for an index
+// of -1 into the element array and warns, although the word lies inside the same allocation.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 template <typename T>
 Error CowData<T>::resize(int p_size) {
 	ERR_FAIL_COND_V(p_size < 0, ERR_INVALID_PARAMETER);
@@ -235,6 +241,9 @@ Error CowData<T>::resize(int p_size) {
 	}
 	return OK;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 template <typename T>
 Error CowData<T>::insert(int p_pos, const T &p_val) {
