@@ -7,7 +7,9 @@
 #include "core/string/translation_server.h"
 #include "core/variant/variant_parser.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,17 @@ public:
 	std::vector<std::string> extensions{ "probe" };
 	bool fail = false;
 	Error fail_error = ERR_FILE_CORRUPT;
-	int loads = 0;
+	// Threaded loads call in from loader threads.
+	std::atomic<int> loads{ 0 };
+	std::mutex paths_lock;
 	std::vector<std::string> paths;
 
 	virtual Ref<Resource> load(const String &p_path, const String &, Error *r_error, bool, float *, CacheMode) override {
 		loads++;
-		paths.push_back(u8(p_path));
+		{
+			std::lock_guard<std::mutex> guard(paths_lock);
+			paths.push_back(u8(p_path));
+		}
 		if (fail) {
 			if (r_error) {
 				*r_error = fail_error;
