@@ -26,7 +26,8 @@ public:
 		TOKEN_MAX
 	};
 
-	// value: the text of a string, the letters of an identifier, the float of a number.
+	// value: the text of a string, the float of a number; for an identifier its value when it
+	// is true, false or null, its letters otherwise.
 	struct TokenRecord {
 		TokenKind kind = TOKEN_EOF;
 		Variant value;
@@ -46,11 +47,16 @@ private:
 
 	// Identities of the containers on the path from the top value to the one being written.
 	typedef HashSet<const void *> Markers;
+	// The text being written, with the settings of one stringify call (json.cpp).
+	struct Writer;
+	// What one parse reads from, and its scratch space (json.cpp).
+	struct Reader;
 
-	static String _stringify(const Variant &p_var, const String &p_indent, int p_cur_indent, bool p_sort_keys, Markers &p_markers, bool p_full_precision);
-	// p_str ends with a NUL unit, which the tokenizer stops at; p_len only guards the start.
-	static Error _next_token(const char32_t *p_str, int &index, int p_len, TokenRecord &r_token, int &line, String &r_err_str);
-	static Error _read_value(Variant &value, TokenRecord &token, const char32_t *p_str, int &index, int p_len, int &line, int p_depth, String &r_err_str);
+	// Appends p_var's text to r_out. Null when written; otherwise the text to write in its place
+	// (nothing of it was written).
+	static const char *_stringify(Writer &r_out, const Variant &p_var, int p_cur_indent, Markers &p_markers);
+	static Error _next_token(Reader &r_in, TokenRecord &r_token, String &r_err_str);
+	static Error _read_value(Reader &r_in, Variant &value, TokenRecord &token, int p_depth, String &r_err_str);
 	static Error _read_document(const String &p_json, Variant &r_ret, String &r_err_str, int &r_err_line);
 
 protected:
