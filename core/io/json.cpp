@@ -385,7 +385,7 @@ struct JSON::Reader {
 
 	// Short strings already made in this parse, by hash: documents repeat their keys and many
 	// of their values, and each repeat shares the first one's buffer instead of allocating.
-	static constexpr int SHORT_STRING = 32;
+	static constexpr int SHORT_STRING = 16;
 	static constexpr uint32_t RECENT_SLOTS = 256;
 	String recent[RECENT_SLOTS];
 
@@ -683,7 +683,11 @@ Error JSON::_next_token(Reader &r_in, TokenRecord &r_token, String &r_err_str) {
 					return err;
 				}
 				r_token.kind = TOKEN_STRING;
-				r_token.value = str;
+				if (r_token.value.get_type() == Variant::STRING) {
+					*VariantAccess<String>::get(&r_token.value) = str;
+				} else {
+					r_token.value = str;
+				}
 				return OK;
 			}
 			default:

@@ -45,8 +45,40 @@ private:
 	// Display names of the token kinds in error messages.
 	static const char *const tk_name[];
 
-	// Identities of the containers on the path from the top value to the one being written.
-	typedef HashSet<const void *> Markers;
+	// Identities of the containers on the path from the top value to the one being written,
+	// added and removed last in, first out. The first levels sit in a small array that a scan
+	// searches faster than a hash; deeper ones go to the set.
+	class Markers {
+		static constexpr int NEAR = 16;
+		const void *near[NEAR];
+		int near_count = 0;
+		HashSet<const void *> deeper;
+
+	public:
+		bool has(const void *p_id) const {
+			for (int i = 0; i < near_count; i++) {
+				if (near[i] == p_id) {
+					return true;
+				}
+			}
+			return !deeper.is_empty() && deeper.has(p_id);
+		}
+		void insert(const void *p_id) {
+			if (near_count < NEAR) {
+				near[near_count++] = p_id;
+			} else {
+				deeper.insert(p_id);
+			}
+		}
+		// p_id is the one inserted last.
+		void erase(const void *p_id) {
+			if (deeper.is_empty()) {
+				near_count--;
+			} else {
+				deeper.erase(p_id);
+			}
+		}
+	};
 	// The text being written, with the settings of one stringify call (json.cpp).
 	struct Writer;
 	// What one parse reads from, and its scratch space (json.cpp).
