@@ -383,7 +383,7 @@ struct JSON::Reader {
 	// at its full size when it closes instead of growing one element at a time.
 	LocalVector<Variant> elements;
 
-	// Short strings already made in this parse, by hash: documents repeat their keys and many
+	// Short strings already made in this parse, by a hash of a few units: documents repeat their keys and many
 	// of their values, and each repeat shares the first one's buffer instead of allocating.
 	static constexpr int SHORT_STRING = 16;
 	static constexpr uint32_t RECENT_SLOTS = 256;
@@ -517,10 +517,12 @@ String JSON::Reader::make_string(const char32_t *p_units, int64_t p_count) {
 	if (p_count > SHORT_STRING || p_count == 0) {
 		return string_of(p_units, p_count);
 	}
-	uint32_t hash = 2166136261u;
-	for (int64_t i = 0; i < p_count; i++) {
-		hash = (hash ^ uint32_t(p_units[i])) * 16777619u;
-	}
+	// A few units and the length tell most short texts apart; a clash only costs a new string.
+	uint32_t hash = uint32_t(p_count);
+	hash = hash * 31 + uint32_t(p_units[0]);
+	hash = hash * 31 + uint32_t(p_units[p_count / 2]);
+	hash = hash * 31 + uint32_t(p_units[p_count - 1]);
+	hash = hash * 31 + uint32_t(p_units[p_count / 4]);
 	String &slot = recent[(hash ^ (hash >> 16)) % RECENT_SLOTS];
 	if (slot.length() != p_count || memcmp(slot.get_data(), p_units, size_t(p_count) * sizeof(char32_t)) != 0) {
 		slot = string_of(p_units, p_count);
