@@ -26,7 +26,8 @@ public:
 		TOKEN_MAX
 	};
 
-	// value: the text of a string, the letters of an identifier, the float of a number.
+	// value: the text of a string, the float of a number; for an identifier its value when it
+	// is true, false or null, its letters otherwise.
 	struct TokenRecord {
 		TokenKind kind = TOKEN_EOF;
 		Variant value;
@@ -44,13 +45,50 @@ private:
 	// Display names of the token kinds in error messages.
 	static const char *const tk_name[];
 
-	// Identities of the containers on the path from the top value to the one being written.
-	typedef HashSet<const void *> Markers;
+	// Identities of the containers on the path from the top value to the one being written,
+	// added and removed last in, first out. The first levels sit in a small array that a scan
+	// searches faster than a hash; deeper ones go to the set.
+	class Markers {
+		static constexpr int NEAR = 16;
+		const void *near[NEAR];
+		int near_count = 0;
+		HashSet<const void *> deeper;
 
-	static String _stringify(const Variant &p_var, const String &p_indent, int p_cur_indent, bool p_sort_keys, Markers &p_markers, bool p_full_precision);
-	// p_str ends with a NUL unit, which the tokenizer stops at; p_len only guards the start.
-	static Error _next_token(const char32_t *p_str, int &index, int p_len, TokenRecord &r_token, int &line, String &r_err_str);
-	static Error _read_value(Variant &value, TokenRecord &token, const char32_t *p_str, int &index, int p_len, int &line, int p_depth, String &r_err_str);
+	public:
+		bool has(const void *p_id) const {
+			for (int i = 0; i < near_count; i++) {
+				if (near[i] == p_id) {
+					return true;
+				}
+			}
+			return !deeper.is_empty() && deeper.has(p_id);
+		}
+		void insert(const void *p_id) {
+			if (near_count < NEAR) {
+				near[near_count++] = p_id;
+			} else {
+				deeper.insert(p_id);
+			}
+		}
+		// p_id is the one inserted last.
+		void erase(const void *p_id) {
+			if (deeper.is_empty()) {
+				near_count--;
+			} else {
+				deeper.erase(p_id);
+			}
+		}
+	};
+	// The text being written, with the settings of one stringify call (json.cpp).
+	struct Writer;
+	// What one parse reads from, and its scratch space (json.cpp).
+	struct Reader;
+
+	// Appends p_var's text to r_out. Null when written; otherwise the text to write in its place
+	// (nothing of it was written).
+	static const char *_stringify(Writer &r_out, const Variant &p_var, int p_cur_indent, Markers &p_markers);
+	static Error _next_token(Reader &r_in, TokenRecord &r_token, String &r_err_str);
+	static Error _read_value(Reader &r_in, Variant &value, TokenRecord &token, int p_depth, String &r_err_str);
 	static Error _read_document(const String &p_json, Variant &r_ret, String &r_err_str, int &r_err_line);
 
 protected:

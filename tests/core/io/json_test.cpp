@@ -127,6 +127,45 @@ TEST(JSON, WritesContainers) {
 	EXPECT_EQ(stringify(array_of({ 1.0 / 3.0 }), "", true, true), "[0.3333333333333333]");
 }
 
+// Strings are written as String::json_escape gives them, whether the unit that needs an escape
+// starts, ends or interrupts a run of plain units, and past the writer's first buffer.
+TEST(JSON, WritesStringsAsJsonEscapeDoes) {
+	std::vector<String> texts;
+	const char32_t units[] = { 0x80, 0xE9, 0x20AC, 0xFFFD, 0x1F600 };
+	for (char32_t c = 1; c < 0x80; c++) {
+		texts.push_back(String::chr(c));
+		texts.push_back(String::chr(c) + "ab");
+		texts.push_back("ab" + String::chr(c));
+	}
+	for (char32_t c : units) {
+		texts.push_back(String::chr(c) + "\"" + String::chr(c));
+	}
+	String long_text;
+	for (int i = 0; i < 3000; i++) {
+		long_text += String::chr(char32_t(i % 7 == 0 ? '\n' : (i % 11 == 0 ? 0x1F600 : 'a' + i % 26)));
+	}
+	texts.push_back(long_text);
+	for (const String &t : texts) {
+		SCOPED_TRACE(text(t));
+		const std::string quoted = "\"" + text(t.json_escape()) + "\"";
+		EXPECT_EQ(stringify(t), quoted);
+		Dictionary d;
+		d[t] = t;
+		EXPECT_EQ(stringify(d), "{" + quoted + ":" + quoted + "}");
+	}
+}
+
+TEST(JSON, WritesIndentedSortedTrees) {
+	Dictionary inner;
+	inner["y"] = Variant();
+	inner["x"] = "s";
+	Dictionary d;
+	d["b"] = array_of({ 1, inner });
+	d["a"] = Dictionary();
+	EXPECT_EQ(stringify(d, "  "), "{\n  \"a\": {\n\n  },\n  \"b\": [\n    1,\n    {\n      \"x\": \"s\",\n      \"y\": null\n    }\n  ]\n}");
+	EXPECT_EQ(stringify(d, "  ", false), "{\n  \"b\": [\n    1,\n    {\n      \"y\": null,\n      \"x\": \"s\"\n    }\n  ],\n  \"a\": {\n\n  }\n}");
+}
+
 TEST(JSON, CircularStructuresWriteAPlaceholder) {
 	ReportCapture capture;
 	Dictionary d;
@@ -153,6 +192,46 @@ TEST(JSON, CircularStructuresWriteAPlaceholder) {
 	EXPECT_EQ(capture.count(), 0u);
 }
 
+// The path of open containers is searched two ways, near the top and deeper down; a cycle is
+// found, and a repeat without a cycle is not, at both.
+TEST(JSON, CyclesFarDownThePath) {
+	const int depth = 40;
+	struct Case {
+		int target; // The level the innermost array leads back to; -1 for a fresh array twice.
+		const char *tail;
+		size_t reports;
+	};
+	const Case cases[] = {
+		{ 0, "\"[...]\"", 1 },
+		{ 5, "\"[...]\"", 1 },
+		{ 30, "\"[...]\"", 1 },
+		{ -1, "[7],[7]", 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.target);
+		std::vector<Array> levels(1);
+		for (int i = 1; i <= depth; i++) {
+			levels.push_back(Array());
+			levels[size_t(i - 1)].push_back(levels[size_t(i)]);
+		}
+		Array &innermost = levels.back();
+		if (c.target < 0) {
+			const Array shared = array_of({ 7 });
+			innermost.push_back(shared);
+			innermost.push_back(shared);
+		} else {
+			innermost.push_back(levels[size_t(c.target)]);
+		}
+		ReportCapture capture;
+		const std::string written = stringify(levels[0]);
+		EXPECT_EQ(written, std::string(size_t(depth + 1), '[') + c.tail + std::string(size_t(depth + 1), ']'));
+		EXPECT_EQ(capture.count(), c.reports);
+		for (Array &level : levels) {
+			level.clear();
+		}
+	}
+}
+
 TEST(JSON, ReadsValues) {
 	struct Case {
 		const char *json;
@@ -160,6 +239,9 @@ TEST(JSON, ReadsValues) {
 	};
 	Dictionary trailing;
 	trailing["a"] = 1.0;
+	Dictionary holder;
+	holder["k"] = array_of({ 5.0 });
+	const Array nested = array_of({ array_of({ 1.0, array_of({ 2.0, 3.0 }) }), Array(), array_of({ "a", holder }) });
 	const Case cases[] = {
 		{ "  7  ", 7.0 },
 		{ "1", 1.0 },
@@ -172,6 +254,7 @@ TEST(JSON, ReadsValues) {
 		{ "{\"a\":1,}", trailing },
 		{ "{\"a\":2,\"a\":1}", trailing },
 		{ "\t\r\n[\n]\n", Array() },
+		{ "[[1,[2,3]],[],[\"a\",{\"k\":[5]}]]", nested },
 		{ "\"\\b\\f\\n\\r\\t\\\"\\\\\\/\\q\"", "\b\f\n\r\t\"\\/q" },
 		{ "\"\\u00e9\\u00E9\"", utf8("éé") },
 		{ "\"\\uD83D\\uDE00\"", utf8("😀") },
@@ -184,6 +267,106 @@ TEST(JSON, ReadsValues) {
 		ASSERT_EQ(json->parse(c.json), OK);
 		EXPECT_TRUE(json->get_data() == c.expected);
 		EXPECT_EQ(json->get_error_line(), 0);
+	}
+}
+
+// Short numbers are read by a quick path, the others by the general one; both give the
+// correctly rounded double and stop at the same place.
+TEST(JSON, ReadsNumbersExactly) {
+	struct Case {
+		const char *json;
+		double expected;
+	};
+	const Case cases[] = {
+		{ "0", 0.0 },
+		{ "-0", -0.0 },
+		{ "-0.0e-3", -0.0 },
+		{ "0e5", 0.0 },
+		{ "00012", 12.0 },
+		{ "1.", 1.0 },
+		{ "-1.5E+2", -150.0 },
+		{ "0.1", 0.1 },
+		{ "123.456", 123.456 },
+		{ "0.000001", 0.000001 },
+		{ "9007199254740992", 9007199254740992.0 },
+		{ "9007199254740993", 9007199254740992.0 },
+		{ "9007199254740995", 9007199254740996.0 },
+		{ "123456789012345678", 123456789012345678.0 },
+		{ "1e22", 1e22 },
+		{ "1e23", 1e23 },
+		{ "1e-22", 1e-22 },
+		{ "1e-23", 1e-23 },
+		{ "1.5e-21", 1.5e-21 },
+		{ "1.5e-22", 1.5e-22 },
+		{ "1e0001", 10.0 },
+		{ "4.9e-324", 4.9e-324 },
+		{ "2.2250738585072014e-308", 2.2250738585072014e-308 },
+		{ "1.7976931348623157e308", 1.7976931348623157e308 },
+	};
+	Ref<JSON> json;
+	json.instantiate();
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.json);
+		// Alone, and followed by more text.
+		const std::string in_array = std::string("[") + c.json + "," + c.json + "]";
+		for (const std::string &doc : { std::string(c.json), in_array }) {
+			ASSERT_EQ(json->parse(doc.c_str()), OK);
+			const Variant data = json->get_data();
+			const double value = data.get_type() == Variant::ARRAY ? double(Array(data)[1]) : double(data);
+			uint64_t bits;
+			uint64_t expected_bits;
+			memcpy(&bits, &value, sizeof(bits));
+			memcpy(&expected_bits, &c.expected, sizeof(expected_bits));
+			EXPECT_EQ(bits, expected_bits);
+		}
+	}
+}
+
+// Strings are copied in runs between the units that need work; the runs and escapes meet in
+// every order, and the same short text met again reads the same.
+TEST(JSON, ReadsStringsAroundEscapes) {
+	struct Case {
+		const char *json;
+		const char *expected;
+	};
+	const Case cases[] = {
+		{ "\"\\nlead\"", "\nlead" },
+		{ "\"trail\\n\"", "trail\n" },
+		{ "\"mid\\tdle\"", "mid\tdle" },
+		{ "\"é\\u00e9é\"", "ééé" },
+		{ "\"😀\\\"😀\"", "😀\"😀" },
+		{ "\"\x01raw\x1f\"", "\x01raw\x1f" },
+		{ "\"line\nbreak\"", "line\nbreak" },
+		{ "\"\"", "" },
+	};
+	Ref<JSON> json;
+	json.instantiate();
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.json);
+		ASSERT_EQ(json->parse(utf8(c.json)), OK);
+		EXPECT_EQ(text(json->get_data()), c.expected);
+	}
+
+	// Many distinct short texts, on both sides of the length that is shared, as keys and values.
+	std::string doc = "{";
+	std::vector<std::string> keys;
+	for (int i = 0; i < 2000; i++) {
+		std::string key = std::to_string(i * 7919);
+		key = key + std::string(size_t(i % 18), char('a' + i % 26));
+		keys.push_back(key);
+		doc += (i ? ",\"" : "\"") + key + "\":[\"" + key + "\",\"" + key + "\"]";
+	}
+	doc += "}";
+	ASSERT_EQ(json->parse(doc.c_str()), OK);
+	const Dictionary d = json->get_data();
+	ASSERT_EQ(d.size(), int(keys.size()));
+	const Array read_keys = d.keys();
+	for (int i = 0; i < read_keys.size(); i++) {
+		EXPECT_EQ(text(read_keys[i]), keys[size_t(i)]);
+		const Array pair = d[read_keys[i]];
+		ASSERT_EQ(pair.size(), 2);
+		EXPECT_EQ(text(pair[0]), keys[size_t(i)]);
+		EXPECT_EQ(text(pair[1]), keys[size_t(i)]);
 	}
 }
 
