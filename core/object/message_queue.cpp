@@ -127,11 +127,11 @@ void MessageQueue::_call_function(Object *p_target, const Callable &p_callable, 
 	}
 
 	Callable::CallError ce;
-	Variant ret;
 	if (p_callable.is_standard()) {
 		// The target was just looked up: calling it by name directly spares the callable a second lookup.
-		ret = p_target->callp(p_callable.get_method(), argptrs, p_argcount, ce);
+		p_target->callp(p_callable.get_method(), argptrs, p_argcount, ce);
 	} else {
+		Variant ret;
 		p_callable.callp(argptrs, p_argcount, ret, ce);
 	}
 	if (p_show_error && ce.error != Callable::CallError::CALL_OK) {
