@@ -62,15 +62,11 @@ bool MessageQueue::_fits(uint32_t p_values) const {
 }
 
 MessageQueue::QueuedMessage *MessageQueue::_append(const Callable &p_callable, int p_kind, int p_count, const Variant **p_args, int p_argcount) {
-	QueuedMessage *message = new (&buffer[used_bytes]) QueuedMessage;
-	message->callable = p_callable;
-	message->kind_word = int16_t(p_kind);
-	message->count_word = int16_t(p_count);
+	QueuedMessage *message = new (&buffer[used_bytes]) QueuedMessage{ p_callable, int16_t(p_kind), int16_t(p_count) };
 	used_bytes += HEADER_SIZE;
 	for (int i = 0; i < p_argcount; i++) {
-		Variant *value = new (&buffer[used_bytes]) Variant;
+		new (&buffer[used_bytes]) Variant(*p_args[i]);
 		used_bytes += VALUE_SIZE;
-		*value = *p_args[i];
 	}
 	return message;
 }
@@ -97,7 +93,7 @@ Error MessageQueue::push_notification(ObjectID p_id, int p_notification) {
 		statistics();
 		ERR_FAIL_V_MSG(ERR_OUT_OF_MEMORY, "Message queue out of memory. Try increasing 'memory/limits/message_queue/max_size_kb' in project settings.");
 	}
-	_append(Callable(p_id, "notification"), KIND_NOTIFICATION, p_notification, nullptr, 0);
+	_append(Callable(p_id, SNAME("notification")), KIND_NOTIFICATION, p_notification, nullptr, 0);
 	return OK;
 }
 
@@ -115,7 +111,7 @@ Error MessageQueue::push_set(ObjectID p_id, const StringName &p_property, const 
 	return OK;
 }
 
-void MessageQueue::_call_function(const Callable &p_callable, const Variant *p_args, int p_argcount, bool p_show_error) {
+void MessageQueue::_call_function(Object *p_target, const Callable &p_callable, const Variant *p_args, int p_argcount, bool p_show_error) {
 	// Deferred calls rarely take many arguments; only long lists leave the stack.
 	const int STACK_ARGUMENTS = 16;
 	const Variant *stack_argptrs[STACK_ARGUMENTS];
@@ -131,8 +127,13 @@ void MessageQueue::_call_function(const Callable &p_callable, const Variant *p_a
 	}
 
 	Callable::CallError ce;
-	Variant ret;
-	p_callable.callp(argptrs, p_argcount, ret, ce);
+	if (p_callable.is_standard()) {
+		// The target was just looked up: calling it by name directly spares the callable a second lookup.
+		p_target->callp(p_callable.get_method(), argptrs, p_argcount, ce);
+	} else {
+		Variant ret;
+		p_callable.callp(argptrs, p_argcount, ret, ce);
+	}
 	if (p_show_error && ce.error != Callable::CallError::CALL_OK) {
 		ERR_PRINT("Error calling deferred method: " + Variant::get_callable_error_text(p_callable, argptrs, p_argcount, ce) + ".");
 	}
@@ -140,6 +141,30 @@ void MessageQueue::_call_function(const Callable &p_callable, const Variant *p_a
 		Memory::free_static(argptrs);
 	}
 }
+
+void MessageQueue::_run(QueuedMessage *p_message) {
+	Object *target = p_message->callable.get_object();
+	if (!target) {
+		return;
+	}
+	Variant *args = _values(p_message);
+	switch (p_message->kind_word & KIND_MASK) {
+		case KIND_CALL:
+			_call_function(target, p_message->callable, args, p_message->count_word, p_message->kind_word & SHOW_ERROR_BIT);
+			break;
+		case KIND_NOTIFICATION:
+			target->notification(p_message->count_word);
+			break;
+		case KIND_SET:
+			target->set(p_message->callable.get_method(), args[0]);
+			break;
+	}
+}
+
+namespace {
+// The queue this thread is flushing, if any: its statistics may look past the batch being run.
+thread_local const MessageQueue *flushed_by_this_thread = nullptr;
+} // namespace
 
 void MessageQueue::flush() {
 	mutex.lock();
@@ -151,35 +176,29 @@ void MessageQueue::flush() {
 		ERR_FAIL_COND(flushing);
 	}
 	flushing = true;
+	const MessageQueue *outer = flushed_by_this_thread;
+	flushed_by_this_thread = this;
 	read_pos = 0;
 
+	// Records are run a batch at a time, the lock taken only between batches: records queued
+	// meanwhile land behind the batch and form the next one.
 	while (read_pos < used_bytes) {
-		QueuedMessage *message = reinterpret_cast<QueuedMessage *>(&buffer[read_pos]);
-		read_pos += _record_size(message);
+		const uint32_t end = used_bytes;
+		batch_end = end;
 		mutex.unlock();
-
-		Object *target = message->callable.get_object();
-		if (target) {
-			Variant *args = _values(message);
-			switch (message->kind_word & KIND_MASK) {
-				case KIND_CALL:
-					_call_function(message->callable, args, message->count_word, message->kind_word & SHOW_ERROR_BIT);
-					break;
-				case KIND_NOTIFICATION:
-					target->notification(message->count_word);
-					break;
-				case KIND_SET:
-					target->set(message->callable.get_method(), args[0]);
-					break;
-			}
+		while (read_pos < end) {
+			QueuedMessage *message = reinterpret_cast<QueuedMessage *>(&buffer[read_pos]);
+			read_pos += _record_size(message);
+			_run(message);
+			_destroy(message);
 		}
-		_destroy(message);
-
 		mutex.lock();
 	}
 
 	used_bytes = 0;
 	read_pos = 0;
+	batch_end = 0;
+	flushed_by_this_thread = outer;
 	flushing = false;
 	mutex.unlock();
 }
@@ -206,8 +225,9 @@ void MessageQueue::statistics() {
 	};
 
 	int null_count = 0;
-	// Records before read_pos are being run or are gone.
-	uint32_t pos = read_pos;
+	// Records before the start are being run or are gone. Another thread stops short of the batch
+	// being flushed, which runs unlocked; the flushing thread itself knows how far it has got.
+	uint32_t pos = flushed_by_this_thread == this ? read_pos : batch_end;
 	while (pos < used_bytes) {
 		QueuedMessage *message = reinterpret_cast<QueuedMessage *>(&buffer[pos]);
 		pos += _record_size(message);

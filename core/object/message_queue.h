@@ -7,7 +7,7 @@
 // words) followed, except for notifications, by its argument values. Invariant: records occupy
 // [0, used_bytes) back to back, each header and value aligned for its type; used_bytes never
 // exceeds capacity_bytes, so a full buffer refuses a push instead of growing or overrunning. The
-// buffer never moves, which lets flush run a record unlocked while others append behind it.
+// buffer never moves, which lets flush run records unlocked while others append behind them.
 
 #include "core/object/object_id.h"
 #include "core/os/mutex.h"
@@ -38,8 +38,11 @@ class MessageQueue {
 	uint32_t max_used_bytes = 0;
 	uint32_t capacity_bytes = 0;
 	std::atomic<bool> flushing{ false };
-	// While flushing: the end of the record being run; everything after it is still pending.
+	// While flushing: the end of the record being run, known only to the flushing thread;
+	// everything after it is still pending.
 	uint32_t read_pos = 0;
+	// While flushing: the end of the batch being run unlocked. Guarded by the mutex.
+	uint32_t batch_end = 0;
 
 	// Whether a record with p_values values fits. The caller holds the mutex.
 	bool _fits(uint32_t p_values) const;
@@ -48,7 +51,8 @@ class MessageQueue {
 	static Variant *_values(QueuedMessage *p_message);
 	static uint32_t _record_size(const QueuedMessage *p_message);
 	static void _destroy(QueuedMessage *p_message);
-	static void _call_function(const Callable &p_callable, const Variant *p_args, int p_argcount, bool p_show_error);
+	static void _run(QueuedMessage *p_message);
+	static void _call_function(Object *p_target, const Callable &p_callable, const Variant *p_args, int p_argcount, bool p_show_error);
 
 public:
 	// The size of a record's header and of one value slot, as laid out in the buffer.

@@ -627,7 +627,8 @@ void Object::list_translatable_strings(List<String> *p_strings) const {
 Variant Object::callp(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
 	r_error.error = Callable::CallError::CALL_OK;
 
-	if (p_method == "free") {
+	// Interned names compare by pointer; a text comparison here would tax every call.
+	if (p_method == SNAME("free")) {
 		if (p_argcount != 0) {
 			r_error.error = Callable::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS;
 			r_error.argument = 0;

@@ -117,6 +117,55 @@ TEST_F(DeferredCalls, CallsQueuedDuringAFlushRunInIt) {
 	EXPECT_EQ(queue->get_used_bytes(), 0u);
 }
 
+TEST_F(DeferredCalls, ARecordFreeingTheTargetOfALaterOneInTheSameFlush) {
+	Probe *later = memnew(Probe);
+	const ObjectID later_id = later->get_instance_id();
+	target->action = [later] { memdelete(later); };
+	queue->push_method_call(target->get_instance_id(), "act");
+	queue->push_method_call(later_id, "on_hit_with", "payload that must still be freed");
+	queue->push_set(later_id, "value", 4);
+	queue->push_notification(later_id, 50);
+	ReportCapture capture;
+	queue->flush();
+	EXPECT_EQ(capture.count(), 0u);
+	EXPECT_EQ(ObjectDB::get_instance(later_id), nullptr);
+}
+
+TEST_F(DeferredCalls, StatisticsDuringAFlushListWhatIsStillPending) {
+	std::vector<std::string> seen;
+	target->action = [&] {
+		LineCapture lines;
+		queue->statistics();
+		seen = lines.texts();
+	};
+	queue->push_method_call(target->get_instance_id(), "act");
+	queue->push_method_call(target->get_instance_id(), "on_hit");
+	queue->push_notification(target->get_instance_id(), 50);
+	const std::string used = std::to_string(queue->get_used_bytes());
+	queue->flush();
+	EXPECT_EQ(seen, (std::vector<std::string>{
+							"TOTAL BYTES: " + used,
+							"NULL count: 0",
+							"CALL " + text(Callable(target, "on_hit")) + ": 1",
+							"NOTIFY 50: 1",
+					}));
+
+	// Another thread waits for the lock and sees only what no flush has taken yet.
+	target->action = [&] {
+		std::thread other([&] {
+			LineCapture lines;
+			queue->statistics();
+			seen = lines.texts();
+		});
+		other.join();
+	};
+	queue->push_method_call(target->get_instance_id(), "act");
+	queue->push_method_call(target->get_instance_id(), "on_hit");
+	const std::string other_used = std::to_string(queue->get_used_bytes());
+	queue->flush();
+	EXPECT_EQ(seen, (std::vector<std::string>{ "TOTAL BYTES: " + other_used, "NULL count: 0" }));
+}
+
 TEST_F(DeferredCalls, DestroyingTheQueueRunsNothing) {
 	{
 		ReportCapture capture;
