@@ -1030,6 +1030,25 @@ bool operator_may_refuse(Variant::Operator p_op, Variant::Type p_type_a, Variant
 	}
 }
 
+_NO_INLINE_ String invalid_operands_text(Variant::Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b) {
+	return vformat(interface_text("Invalid operands to operator %s, %s and %s."), Variant::get_operator_name(p_op), Variant::get_type_name(p_type_a), Variant::get_type_name(p_type_b));
+}
+
+// Operators on these may reach an object's code (its text, its properties), which could change
+// anything, the inputs array among it.
+bool may_run_code(Variant::Type p_type) {
+	switch (p_type) {
+		case Variant::OBJECT:
+		case Variant::CALLABLE:
+		case Variant::SIGNAL:
+		case Variant::ARRAY:
+		case Variant::DICTIONARY:
+			return true;
+		default:
+			return false;
+	}
+}
+
 // A value of the type for the validated forms to write into, for the types a value holds in
 // itself. For a shared payload (a packed array's holder) the write into a copy of the empty
 // result would reach every copy, so those types take the checking form.
@@ -1092,6 +1111,16 @@ bool Expression::_execute(Run &p_run, ENode *p_node, Variant &r_ret) {
 		return true;
 	};
 
+	switch (p_node->type) {
+		case ENode::TYPE_INPUT:
+		case ENode::TYPE_CONSTANT:
+		case ENode::TYPE_SELF:
+		case ENode::TYPE_OPERATOR:
+			break;
+		default:
+			p_run.input_data = nullptr;
+			break;
+	}
 	switch (p_node->type) {
 		case ENode::TYPE_INPUT: {
 			const InputNode *in = static_cast<const InputNode *>(p_node);
@@ -1225,15 +1254,24 @@ bool Expression::_execute(Run &p_run, ENode *p_node, Variant &r_ret) {
 	return false;
 }
 
-bool Expression::_operand(Run &p_run, ENode *p_node, bool p_input_in_place, Variant &r_scratch, const Variant *&r_value) {
+_FORCE_INLINE_ bool Expression::_operand(Run &p_run, ENode *p_node, bool p_input_in_place, Variant &r_scratch, const Variant *&r_value) {
 	// A constant changes only when a new parse frees the whole tree.
 	if (p_node->type == ENode::TYPE_CONSTANT) {
 		r_value = &static_cast<const ConstantNode *>(p_node)->value;
 		return false;
 	}
-	if (p_input_in_place && p_node->type == ENode::TYPE_INPUT) {
+	if (p_node->type == ENode::TYPE_INPUT) {
 		const int index = static_cast<const InputNode *>(p_node)->index;
-		if (index >= 0 && index < p_run.inputs.size()) {
+		if (p_run.input_data && index >= 0 && index < p_run.input_count) {
+			if (p_input_in_place) {
+				r_value = &p_run.input_data[index];
+			} else {
+				r_scratch = p_run.input_data[index];
+				r_value = &r_scratch;
+			}
+			return false;
+		}
+		if (p_input_in_place && index >= 0 && index < p_run.inputs.size()) {
 			r_value = &p_run.inputs[index];
 			return false;
 		}
@@ -1252,7 +1290,7 @@ bool Expression::_execute_operator(Run &p_run, OperatorNode *p_op, Variant &r_re
 	// change the inputs, and when the read is not a read-only array's shared scratch copy, which
 	// the right operand's read would overwrite.
 	const bool right_is_leaf = !right || right->type == ENode::TYPE_CONSTANT || right->type == ENode::TYPE_INPUT;
-	const bool left_in_place = right_is_leaf && (left->type != ENode::TYPE_INPUT || !p_run.inputs.is_read_only());
+	const bool left_in_place = right_is_leaf && (left->type != ENode::TYPE_INPUT || p_run.input_data || !p_run.inputs.is_read_only());
 	Variant scratch_a;
 	Variant scratch_b;
 	const Variant *a = nullptr;
@@ -1274,12 +1312,16 @@ bool Expression::_execute_operator(Run &p_run, OperatorNode *p_op, Variant &r_re
 			r_ret = p_op->empty_result;
 		}
 		p_op->validated(a, b, &r_ret);
+		if (may_run_code(type_a) || may_run_code(type_b)) {
+			p_run.input_data = nullptr;
+		}
 		return false;
 	}
 	bool valid = true;
 	Variant::evaluate(p_op->op, *a, *b, r_ret, valid);
+	p_run.input_data = nullptr;
 	if (!valid) {
-		p_run.error = vformat(interface_text("Invalid operands to operator %s, %s and %s."), Variant::get_operator_name(p_op->op), Variant::get_type_name(type_a), Variant::get_type_name(type_b));
+		p_run.error = invalid_operands_text(p_op->op, type_a, type_b);
 		return true;
 	}
 	return false;
@@ -1299,8 +1341,16 @@ void Expression::_pick_evaluator(OperatorNode *p_op, Variant::Type p_type_a, Var
 	p_op->validated = Variant::get_validated_operator_evaluator(p_op->op, p_type_a, p_type_b);
 }
 
+Expression::Run::Run(const Array &p_inputs, Object *p_instance, bool p_const_calls_only, String &r_error)
+	: inputs(p_inputs), instance(p_instance), const_calls_only(p_const_calls_only), error(r_error) {
+	if (!p_inputs.is_read_only()) {
+		input_count = p_inputs.size();
+		input_data = input_count > 0 ? &p_inputs[0] : nullptr;
+	}
+}
+
 bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *p_node, Variant &r_ret, bool p_const_calls_only, String &r_error_str) {
-	Run run{ p_inputs, p_instance, p_const_calls_only, r_error_str };
+	Run run(p_inputs, p_instance, p_const_calls_only, r_error_str);
 	return _execute(run, p_node, r_ret);
 }
 

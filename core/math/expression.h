@@ -205,6 +205,13 @@ private:
 		Object *instance;
 		bool const_calls_only;
 		String &error;
+		// The inputs' elements, read straight while nothing has run that could change the array (a
+		// call, a getter, a constructor, an operator on objects or containers); null from then on,
+		// and for a read-only array, whose reads hand out one shared scratch copy.
+		const Variant *input_data = nullptr;
+		int input_count = 0;
+
+		Run(const Array &p_inputs, Object *p_instance, bool p_const_calls_only, String &r_error);
 	};
 	bool _execute(Run &p_run, ENode *p_node, Variant &r_ret);
 	bool _execute_operator(Run &p_run, OperatorNode *p_op, Variant &r_ret);

@@ -38,6 +38,32 @@ public:
 	int times(int p_by) const { return value * p_by; }
 };
 
+// Shares the inputs array of a run and changes it from a call in the middle of the run.
+class InputsChanger : public Object {
+	QZCLASS(InputsChanger, Object);
+
+protected:
+	static void _bind_methods() {
+		ClassDB::bind_method(D_METHOD("grow"), &InputsChanger::grow);
+		ClassDB::bind_method(D_METHOD("shrink"), &InputsChanger::shrink);
+	}
+
+public:
+	Array inputs;
+
+	int grow() {
+		for (int i = 0; i < 100; i++) {
+			inputs.push_back(i);
+		}
+		inputs.set(0, 10);
+		return 1;
+	}
+	int shrink() {
+		inputs.clear();
+		return 0;
+	}
+};
+
 std::string text(const String &p_string) {
 	return p_string.utf8().get_data();
 }
@@ -53,6 +79,7 @@ protected:
 		VariantSetGet::register_member_setters_getters();
 		VariantUtility::register_variant_utility_functions();
 		ClassDB::register_class<ExprProbe>();
+		ClassDB::register_class<InputsChanger>();
 		ClassDB::register_class<Expression>();
 		expr.instantiate();
 	}
@@ -369,6 +396,31 @@ TEST_F(ExpressionTest, OperandTypesChangeBetweenRuns) {
 	Array inputs = array_of({ 1.5, 2 });
 	inputs.make_read_only();
 	EXPECT_EQ(eval("$0 * $1 + $0 - ($1 - $0)", inputs), Variant(4.0));
+}
+
+// A call may change the inputs array itself; every read after it sees the change.
+TEST_F(ExpressionTest, InputsChangedByACall) {
+	InputsChanger *changer = memnew(InputsChanger);
+	struct Case {
+		const char *text;
+		Variant result;
+		const char *error;
+	};
+	const Case cases[] = {
+		{ "$0 + grow() + $0", 13, nullptr },
+		{ "grow() * $0 - $1", 7, nullptr },
+		{ "$1 - shrink()", 3, nullptr },
+		{ "shrink() + $1", Variant(), "Invalid input 1 (not passed) in expression" },
+	};
+	for (const Case &c : cases) {
+		changer->inputs = array_of({ 2, 3 });
+		if (c.error) {
+			EXPECT_EQ(execute_error(c.text, changer->inputs, changer), c.error) << c.text;
+		} else {
+			EXPECT_EQ(eval(c.text, changer->inputs, Vector<String>(), changer), c.result) << c.text;
+		}
+	}
+	memdelete(changer);
 }
 
 TEST_F(ExpressionTest, ParseErrors) {
