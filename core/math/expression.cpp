@@ -1,5 +1,14 @@
 #include "core/math/expression.h"
 
+#include "core/math/color.h"
+#include "core/math/plane.h"
+#include "core/math/quaternion.h"
+#include "core/math/rect2.h"
+#include "core/math/rect2i.h"
+#include "core/math/vector2.h"
+#include "core/math/vector2i.h"
+#include "core/math/vector3.h"
+#include "core/math/vector3i.h"
 #include "core/object/class_db.h"
 #include "core/string/translation_server.h"
 #include "core/variant/dictionary.h"
@@ -1003,14 +1012,97 @@ struct ArgumentValues {
 	const Variant **ptr() { return pointers.is_empty() ? nullptr : pointers.ptrw(); }
 };
 
+// The entries whose checking form can refuse its operands (an integer divisor of zero, a negative
+// or negative-shifted integer, "in" without an object). The validated forms skip those checks, so
+// these pairs always take Variant::evaluate.
+bool operator_may_refuse(Variant::Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b) {
+	switch (p_op) {
+		case Variant::OP_DIVIDE:
+		case Variant::OP_MODULE:
+			return p_type_a == Variant::INT || p_type_a == Variant::VECTOR2I || p_type_a == Variant::VECTOR3I;
+		case Variant::OP_SHIFT_LEFT:
+		case Variant::OP_SHIFT_RIGHT:
+			return true;
+		case Variant::OP_IN:
+			return p_type_b == Variant::OBJECT;
+		default:
+			return false;
+	}
+}
+
+_NO_INLINE_ String invalid_operands_text(Variant::Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b) {
+	return vformat(interface_text("Invalid operands to operator %s, %s and %s."), Variant::get_operator_name(p_op), Variant::get_type_name(p_type_a), Variant::get_type_name(p_type_b));
+}
+
+// Operators on these may reach an object's code (its text, its properties), which could change
+// anything, the inputs array among it.
+bool may_run_code(Variant::Type p_type) {
+	switch (p_type) {
+		case Variant::OBJECT:
+		case Variant::CALLABLE:
+		case Variant::SIGNAL:
+		case Variant::ARRAY:
+		case Variant::DICTIONARY:
+			return true;
+		default:
+			return false;
+	}
+}
+
+// A value of the type for the validated forms to write into, for the types a value holds in
+// itself. For a shared payload (a packed array's holder) the write into a copy of the empty
+// result would reach every copy, so those types take the checking form.
+bool empty_result_of(Variant::Type p_type, Variant &r_value) {
+	switch (p_type) {
+		case Variant::BOOL:
+			r_value = false;
+			return true;
+		case Variant::INT:
+			r_value = int64_t(0);
+			return true;
+		case Variant::FLOAT:
+			r_value = 0.0;
+			return true;
+		case Variant::VECTOR2:
+			r_value = Vector2();
+			return true;
+		case Variant::VECTOR2I:
+			r_value = Vector2i();
+			return true;
+		case Variant::RECT2:
+			r_value = Rect2();
+			return true;
+		case Variant::RECT2I:
+			r_value = Rect2i();
+			return true;
+		case Variant::VECTOR3:
+			r_value = Vector3();
+			return true;
+		case Variant::VECTOR3I:
+			r_value = Vector3i();
+			return true;
+		case Variant::PLANE:
+			r_value = Plane();
+			return true;
+		case Variant::QUATERNION:
+			r_value = Quaternion();
+			return true;
+		case Variant::COLOR:
+			r_value = Color();
+			return true;
+		default:
+			return false;
+	}
+}
+
 } // namespace
 
-bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *p_node, Variant &r_ret, bool p_const_calls_only, String &r_error_str) {
+bool Expression::_execute(Run &p_run, ENode *p_node, Variant &r_ret) {
 	auto evaluate_arguments = [&](const Vector<ENode *> &p_nodes, ArgumentValues &r_args) -> bool {
 		r_args.values.resize(p_nodes.size());
 		for (int i = 0; i < p_nodes.size(); i++) {
 			Variant value;
-			if (execute_node(p_inputs, p_instance, p_nodes[i], value, p_const_calls_only, r_error_str)) {
+			if (_execute(p_run, p_nodes[i], value)) {
 				return false;
 			}
 			r_args.values.write[i] = value;
@@ -1020,68 +1112,63 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 	};
 
 	switch (p_node->type) {
+		case ENode::TYPE_INPUT:
+		case ENode::TYPE_CONSTANT:
+		case ENode::TYPE_SELF:
+		case ENode::TYPE_OPERATOR:
+			break;
+		default:
+			p_run.input_data = nullptr;
+			break;
+	}
+	switch (p_node->type) {
 		case ENode::TYPE_INPUT: {
 			const InputNode *in = static_cast<const InputNode *>(p_node);
-			if (in->index < 0 || in->index >= p_inputs.size()) {
-				r_error_str = vformat(interface_text("Invalid input %d (not passed) in expression"), in->index);
+			if (in->index < 0 || in->index >= p_run.inputs.size()) {
+				p_run.error = vformat(interface_text("Invalid input %d (not passed) in expression"), in->index);
 				return true;
 			}
-			r_ret = p_inputs[in->index];
+			r_ret = p_run.inputs[in->index];
 		} break;
 		case ENode::TYPE_CONSTANT:
 			r_ret = static_cast<const ConstantNode *>(p_node)->value;
 			break;
 		case ENode::TYPE_SELF:
-			if (!p_instance) {
-				r_error_str = interface_text("self can't be used because instance is null (not passed)");
+			if (!p_run.instance) {
+				p_run.error = interface_text("self can't be used because instance is null (not passed)");
 				return true;
 			}
-			r_ret = Variant(p_instance);
+			r_ret = Variant(p_run.instance);
 			break;
-		case ENode::TYPE_OPERATOR: {
-			const OperatorNode *op = static_cast<const OperatorNode *>(p_node);
-			Variant a;
-			if (execute_node(p_inputs, p_instance, op->nodes[0], a, p_const_calls_only, r_error_str)) {
-				return true;
-			}
-			Variant b;
-			if (op->nodes[1] && execute_node(p_inputs, p_instance, op->nodes[1], b, p_const_calls_only, r_error_str)) {
-				return true;
-			}
-			bool valid = true;
-			Variant::evaluate(op->op, a, b, r_ret, valid);
-			if (!valid) {
-				r_error_str = vformat(interface_text("Invalid operands to operator %s, %s and %s."), Variant::get_operator_name(op->op), Variant::get_type_name(a.get_type()), Variant::get_type_name(b.get_type()));
-				return true;
-			}
-		} break;
+		case ENode::TYPE_OPERATOR:
+			return _execute_operator(p_run, static_cast<OperatorNode *>(p_node), r_ret);
 		case ENode::TYPE_INDEX: {
 			const IndexNode *index = static_cast<const IndexNode *>(p_node);
 			Variant base;
-			if (execute_node(p_inputs, p_instance, index->base, base, p_const_calls_only, r_error_str)) {
+			if (_execute(p_run, index->base, base)) {
 				return true;
 			}
 			Variant idx;
-			if (execute_node(p_inputs, p_instance, index->index, idx, p_const_calls_only, r_error_str)) {
+			if (_execute(p_run, index->index, idx)) {
 				return true;
 			}
 			bool valid = false;
 			r_ret = VariantSetGet::get(base, idx, valid);
 			if (!valid) {
-				r_error_str = vformat(interface_text("Invalid index of type %s for base type %s"), Variant::get_type_name(idx.get_type()), Variant::get_type_name(base.get_type()));
+				p_run.error = vformat(interface_text("Invalid index of type %s for base type %s"), Variant::get_type_name(idx.get_type()), Variant::get_type_name(base.get_type()));
 				return true;
 			}
 		} break;
 		case ENode::TYPE_NAMED_INDEX: {
 			const NamedIndexNode *index = static_cast<const NamedIndexNode *>(p_node);
 			Variant base;
-			if (execute_node(p_inputs, p_instance, index->base, base, p_const_calls_only, r_error_str)) {
+			if (_execute(p_run, index->base, base)) {
 				return true;
 			}
 			bool valid = false;
 			r_ret = VariantSetGet::get_named(base, index->name, valid);
 			if (!valid) {
-				r_error_str = vformat(interface_text("Invalid named index '%s' for base type %s"), String(index->name), Variant::get_type_name(base.get_type()));
+				p_run.error = vformat(interface_text("Invalid named index '%s' for base type %s"), String(index->name), Variant::get_type_name(base.get_type()));
 				return true;
 			}
 		} break;
@@ -1091,7 +1178,7 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 			arr.resize(an->array.size());
 			for (int i = 0; i < an->array.size(); i++) {
 				Variant value;
-				if (execute_node(p_inputs, p_instance, an->array[i], value, p_const_calls_only, r_error_str)) {
+				if (_execute(p_run, an->array[i], value)) {
 					return true;
 				}
 				arr.set(i, value);
@@ -1103,11 +1190,11 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 			Dictionary d;
 			for (int i = 0; i + 1 < dn->dict.size(); i += 2) {
 				Variant key;
-				if (execute_node(p_inputs, p_instance, dn->dict[i], key, p_const_calls_only, r_error_str)) {
+				if (_execute(p_run, dn->dict[i], key)) {
 					return true;
 				}
 				Variant value;
-				if (execute_node(p_inputs, p_instance, dn->dict[i + 1], value, p_const_calls_only, r_error_str)) {
+				if (_execute(p_run, dn->dict[i + 1], value)) {
 					return true;
 				}
 				d[key] = value;
@@ -1123,7 +1210,7 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 			Callable::CallError ce;
 			Variant::construct(constructor->data_type, r_ret, args.ptr(), args.values.size(), ce);
 			if (ce.error != Callable::CallError::CALL_OK) {
-				r_error_str = vformat(interface_text("Invalid arguments to construct '%s'"), Variant::get_type_name(constructor->data_type));
+				p_run.error = vformat(interface_text("Invalid arguments to construct '%s'"), Variant::get_type_name(constructor->data_type));
 				return true;
 			}
 		} break;
@@ -1137,14 +1224,14 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 			Callable::CallError ce;
 			VariantUtility::call_utility_function(bifunc->func, &r_ret, args.ptr(), args.values.size(), ce);
 			if (ce.error != Callable::CallError::CALL_OK) {
-				r_error_str = "Builtin Call Failed. " + Variant::get_call_error_text(nullptr, bifunc->func, args.ptr(), args.values.size(), ce);
+				p_run.error = "Builtin Call Failed. " + Variant::get_call_error_text(nullptr, bifunc->func, args.ptr(), args.values.size(), ce);
 				return true;
 			}
 		} break;
 		case ENode::TYPE_CALL: {
 			const CallNode *call = static_cast<const CallNode *>(p_node);
 			Variant base;
-			if (execute_node(p_inputs, p_instance, call->base, base, p_const_calls_only, r_error_str)) {
+			if (_execute(p_run, call->base, base)) {
 				return true;
 			}
 			ArgumentValues args;
@@ -1153,18 +1240,118 @@ bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *
 			}
 			Callable::CallError ce;
 			ce.error = Callable::CallError::CALL_OK;
-			if (p_const_calls_only) {
+			if (p_run.const_calls_only) {
 				base.call_const(call->method, args.ptr(), args.values.size(), r_ret, ce);
 			} else {
 				base.callp(call->method, args.ptr(), args.values.size(), r_ret, ce);
 			}
 			if (ce.error != Callable::CallError::CALL_OK) {
-				r_error_str = vformat(interface_text("On call to '%s':"), String(call->method));
+				p_run.error = vformat(interface_text("On call to '%s':"), String(call->method));
 				return true;
 			}
 		} break;
 	}
 	return false;
+}
+
+_FORCE_INLINE_ bool Expression::_operand(Run &p_run, ENode *p_node, bool p_input_in_place, Variant &r_scratch, const Variant *&r_value) {
+	// A constant changes only when a new parse frees the whole tree.
+	if (p_node->type == ENode::TYPE_CONSTANT) {
+		r_value = &static_cast<const ConstantNode *>(p_node)->value;
+		return false;
+	}
+	if (p_node->type == ENode::TYPE_INPUT) {
+		const int index = static_cast<const InputNode *>(p_node)->index;
+		if (p_run.input_data && index >= 0 && index < p_run.input_count) {
+			if (p_input_in_place) {
+				r_value = &p_run.input_data[index];
+			} else {
+				r_scratch = p_run.input_data[index];
+				r_value = &r_scratch;
+			}
+			return false;
+		}
+		if (p_input_in_place && index >= 0 && index < p_run.inputs.size()) {
+			r_value = &p_run.inputs[index];
+			return false;
+		}
+	}
+	r_value = &r_scratch;
+	if (p_node->type == ENode::TYPE_OPERATOR) {
+		return _execute_operator(p_run, static_cast<OperatorNode *>(p_node), r_scratch);
+	}
+	return _execute(p_run, p_node, r_scratch);
+}
+
+bool Expression::_execute_operator(Run &p_run, OperatorNode *p_op, Variant &r_ret) {
+	ENode *left = p_op->nodes[0];
+	ENode *right = p_op->nodes[1];
+	// The left input is read in place only when nothing runs before the operator that could
+	// change the inputs, and when the read is not a read-only array's shared scratch copy, which
+	// the right operand's read would overwrite.
+	const bool right_is_leaf = !right || right->type == ENode::TYPE_CONSTANT || right->type == ENode::TYPE_INPUT;
+	const bool left_in_place = right_is_leaf && (left->type != ENode::TYPE_INPUT || p_run.input_data || !p_run.inputs.is_read_only());
+	Variant scratch_a;
+	Variant scratch_b;
+	const Variant *a = nullptr;
+	const Variant *b = &scratch_b;
+	if (_operand(p_run, left, left_in_place, scratch_a, a)) {
+		return true;
+	}
+	if (right && _operand(p_run, right, true, scratch_b, b)) {
+		return true;
+	}
+
+	const Variant::Type type_a = a->get_type();
+	const Variant::Type type_b = b->get_type();
+	if (unlikely(type_a != p_op->last_type_a || type_b != p_op->last_type_b)) {
+		_pick_evaluator(p_op, type_a, type_b);
+	}
+	if (p_op->validated && &r_ret != a && &r_ret != b) {
+		if (r_ret.get_type() != p_op->empty_result.get_type()) {
+			r_ret = p_op->empty_result;
+		}
+		p_op->validated(a, b, &r_ret);
+		if (may_run_code(type_a) || may_run_code(type_b)) {
+			p_run.input_data = nullptr;
+		}
+		return false;
+	}
+	bool valid = true;
+	Variant::evaluate(p_op->op, *a, *b, r_ret, valid);
+	p_run.input_data = nullptr;
+	if (!valid) {
+		p_run.error = invalid_operands_text(p_op->op, type_a, type_b);
+		return true;
+	}
+	return false;
+}
+
+void Expression::_pick_evaluator(OperatorNode *p_op, Variant::Type p_type_a, Variant::Type p_type_b) {
+	p_op->last_type_a = p_type_a;
+	p_op->last_type_b = p_type_b;
+	p_op->validated = nullptr;
+	p_op->empty_result = Variant();
+	if (operator_may_refuse(p_op->op, p_type_a, p_type_b)) {
+		return;
+	}
+	if (!empty_result_of(Variant::get_operator_return_type(p_op->op, p_type_a, p_type_b), p_op->empty_result)) {
+		return;
+	}
+	p_op->validated = Variant::get_validated_operator_evaluator(p_op->op, p_type_a, p_type_b);
+}
+
+Expression::Run::Run(const Array &p_inputs, Object *p_instance, bool p_const_calls_only, String &r_error)
+	: inputs(p_inputs), instance(p_instance), const_calls_only(p_const_calls_only), error(r_error) {
+	if (!p_inputs.is_read_only()) {
+		input_count = p_inputs.size();
+		input_data = input_count > 0 ? &p_inputs[0] : nullptr;
+	}
+}
+
+bool Expression::execute_node(const Array &p_inputs, Object *p_instance, ENode *p_node, Variant &r_ret, bool p_const_calls_only, String &r_error_str) {
+	Run run(p_inputs, p_instance, p_const_calls_only, r_error_str);
+	return _execute(run, p_node, r_ret);
 }
 
 Variant Expression::execute(const Array &p_inputs, Object *p_base, bool p_show_error, bool p_const_calls_only) {

@@ -111,6 +111,13 @@ public:
 	struct OperatorNode : public ENode {
 		Variant::Operator op = Variant::OP_ADD;
 		ENode *nodes[2] = { nullptr, nullptr }; // nodes[1] is null for a unary operator.
+		// The evaluator picked for the operand types of the last run: a tree usually meets the same
+		// types again. `validated` is null where only the checking form may run; `empty_result`
+		// holds the result type for the validated form to write into.
+		Variant::Type last_type_a = Variant::VARIANT_MAX;
+		Variant::Type last_type_b = Variant::VARIANT_MAX;
+		Variant::ValidatedOperatorEvaluatorFn validated = nullptr;
+		Variant empty_result;
 		OperatorNode() { type = TYPE_OPERATOR; }
 	};
 
@@ -191,6 +198,27 @@ private:
 	// Reads "(" already consumed ... ")" into r_args; false when an argument failed to parse.
 	bool _parse_arguments(Vector<ENode *> &r_args);
 	bool _exceeds_depth(const ENode *p_root) const;
+
+	// What one run evaluates against.
+	struct Run {
+		const Array &inputs;
+		Object *instance;
+		bool const_calls_only;
+		String &error;
+		// The inputs' elements, read straight while nothing has run that could change the array (a
+		// call, a getter, a constructor, an operator on objects or containers); null from then on,
+		// and for a read-only array, whose reads hand out one shared scratch copy.
+		const Variant *input_data = nullptr;
+		int input_count = 0;
+
+		Run(const Array &p_inputs, Object *p_instance, bool p_const_calls_only, String &r_error);
+	};
+	bool _execute(Run &p_run, ENode *p_node, Variant &r_ret);
+	bool _execute_operator(Run &p_run, OperatorNode *p_op, Variant &r_ret);
+	void _pick_evaluator(OperatorNode *p_op, Variant::Type p_type_a, Variant::Type p_type_b);
+	// Points r_value at the value of p_node: a constant in place, an input in place when
+	// p_input_in_place allows, anything else evaluated into r_scratch.
+	bool _operand(Run &p_run, ENode *p_node, bool p_input_in_place, Variant &r_scratch, const Variant *&r_value);
 
 protected:
 	static void _bind_methods();

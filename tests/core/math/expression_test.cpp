@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,32 @@ public:
 	int times(int p_by) const { return value * p_by; }
 };
 
+// Shares the inputs array of a run and changes it from a call in the middle of the run.
+class InputsChanger : public Object {
+	QZCLASS(InputsChanger, Object);
+
+protected:
+	static void _bind_methods() {
+		ClassDB::bind_method(D_METHOD("grow"), &InputsChanger::grow);
+		ClassDB::bind_method(D_METHOD("shrink"), &InputsChanger::shrink);
+	}
+
+public:
+	Array inputs;
+
+	int grow() {
+		for (int i = 0; i < 100; i++) {
+			inputs.push_back(i);
+		}
+		inputs.set(0, 10);
+		return 1;
+	}
+	int shrink() {
+		inputs.clear();
+		return 0;
+	}
+};
+
 std::string text(const String &p_string) {
 	return p_string.utf8().get_data();
 }
@@ -52,6 +79,7 @@ protected:
 		VariantSetGet::register_member_setters_getters();
 		VariantUtility::register_variant_utility_functions();
 		ClassDB::register_class<ExprProbe>();
+		ClassDB::register_class<InputsChanger>();
 		ClassDB::register_class<Expression>();
 		expr.instantiate();
 	}
@@ -293,6 +321,106 @@ TEST_F(ExpressionTest, ExecuteReportsAndFlags) {
 	EXPECT_EQ(expr->parse("3"), OK);
 	EXPECT_EQ(text(expr->get_error_text()), "");
 	EXPECT_EQ(expr->execute(), Variant(3));
+}
+
+// One parsed tree runs again with operands of other types: each run gives what a fresh parse
+// would, including the refusals of checked operators and the value returned beside an error.
+TEST_F(ExpressionTest, OperandTypesChangeBetweenRuns) {
+	Object *no_object = nullptr;
+	const Variant nothing;
+	struct Step {
+		Variant a;
+		Variant b;
+		Variant result;
+		const char *error; // Null when the run succeeds.
+	};
+	struct Case {
+		const char *text;
+		std::vector<Step> steps;
+	};
+	const Case cases[] = {
+		{ "$0 + $1", {
+							 { 1, 2, 3, nullptr },
+							 { 1.5, 2.0, 3.5, nullptr },
+							 { "a", "b", "ab", nullptr },
+							 { 1, true, nothing, "Invalid operands to operator +, int and bool." },
+							 { 1.5, 2, 3.5, nullptr },
+							 { 2, 3, 5, nullptr },
+					 } },
+		{ "$0 / $1", {
+							 { 7, 2, 3, nullptr },
+							 { 7.0, 2, 3.5, nullptr },
+							 { 1, 0, "Division by zero error", "Invalid operands to operator /, int and int." },
+							 { 1.0, 0, INFINITY, nullptr },
+							 { Vector2i(4, 6), 2, Vector2i(2, 3), nullptr },
+							 { Vector2i(4, 6), 0, "Division by zero error", "Invalid operands to operator /, Vector2i and int." },
+							 { 9, 3, 3, nullptr },
+					 } },
+		{ "$0 % $1", {
+							 { 7, 3, 1, nullptr },
+							 { 7, 0, "Module by zero error", "Invalid operands to operator %, int and int." },
+							 { "%d!", 5, "5!", nullptr },
+							 { 8, 3, 2, nullptr },
+					 } },
+		{ "$0 << $1", {
+							  { 1, 3, 8, nullptr },
+							  { 1, -1, "Invalid operands for bit shifting. Only positive operands are supported.", "Invalid operands to operator <<, int and int." },
+							  { 2, 2, 8, nullptr },
+					  } },
+		{ "$0 in $1", {
+							  { "a", Array(), false, nullptr },
+							  { "a", no_object, "Invalid base object for 'in'", "Invalid operands to operator in, String and Object." },
+							  { "a", "cat", true, nullptr },
+					  } },
+		{ "-$0 * $1", {
+							  { 2, 3, -6, nullptr },
+							  { 2.5, 2, -5.0, nullptr },
+							  { "a", 2, nothing, "Invalid operands to operator unary-, String and Nil." },
+							  { 4, 1, -4, nullptr },
+					  } },
+	};
+	for (const Case &c : cases) {
+		ASSERT_EQ(expr->parse(c.text), OK) << c.text;
+		for (const Step &s : c.steps) {
+			Variant result = expr->execute(array_of({ s.a, s.b }), nullptr, false);
+			EXPECT_EQ(result.get_type(), s.result.get_type()) << c.text << " " << text(s.a.stringify()) << ", " << text(s.b.stringify());
+			EXPECT_EQ(result, s.result) << c.text << " " << text(s.a.stringify()) << ", " << text(s.b.stringify());
+			EXPECT_EQ(expr->has_execute_failed(), s.error != nullptr) << c.text;
+			if (s.error) {
+				EXPECT_EQ(text(expr->get_error_text()), s.error) << c.text;
+			}
+		}
+	}
+
+	// Inputs of a read-only array, several read before the operator runs.
+	Array inputs = array_of({ 1.5, 2 });
+	inputs.make_read_only();
+	EXPECT_EQ(eval("$0 * $1 + $0 - ($1 - $0)", inputs), Variant(4.0));
+}
+
+// A call may change the inputs array itself; every read after it sees the change.
+TEST_F(ExpressionTest, InputsChangedByACall) {
+	InputsChanger *changer = memnew(InputsChanger);
+	struct Case {
+		const char *text;
+		Variant result;
+		const char *error;
+	};
+	const Case cases[] = {
+		{ "$0 + grow() + $0", 13, nullptr },
+		{ "grow() * $0 - $1", 7, nullptr },
+		{ "$1 - shrink()", 3, nullptr },
+		{ "shrink() + $1", Variant(), "Invalid input 1 (not passed) in expression" },
+	};
+	for (const Case &c : cases) {
+		changer->inputs = array_of({ 2, 3 });
+		if (c.error) {
+			EXPECT_EQ(execute_error(c.text, changer->inputs, changer), c.error) << c.text;
+		} else {
+			EXPECT_EQ(eval(c.text, changer->inputs, Vector<String>(), changer), c.result) << c.text;
+		}
+	}
+	memdelete(changer);
 }
 
 TEST_F(ExpressionTest, ParseErrors) {
