@@ -1012,24 +1012,6 @@ struct ArgumentValues {
 	const Variant **ptr() { return pointers.is_empty() ? nullptr : pointers.ptrw(); }
 };
 
-// The entries whose checking form can refuse its operands (an integer divisor of zero, a negative
-// or negative-shifted integer, "in" without an object). The validated forms skip those checks, so
-// these pairs always take Variant::evaluate.
-bool operator_may_refuse(Variant::Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b) {
-	switch (p_op) {
-		case Variant::OP_DIVIDE:
-		case Variant::OP_MODULE:
-			return p_type_a == Variant::INT || p_type_a == Variant::VECTOR2I || p_type_a == Variant::VECTOR3I;
-		case Variant::OP_SHIFT_LEFT:
-		case Variant::OP_SHIFT_RIGHT:
-			return true;
-		case Variant::OP_IN:
-			return p_type_b == Variant::OBJECT;
-		default:
-			return false;
-	}
-}
-
 _NO_INLINE_ String invalid_operands_text(Variant::Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b) {
 	return vformat(interface_text("Invalid operands to operator %s, %s and %s."), Variant::get_operator_name(p_op), Variant::get_type_name(p_type_a), Variant::get_type_name(p_type_b));
 }
@@ -1332,7 +1314,7 @@ void Expression::_pick_evaluator(OperatorNode *p_op, Variant::Type p_type_a, Var
 	p_op->last_type_b = p_type_b;
 	p_op->validated = nullptr;
 	p_op->empty_result = Variant();
-	if (operator_may_refuse(p_op->op, p_type_a, p_type_b)) {
+	if (Variant::can_operator_refuse(p_op->op, p_type_a, p_type_b)) {
 		return;
 	}
 	if (!empty_result_of(Variant::get_operator_return_type(p_op->op, p_type_a, p_type_b), p_op->empty_result)) {

@@ -373,6 +373,10 @@ public:
 	static void evaluate(const Operator &p_op, const Variant &p_a, const Variant &p_b, Variant &r_ret, bool &r_valid);
 	static Type get_operator_return_type(Operator p_operator, Type p_type_a, Type p_type_b);
 	static ValidatedOperatorEvaluatorFn get_validated_operator_evaluator(Operator p_operator, Type p_type_a, Type p_type_b);
+	// Whether the checking form of a pair can refuse its operands (an integer divisor of zero, a
+	// negative or negative-shifted integer, "in" without an object): the validated form skips
+	// those checks, so only the other pairs may use it in place of evaluate.
+	static bool can_operator_refuse(Operator p_op, Type p_type_a, Type p_type_b);
 	static PtrOperatorEvaluatorFn get_ptr_operator_evaluator(Operator p_operator, Type p_type_a, Type p_type_b);
 	static String get_operator_name(Operator p_op);
 	static void register_variant_operators();

@@ -103,6 +103,22 @@ Variant::ValidatedOperatorEvaluatorFn Variant::get_validated_operator_evaluator(
 	return validated_operator_evaluators[operator_index(p_operator, p_type_a, p_type_b)];
 }
 
+// Kept beside the evaluators: a check added to one of them belongs in this list too.
+bool Variant::can_operator_refuse(Operator p_op, Type p_type_a, Type p_type_b) {
+	switch (p_op) {
+		case Variant::OP_DIVIDE:
+		case Variant::OP_MODULE:
+			return p_type_a == Variant::INT || p_type_a == Variant::VECTOR2I || p_type_a == Variant::VECTOR3I;
+		case Variant::OP_SHIFT_LEFT:
+		case Variant::OP_SHIFT_RIGHT:
+			return true;
+		case Variant::OP_IN:
+			return p_type_b == Variant::OBJECT;
+		default:
+			return false;
+	}
+}
+
 Variant::PtrOperatorEvaluatorFn Variant::get_ptr_operator_evaluator(Operator p_operator, Type p_type_a, Type p_type_b) {
 	ERR_FAIL_UNSIGNED_INDEX_V(p_operator, Variant::OP_MAX, nullptr);
 	ERR_FAIL_UNSIGNED_INDEX_V(p_type_a, Variant::VARIANT_MAX, nullptr);
