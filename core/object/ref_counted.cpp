@@ -1,5 +1,6 @@
 #include "core/object/ref_counted.h"
 
+#include "core/extension/native_extension.h"
 #include "core/object/script_language.h"
 
 RefCounted::RefCounted()
@@ -21,6 +22,9 @@ void RefCounted::notify_referenced() {
 	if (get_script_instance()) {
 		get_script_instance()->refcount_incremented();
 	}
+	if (ExtensionClassRecord *extension = get_extension_class(); extension && extension->reference) {
+		extension->reference(get_extension_instance());
+	}
 	if (_instance_bindings) {
 		MutexLock lock(instance_binding_lock);
 		for (uint32_t i = 0; i < instance_binding_count; i++) {
@@ -36,6 +40,10 @@ bool RefCounted::_unreference_slow(uint32_t p_remaining) {
 	if (get_script_instance()) {
 		bool script_ret = get_script_instance()->refcount_decremented();
 		die = die && script_ret;
+	}
+	// The library hears of every drop the script hears of, whatever the script answered.
+	if (ExtensionClassRecord *extension = get_extension_class(); extension && extension->unreference) {
+		extension->unreference(get_extension_instance());
 	}
 	if (die && _instance_bindings) {
 		MutexLock lock(instance_binding_lock);

@@ -301,6 +301,8 @@ public:
 	Vector<uint8_t> sha1_buffer() const;
 	Vector<uint8_t> sha256_buffer() const;
 	static String bytes_to_hex(const uint8_t *p_bytes, int p_count);
+	// The 32 hexadecimal digits of a 16-byte MD5 digest.
+	static String md5(const uint8_t *p_md5) { return bytes_to_hex(p_md5, 16); }
 
 	// Substrings; n < 0 counts from the other end.
 	String left(int p_len) const;

@@ -167,6 +167,7 @@ TEST_F(FileAccessEncryptedTest, WrongKeyIsRefusedWithTheDigestMessage) {
 	EXPECT_EQ(err, ERR_FILE_CORRUPT);
 	EXPECT_FALSE(fae->is_open());
 	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports.back().error, "Condition \"String::md5(hash) != String::md5(md5d)\" is true. Returning: ERR_FILE_CORRUPT");
 	EXPECT_EQ(capture.reports.back().message, "The MD5 sum of the decrypted file does not match the expected value. It could be that the file is corrupt, or that the provided decryption key is invalid.");
 	EXPECT_EQ(capture.reports.back().file, "core/io/file_access_encrypted.cpp");
 	EXPECT_EQ(capture.reports.back().function, "open_and_parse");

@@ -1,5 +1,7 @@
 #include "core/object/ref_counted.h"
 
+#include "core/extension/native_extension.h"
+
 #include "tests/core/object/fake_script_instance.h"
 #include "tests/core/object/object_test_env.h"
 #include "tests/test_utils.h"
@@ -20,6 +22,19 @@ bool binding_callback(void *, void *p_binding, bool p_reference) {
 	BindingLog *log = static_cast<BindingLog *>(p_binding);
 	log->calls.push_back(p_reference);
 	return p_reference || log->consent;
+}
+
+struct ExtensionCounts {
+	int referenced = 0;
+	int unreferenced = 0;
+};
+
+void extension_referenced(QZNativeExtensionClassInstancePtr p_instance) {
+	static_cast<ExtensionCounts *>(p_instance)->referenced++;
+}
+
+void extension_unreferenced(QZNativeExtensionClassInstancePtr p_instance) {
+	static_cast<ExtensionCounts *>(p_instance)->unreferenced++;
 }
 
 bool alive(ObjectID p_id) {
@@ -146,6 +161,12 @@ TEST(RefCounted, CountingRules) {
 	RefCounted *object = memnew(RefCounted);
 	FakeScriptInstance *script = memnew(FakeScriptInstance);
 	object->replace_script_instance(script);
+	// A native extension's class hears of the same moves as the script.
+	ExtensionCounts extension;
+	ExtensionClassRecord record;
+	record.reference = &extension_referenced;
+	record.unreference = &extension_unreferenced;
+	object->_set_extension(&record, &extension);
 	int index = 0;
 	for (const Step &step : steps) {
 		bool answer = step.op == Step::INIT_REF ? object->init_ref() : step.op == Step::REFERENCE ? object->reference()
@@ -154,8 +175,26 @@ TEST(RefCounted, CountingRules) {
 		EXPECT_EQ(object->get_reference_count(), step.count_after) << index;
 		EXPECT_EQ(script->incremented, step.script_incremented) << index;
 		EXPECT_EQ(script->decremented, step.script_decremented) << index;
+		EXPECT_EQ(extension.referenced, step.script_incremented) << index;
+		EXPECT_EQ(extension.unreferenced, step.script_decremented) << index;
 		index++;
 	}
+	object->_set_extension(nullptr, nullptr);
+	memdelete(object);
+}
+
+TEST(RefCounted, ExtensionHearsOfTheLastDropEvenWhenTheScriptRefuses) {
+	RefCounted *object = memnew(RefCounted);
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
+	script->consent = false;
+	object->replace_script_instance(script);
+	ExtensionCounts extension;
+	ExtensionClassRecord record;
+	record.unreference = &extension_unreferenced;
+	object->_set_extension(&record, &extension);
+	EXPECT_FALSE(object->unreference());
+	EXPECT_EQ(extension.unreferenced, 1);
+	object->_set_extension(nullptr, nullptr);
 	memdelete(object);
 }
 
