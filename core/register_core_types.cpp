@@ -229,11 +229,11 @@ void core_types_register() {
 	_geometry_3d = memnew(core_bind::Geometry3D);
 	_resource_loader = memnew(core_bind::ResourceLoader);
 	_resource_saver = memnew(core_bind::ResourceSaver);
+	os_wrapper = memnew(core_bind::OS);
 	_engine = memnew(core_bind::Engine);
 	_classdb = memnew(core_bind::special::ClassDB);
-	_engine_debugger = memnew(core_bind::EngineDebugger);
-	os_wrapper = memnew(core_bind::OS);
 	marshalls_wrapper = memnew(core_bind::Marshalls);
+	_engine_debugger = memnew(core_bind::EngineDebugger);
 
 	ClassDB::register_native_struct("AudioFrame", "float left;float right", 8);
 	ClassDB::register_native_struct("ScriptLanguageExtensionProfilingInfo", "StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time", 32);

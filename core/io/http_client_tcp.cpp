@@ -1,5 +1,6 @@
 #include "core/io/http_client_tcp.h"
 
+#include "core/io/stream_peer_tls.h"
 #include "core/os/os.h"
 
 #include <cstring>
@@ -89,7 +90,7 @@ void HTTPClientTCP::set_connection(const Ref<StreamPeer> &p_connection) {
 	ERR_FAIL_COND_MSG(p_connection.is_null(), "Connection is not a reference to a valid StreamPeer object.");
 
 	if (ssl) {
-		ERR_FAIL_COND_MSG(!p_connection->is_class("StreamPeerSSL"), "Connection is not a reference to a valid StreamPeerSSL object.");
+		ERR_FAIL_NULL_MSG(Object::cast_to<StreamPeerSSL>(p_connection.ptr()), "Connection is not a reference to a valid StreamPeerSSL object.");
 	}
 
 	if (connection == p_connection) {

@@ -444,9 +444,7 @@ Color Color::named(const String &p_name) {
 	return named_colors[idx].color;
 }
 
-namespace {
-
-int hex_digit(const String &p_text, int p_pos) {
+int Color::parse_hex_digit(const String &p_text, int p_pos) {
 	char32_t c = p_text[p_pos];
 	if (c >= '0' && c <= '9') {
 		return int(c - '0');
@@ -460,14 +458,16 @@ int hex_digit(const String &p_text, int p_pos) {
 	return -1;
 }
 
+namespace {
+
 // A channel of one digit (0 to 15) or two (0 to 255) at p_pos; -1 when a digit is not hexadecimal.
 float html_channel(const String &p_code, int p_pos, bool p_long) {
 	if (p_long) {
-		int hi = hex_digit(p_code, p_pos);
-		int lo = hex_digit(p_code, p_pos + 1);
+		int hi = Color::parse_hex_digit(p_code, p_pos);
+		int lo = Color::parse_hex_digit(p_code, p_pos + 1);
 		return (hi < 0 || lo < 0) ? -1.0f : float(hi * 16 + lo) / 255.0f;
 	}
-	int d = hex_digit(p_code, p_pos);
+	int d = Color::parse_hex_digit(p_code, p_pos);
 	return d < 0 ? -1.0f : float(d) / 15.0f;
 }
 
@@ -486,7 +486,7 @@ bool Color::html_is_valid(const String &p_color) {
 		return false;
 	}
 	for (int i = 0; i < len; i++) {
-		if (hex_digit(color, i) < 0) {
+		if (parse_hex_digit(color, i) < 0) {
 			return false;
 		}
 	}

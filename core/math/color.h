@@ -71,6 +71,9 @@ struct Color {
 	// An unknown name is reported and gives Color().
 	static Color named(const String &p_name);
 
+	// The value of the character at p_pos as a hexadecimal digit, -1 for any other character and
+	// for the position just past the end.
+	static int parse_hex_digit(const String &p_text, int p_pos);
 	// HTML-style codes: an optional "#", then 3, 4, 6 or 8 hexadecimal digits (RGB[A]).
 	static bool html_is_valid(const String &p_color);
 	// An invalid code is reported and gives Color(); the empty code gives Color() silently.

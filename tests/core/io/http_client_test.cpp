@@ -337,6 +337,16 @@ TEST_F(HTTPClientTest, SuppliedConnections) {
 	EXPECT_EQ(capture.reports.back().message, "Connection is not a reference to a valid StreamPeer object.");
 	EXPECT_EQ(client->get_status(), HTTPClient::STATUS_DISCONNECTED);
 
+	// An https client takes only a TLS peer. The failed connect still leaves it set for https.
+	EXPECT_EQ(client->connect_to_host("https://"), ERR_INVALID_PARAMETER);
+	Ref<StreamPeerBuffer> plain;
+	plain.instantiate();
+	client->set_connection(plain);
+	EXPECT_EQ(capture.last_error(), "Parameter \"Object::cast_to<StreamPeerSSL>(p_connection.ptr())\" is null.");
+	EXPECT_EQ(capture.reports.back().message, "Connection is not a reference to a valid StreamPeerSSL object.");
+	EXPECT_EQ(client->get_status(), HTTPClient::STATUS_DISCONNECTED);
+	client->connect_to_host("http://");
+
 	Ref<StreamPeerBuffer> buffer;
 	buffer.instantiate();
 	client->set_connection(buffer);

@@ -51,6 +51,16 @@ TEST(ColorText, HtmlCodes) {
 	}
 }
 
+TEST(ColorText, HexDigits) {
+	const String text = "09afAFg #";
+	const int values[] = { 0, 9, 10, 15, 10, 15, -1, -1, -1 };
+	for (int i = 0; i < text.length(); i++) {
+		EXPECT_EQ(Color::parse_hex_digit(text, i), values[i]) << i;
+	}
+	// The position just past the end is no digit.
+	EXPECT_EQ(Color::parse_hex_digit(text, text.length()), -1);
+}
+
 TEST(ColorText, Names) {
 	const struct {
 		const char *name;
