@@ -149,6 +149,10 @@ public:
 	// The same for a 32-bit component: the shortest text that reads back to the same float.
 	static String real_text(float p_value);
 
+	// The text being written; only the writer's own code uses it.
+	class Out;
+
 private:
-	static void _write_object(const Variant &p_variant, String &r_string, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count);
+	static void write(const Variant &p_variant, Out &r_out, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count);
+	static void _write_object(const Variant &p_variant, Out &r_out, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count);
 };
