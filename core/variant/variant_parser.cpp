@@ -47,6 +47,16 @@ char32_t VariantParser::StreamString::read_char() {
 	return text.get_data()[position++];
 }
 
+const char32_t *VariantParser::StreamString::unread(int &r_count) {
+	const int len = text.length();
+	if (position >= len) {
+		r_count = 0;
+		return nullptr;
+	}
+	r_count = len - position;
+	return text.get_data() + position;
+}
+
 VariantParser::StreamFile::StreamFile() {}
 
 VariantParser::StreamFile::~StreamFile() {}
@@ -108,6 +118,16 @@ public:
 		heap_text += p_char;
 		len++;
 	}
+	void append(const char32_t *p_chars, int p_count) {
+		if (len + p_count <= INLINE_LIMIT) {
+			memcpy(inline_text + len, p_chars, sizeof(char32_t) * p_count);
+			len += p_count;
+			return;
+		}
+		for (int i = 0; i < p_count; i++) {
+			append(p_chars[i]);
+		}
+	}
 
 	// Zero-terminated text, valid until the next append.
 	const char32_t *c_str() {
@@ -126,6 +146,30 @@ public:
 	}
 };
 
+// Moves the run of characters that p_take accepts from the front of an in-memory stream into
+// r_text; other streams give none and are read a character at a time by the caller.
+template <typename F>
+void take_run(VariantParser::Stream *p_stream, TokenTextBuffer &r_text, F p_take) {
+	int count;
+	const char32_t *chars = p_stream->unread(count);
+	int n = 0;
+	while (n < count && p_take(chars[n])) {
+		n++;
+	}
+	if (n > 0) {
+		r_text.append(chars, n);
+		p_stream->skip(n);
+	}
+}
+
+bool is_digit_char(char32_t p_char) {
+	return is_digit(p_char);
+}
+
+bool is_identifier_char(char32_t p_char) {
+	return is_ascii_alphabet_char(p_char) || is_digit(p_char) || p_char == '_';
+}
+
 Error token_error(VariantParser::Token &r_token, String &r_err_str, const String &p_message) {
 	r_err_str = p_message;
 	r_token.kind = VariantParser::TOKEN_ERROR;
@@ -143,6 +187,7 @@ Error read_number(VariantParser::Stream *p_stream, char32_t p_first, VariantPars
 	}
 	while (is_digit(c)) {
 		text.append(c);
+		take_run(p_stream, text, is_digit_char);
 		c = p_stream->read_char();
 	}
 	if (c == '.') {
@@ -151,6 +196,7 @@ Error read_number(VariantParser::Stream *p_stream, char32_t p_first, VariantPars
 		c = p_stream->read_char();
 		while (is_digit(c)) {
 			text.append(c);
+			take_run(p_stream, text, is_digit_char);
 			c = p_stream->read_char();
 		}
 	}
@@ -184,29 +230,86 @@ Error read_number(VariantParser::Stream *p_stream, char32_t p_first, VariantPars
 
 Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::Token &r_token, int &r_line, String &r_err_str) {
 	static const char *lead_message = "Invalid UTF-16 sequence in string, unpaired lead surrogate";
-	String str;
+	// The text gathers here and becomes a String once, at the end.
+	LocalVector<char32_t> str;
 	char32_t lead = 0;
 	// A UTF-8 stream hands over bytes: they gather here and are decoded before any escaped
 	// character joins the text, so an escape beyond one byte is never narrowed.
 	const bool utf8 = p_stream->is_utf8();
-	CharString raw;
+	LocalVector<char> raw;
+	const auto finish = [&](const char32_t *p_units, int p_count) {
+		String text;
+		if (p_count > 0 && text.resize(p_count + 1) == OK) {
+			char32_t *dst = text.ptrw();
+			memcpy(dst, p_units, sizeof(char32_t) * p_count);
+			dst[p_count] = 0;
+		}
+		if (p_name) {
+			r_token.kind = VariantParser::TOKEN_STRING_NAME;
+			r_token.value = StringName(text);
+		} else {
+			r_token.kind = VariantParser::TOKEN_STRING;
+			r_token.value = text;
+		}
+		return OK;
+	};
+	const auto add_units = [&](const char32_t *p_units, int p_count) {
+		const uint32_t at = str.size();
+		str.resize(at + p_count);
+		memcpy(str.ptr() + at, p_units, sizeof(char32_t) * p_count);
+	};
+	// Any character a String refuses or replaces when appended is refused or replaced the same way.
+	const auto add_char = [&](char32_t p_char) {
+		if (likely(p_char != 0 && p_char < 0xD800)) {
+			str.push_back(p_char);
+			return;
+		}
+		String unit;
+		unit += p_char;
+		add_units(unit.get_data(), unit.length());
+	};
 	const auto flush_raw = [&]() {
-		if (raw.length() > 0) {
+		if (raw.size() > 0) {
 			String decoded;
-			decoded.parse_utf8(raw.get_data(), raw.length());
-			str += decoded;
-			raw = CharString();
+			decoded.parse_utf8(raw.ptr(), int(raw.size()));
+			add_units(decoded.get_data(), decoded.length());
+			raw.clear();
 		}
 	};
 	const auto add_raw = [&](char32_t p_char) {
 		if (utf8 && p_char < 256) {
-			raw += char(uint8_t(p_char));
+			raw.push_back(char(uint8_t(p_char)));
 		} else {
 			flush_raw();
-			str += p_char;
+			add_char(p_char);
 		}
 	};
 	while (true) {
+		if (!utf8 && !lead) {
+			// Plain characters of an in-memory text are taken as one run.
+			int count;
+			const char32_t *chars = p_stream->unread(count);
+			int n = 0;
+			while (n < count) {
+				const char32_t c = chars[n];
+				if (c == '"' || c == '\\' || c == 0 || c >= 0xD800) {
+					break;
+				}
+				if (c == '\n') {
+					r_line++;
+				}
+				n++;
+			}
+			if (n < count && chars[n] == '"' && str.size() == 0) {
+				// The whole string in one run, the common case: no copy on the way.
+				p_stream->skip(n + 1);
+				return finish(chars, n);
+			}
+			if (n > 0) {
+				add_units(chars, n);
+				p_stream->skip(n);
+			}
+		}
 		const char32_t ch = p_stream->read_char();
 		if (ch == 0) {
 			return token_error(r_token, r_err_str, "Unterminated String");
@@ -289,7 +392,7 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 				return token_error(r_token, r_err_str, lead_message);
 			}
 			flush_raw();
-			str += res;
+			add_char(res);
 		} else if (!code_escape) {
 			// Any other escaped character stands for itself, a byte of the stream like the rest.
 			if (lead) {
@@ -306,25 +409,18 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 				return token_error(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired trail surrogate");
 			}
 			flush_raw();
-			str += char32_t(0x10000 + ((lead - 0xD800) << 10) + (res - 0xDC00));
+			add_char(char32_t(0x10000 + ((lead - 0xD800) << 10) + (res - 0xDC00)));
 			lead = 0;
 		} else {
 			if (lead) {
 				return token_error(r_token, r_err_str, lead_message);
 			}
 			flush_raw();
-			str += res;
+			add_char(res);
 		}
 	}
 	flush_raw();
-	if (p_name) {
-		r_token.kind = VariantParser::TOKEN_STRING_NAME;
-		r_token.value = StringName(str);
-	} else {
-		r_token.kind = VariantParser::TOKEN_STRING;
-		r_token.value = str;
-	}
-	return OK;
+	return finish(str.ptr(), int(str.size()));
 }
 
 } // namespace
@@ -332,9 +428,26 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, String &r_err_str) {
 	while (true) {
 		char32_t cchar;
+		int count = 0;
+		const char32_t *chars = p_stream->saved_char ? nullptr : p_stream->unread(count);
 		if (p_stream->saved_char) {
 			cchar = p_stream->saved_char;
 			p_stream->saved_char = 0;
+		} else if (count > 0) {
+			// Blanks of an in-memory text are skipped in place.
+			int n = 0;
+			while (n < count && chars[n] <= 32 && chars[n] != 0) {
+				if (chars[n] == '\n') {
+					r_line++;
+				}
+				n++;
+			}
+			if (n == count) {
+				p_stream->skip(n);
+				continue;
+			}
+			cchar = chars[n];
+			p_stream->skip(n + 1);
 		} else {
 			cchar = p_stream->read_char();
 			if (p_stream->is_at_end()) {
@@ -443,8 +556,9 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 		if (is_ascii_alphabet_char(cchar) || cchar == '_') {
 			TokenTextBuffer text;
 			char32_t ch = cchar;
-			while (is_ascii_alphabet_char(ch) || is_digit(ch) || ch == '_') {
+			while (is_identifier_char(ch)) {
 				text.append(ch);
+				take_run(p_stream, text, is_identifier_char);
 				ch = p_stream->read_char();
 			}
 			p_stream->saved_char = ch;

@@ -35,6 +35,14 @@ public:
 		virtual bool is_utf8() const = 0;
 		virtual bool is_at_end() const = 0;
 
+		// A stream holding its text in memory hands its unread characters over for scanning in
+		// place (none from other streams); skip then moves past the p_count of them taken.
+		virtual const char32_t *unread(int &r_count) {
+			r_count = 0;
+			return nullptr;
+		}
+		virtual void skip(int p_count) {}
+
 		virtual ~Stream() {}
 	};
 
@@ -46,6 +54,8 @@ public:
 		char32_t read_char() override;
 		bool is_utf8() const override { return false; }
 		bool is_at_end() const override { return position > text.length(); }
+		const char32_t *unread(int &r_count) override;
+		void skip(int p_count) override { position += p_count; }
 	};
 
 	// Reads the bytes of an open file; the file's end flag marks the end.

@@ -289,6 +289,25 @@ TEST(VariantWriter, AppendsWithoutEmptying) {
 	String out = "x = ";
 	VariantWriter::write(arr({ 1 }), out, nullptr, nullptr);
 	EXPECT_EQ(str(out), "x = [1]");
+
+	// The text grows in place: across its growth steps, after a prefix, into a shared string.
+	Array long_list;
+	std::string long_text = "[";
+	for (int i = 0; i < 300; i++) {
+		long_list.push_back(i);
+		long_text += (i > 0 ? ", " : "") + std::to_string(i);
+	}
+	long_text += "]";
+	const std::string prefixes[] = { "", "x = ", std::string(100, 'p') };
+	for (const std::string &prefix : prefixes) {
+		String target = String(prefix.c_str());
+		const String shared = target;
+		VariantWriter::write(long_list, target, nullptr, nullptr);
+		EXPECT_EQ(str(target), prefix + long_text);
+		EXPECT_EQ(str(shared), prefix);
+		VariantWriter::write(Variant(), target, nullptr, nullptr);
+		EXPECT_EQ(str(target), prefix + long_text + "null");
+	}
 }
 
 // ---------------------------------------------------------------------------------------------
