@@ -1383,6 +1383,10 @@ class VariantWriter::Out {
 	}
 
 public:
+	// Counts the objects met: writing one may run outside code, which may change any container
+	// being written. While the count stands still, pointers into a container stay valid.
+	uint64_t objects_met = 0;
+
 	explicit Out(String &r_target) :
 			target(r_target) {
 		len = r_target.length();
@@ -1617,8 +1621,13 @@ void write_ints(VariantWriter::Out &r_out, const int32_t *p_values, int p_count)
 	}
 }
 
-struct VariantPointerLess {
-	_FORCE_INLINE_ bool operator()(const Variant *p_a, const Variant *p_b) const { return *p_a < *p_b; }
+struct EntryRef {
+	const Variant *key;
+	const Variant *value;
+};
+
+struct EntryKeyLess {
+	_FORCE_INLINE_ bool operator()(const EntryRef &p_a, const EntryRef &p_b) const { return *p_a.key < *p_b.key; }
 };
 
 } // namespace
@@ -1786,7 +1795,8 @@ void VariantWriter::write(const Variant &p_variant, Out &r_out, EncodeResourceFu
 				r_out.literal("{}");
 				break;
 			}
-			// The handle and the copied keys stay valid whatever writing a value does to the map.
+			// The handle and the copied keys stay valid whatever writing a value does to the map; the
+			// values are read in place until an object is met, looked up again after.
 			const Dictionary dict = payload<Dictionary>(p_variant);
 			const int count = dict.size();
 			if (count == 0) {
@@ -1794,27 +1804,29 @@ void VariantWriter::write(const Variant &p_variant, Out &r_out, EncodeResourceFu
 				break;
 			}
 			LocalVector<Variant> keys;
+			LocalVector<EntryRef> entries;
 			keys.reserve(count);
+			entries.reserve(count);
 			const Variant *key = nullptr;
 			const Variant *value = nullptr;
 			for (const void *entry = dict.next_entry(nullptr, key, value); entry; entry = dict.next_entry(entry, key, value)) {
 				keys.push_back(*key);
+				entries.push_back({ nullptr, value });
 			}
-			LocalVector<const Variant *> order;
-			order.resize(keys.size());
-			for (uint32_t i = 0; i < keys.size(); i++) {
-				order[i] = &keys[i];
+			for (uint32_t i = 0; i < entries.size(); i++) {
+				entries[i].key = &keys[i];
 			}
-			SortArray<const Variant *, VariantPointerLess> sorter;
-			sorter.sort(order.ptr(), order.size());
+			SortArray<EntryRef, EntryKeyLess> sorter;
+			sorter.sort(entries.ptr(), entries.size());
+			const uint64_t objects_before = r_out.objects_met;
 			r_out.literal("{\n");
-			for (uint32_t i = 0; i < order.size(); i++) {
-				const Variant &k = *order[i];
+			for (uint32_t i = 0; i < entries.size(); i++) {
+				const Variant &k = *entries[i].key;
 				write(k, r_out, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
 				r_out.literal(": ");
-				const Variant *v = dict.lookup_value(k);
+				const Variant *v = r_out.objects_met == objects_before ? entries[i].value : dict.lookup_value(k);
 				write(v ? *v : dict[k], r_out, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
-				if (i + 1 < order.size()) {
+				if (i + 1 < entries.size()) {
 					r_out.literal(",\n");
 				} else {
 					r_out.literal("\n");
@@ -1941,6 +1953,7 @@ void VariantWriter::write(const Variant &p_variant, Out &r_out, EncodeResourceFu
 }
 
 void VariantWriter::_write_object(const Variant &p_variant, Out &r_out, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count) {
+	r_out.objects_met++;
 	// A freed object is never touched: it is written as no object.
 	Object *obj = p_variant.get_validated_object();
 	if (!obj) {
