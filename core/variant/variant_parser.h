@@ -43,6 +43,12 @@ public:
 		}
 		virtual void skip(int p_count) {}
 
+		// Short strings read lately from an in-memory text, shared again when the same text comes
+		// back (dictionary keys repeat): the tokenizer's own, one slot per hash of the text.
+		static constexpr int RECENT_STRINGS = 16;
+		static constexpr int RECENT_STRING_MAX_LENGTH = 16;
+		String recent_strings[RECENT_STRINGS];
+
 		virtual ~Stream() {}
 	};
 
