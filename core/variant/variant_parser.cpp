@@ -21,8 +21,11 @@
 #include "core/string/node_path.h"
 #include "core/string/string_name.h"
 #include "core/templates/list.h"
+#include "core/templates/local_vector.h"
+#include "core/templates/sort_array.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant_internal.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,6 +45,16 @@ char32_t VariantParser::StreamString::read_char() {
 		return 0;
 	}
 	return text.get_data()[position++];
+}
+
+const char32_t *VariantParser::StreamString::unread(int &r_count) {
+	const int len = text.length();
+	if (position >= len) {
+		r_count = 0;
+		return nullptr;
+	}
+	r_count = len - position;
+	return text.get_data() + position;
 }
 
 VariantParser::StreamFile::StreamFile() {}
@@ -105,6 +118,16 @@ public:
 		heap_text += p_char;
 		len++;
 	}
+	void append(const char32_t *p_chars, int p_count) {
+		if (len + p_count <= INLINE_LIMIT) {
+			memcpy(inline_text + len, p_chars, sizeof(char32_t) * p_count);
+			len += p_count;
+			return;
+		}
+		for (int i = 0; i < p_count; i++) {
+			append(p_chars[i]);
+		}
+	}
 
 	// Zero-terminated text, valid until the next append.
 	const char32_t *c_str() {
@@ -123,6 +146,30 @@ public:
 	}
 };
 
+// Moves the run of characters that p_take accepts from the front of an in-memory stream into
+// r_text; other streams give none and are read a character at a time by the caller.
+template <typename F>
+void take_run(VariantParser::Stream *p_stream, TokenTextBuffer &r_text, F p_take) {
+	int count;
+	const char32_t *chars = p_stream->unread(count);
+	int n = 0;
+	while (n < count && p_take(chars[n])) {
+		n++;
+	}
+	if (n > 0) {
+		r_text.append(chars, n);
+		p_stream->skip(n);
+	}
+}
+
+bool is_digit_char(char32_t p_char) {
+	return is_digit(p_char);
+}
+
+bool is_identifier_char(char32_t p_char) {
+	return is_ascii_alphabet_char(p_char) || is_digit(p_char) || p_char == '_';
+}
+
 Error token_error(VariantParser::Token &r_token, String &r_err_str, const String &p_message) {
 	r_err_str = p_message;
 	r_token.kind = VariantParser::TOKEN_ERROR;
@@ -140,6 +187,7 @@ Error read_number(VariantParser::Stream *p_stream, char32_t p_first, VariantPars
 	}
 	while (is_digit(c)) {
 		text.append(c);
+		take_run(p_stream, text, is_digit_char);
 		c = p_stream->read_char();
 	}
 	if (c == '.') {
@@ -148,6 +196,7 @@ Error read_number(VariantParser::Stream *p_stream, char32_t p_first, VariantPars
 		c = p_stream->read_char();
 		while (is_digit(c)) {
 			text.append(c);
+			take_run(p_stream, text, is_digit_char);
 			c = p_stream->read_char();
 		}
 	}
@@ -181,29 +230,103 @@ Error read_number(VariantParser::Stream *p_stream, char32_t p_first, VariantPars
 
 Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::Token &r_token, int &r_line, String &r_err_str) {
 	static const char *lead_message = "Invalid UTF-16 sequence in string, unpaired lead surrogate";
-	String str;
+	// The text gathers here and becomes a String once, at the end.
+	LocalVector<char32_t> str;
 	char32_t lead = 0;
 	// A UTF-8 stream hands over bytes: they gather here and are decoded before any escaped
 	// character joins the text, so an escape beyond one byte is never narrowed.
 	const bool utf8 = p_stream->is_utf8();
-	CharString raw;
+	LocalVector<char> raw;
+	const auto make_text = [](const char32_t *p_units, int p_count) {
+		String text;
+		if (p_count > 0 && text.resize(p_count + 1) == OK) {
+			char32_t *dst = text.ptrw();
+			memcpy(dst, p_units, sizeof(char32_t) * p_count);
+			dst[p_count] = 0;
+		}
+		return text;
+	};
+	const auto finish = [&](const char32_t *p_units, int p_count) {
+		const String text = make_text(p_units, p_count);
+		if (p_name) {
+			r_token.kind = VariantParser::TOKEN_STRING_NAME;
+			r_token.value = StringName(text);
+		} else {
+			r_token.kind = VariantParser::TOKEN_STRING;
+			r_token.value = text;
+		}
+		return OK;
+	};
+	const auto add_units = [&](const char32_t *p_units, int p_count) {
+		const uint32_t at = str.size();
+		str.resize(at + p_count);
+		memcpy(str.ptr() + at, p_units, sizeof(char32_t) * p_count);
+	};
+	// Any character a String refuses or replaces when appended is refused or replaced the same way.
+	const auto add_char = [&](char32_t p_char) {
+		if (likely(p_char != 0 && p_char < 0xD800)) {
+			str.push_back(p_char);
+			return;
+		}
+		String unit;
+		unit += p_char;
+		add_units(unit.get_data(), unit.length());
+	};
 	const auto flush_raw = [&]() {
-		if (raw.length() > 0) {
+		if (raw.size() > 0) {
 			String decoded;
-			decoded.parse_utf8(raw.get_data(), raw.length());
-			str += decoded;
-			raw = CharString();
+			decoded.parse_utf8(raw.ptr(), int(raw.size()));
+			add_units(decoded.get_data(), decoded.length());
+			raw.clear();
 		}
 	};
 	const auto add_raw = [&](char32_t p_char) {
 		if (utf8 && p_char < 256) {
-			raw += char(uint8_t(p_char));
+			raw.push_back(char(uint8_t(p_char)));
 		} else {
 			flush_raw();
-			str += p_char;
+			add_char(p_char);
 		}
 	};
 	while (true) {
+		if (!utf8 && !lead) {
+			// Plain characters of an in-memory text are taken as one run.
+			int count;
+			const char32_t *chars = p_stream->unread(count);
+			int n = 0;
+			while (n < count) {
+				const char32_t c = chars[n];
+				if (c == '"' || c == '\\' || c == 0 || c >= 0xD800) {
+					break;
+				}
+				if (c == '\n') {
+					r_line++;
+				}
+				n++;
+			}
+			if (n < count && chars[n] == '"' && str.size() == 0) {
+				// The whole string in one run, the common case: no copy on the way.
+				p_stream->skip(n + 1);
+				if (p_name || n == 0 || n > VariantParser::Stream::RECENT_STRING_MAX_LENGTH) {
+					return finish(chars, n);
+				}
+				uint32_t hash = uint32_t(n);
+				for (int i = 0; i < n; i++) {
+					hash = hash * 31 + uint32_t(chars[i]);
+				}
+				String &recent = p_stream->recent_strings[hash % VariantParser::Stream::RECENT_STRINGS];
+				if (recent.length() != n || memcmp(recent.get_data(), chars, sizeof(char32_t) * n) != 0) {
+					recent = make_text(chars, n);
+				}
+				r_token.kind = VariantParser::TOKEN_STRING;
+				r_token.value = recent;
+				return OK;
+			}
+			if (n > 0) {
+				add_units(chars, n);
+				p_stream->skip(n);
+			}
+		}
 		const char32_t ch = p_stream->read_char();
 		if (ch == 0) {
 			return token_error(r_token, r_err_str, "Unterminated String");
@@ -286,7 +409,7 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 				return token_error(r_token, r_err_str, lead_message);
 			}
 			flush_raw();
-			str += res;
+			add_char(res);
 		} else if (!code_escape) {
 			// Any other escaped character stands for itself, a byte of the stream like the rest.
 			if (lead) {
@@ -303,25 +426,18 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 				return token_error(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired trail surrogate");
 			}
 			flush_raw();
-			str += char32_t(0x10000 + ((lead - 0xD800) << 10) + (res - 0xDC00));
+			add_char(char32_t(0x10000 + ((lead - 0xD800) << 10) + (res - 0xDC00)));
 			lead = 0;
 		} else {
 			if (lead) {
 				return token_error(r_token, r_err_str, lead_message);
 			}
 			flush_raw();
-			str += res;
+			add_char(res);
 		}
 	}
 	flush_raw();
-	if (p_name) {
-		r_token.kind = VariantParser::TOKEN_STRING_NAME;
-		r_token.value = StringName(str);
-	} else {
-		r_token.kind = VariantParser::TOKEN_STRING;
-		r_token.value = str;
-	}
-	return OK;
+	return finish(str.ptr(), int(str.size()));
 }
 
 } // namespace
@@ -329,9 +445,26 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, String &r_err_str) {
 	while (true) {
 		char32_t cchar;
+		int count = 0;
+		const char32_t *chars = p_stream->saved_char ? nullptr : p_stream->unread(count);
 		if (p_stream->saved_char) {
 			cchar = p_stream->saved_char;
 			p_stream->saved_char = 0;
+		} else if (count > 0) {
+			// Blanks of an in-memory text are skipped in place.
+			int n = 0;
+			while (n < count && chars[n] <= 32 && chars[n] != 0) {
+				if (chars[n] == '\n') {
+					r_line++;
+				}
+				n++;
+			}
+			if (n == count) {
+				p_stream->skip(n);
+				continue;
+			}
+			cchar = chars[n];
+			p_stream->skip(n + 1);
 		} else {
 			cchar = p_stream->read_char();
 			if (p_stream->is_at_end()) {
@@ -440,8 +573,9 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 		if (is_ascii_alphabet_char(cchar) || cchar == '_') {
 			TokenTextBuffer text;
 			char32_t ch = cchar;
-			while (is_ascii_alphabet_char(ch) || is_digit(ch) || ch == '_') {
+			while (is_identifier_char(ch)) {
 				text.append(ch);
+				take_run(p_stream, text, is_identifier_char);
 				ch = p_stream->read_char();
 			}
 			p_stream->saved_char = ch;
@@ -780,12 +914,12 @@ Error VariantParser::_parse_dictionary(Dictionary &r_dict, Stream *p_stream, int
 			}
 			at_key = false;
 		} else {
-			Variant v;
-			err = _parse_value(token, v, p_stream, r_line, r_err_str, p_resolver, p_allow_objects, p_depth + 1);
+			// Parsed straight into its entry: a failure discards the whole dictionary anyway, and
+			// nothing else reaches the dictionary while its value is parsed.
+			err = _parse_value(token, r_dict[key], p_stream, r_line, r_err_str, p_resolver, p_allow_objects, p_depth + 1);
 			if (err != OK) {
 				return err;
 			}
-			r_dict[key] = v;
 			need_comma = true;
 			at_key = true;
 		}
@@ -1231,390 +1365,622 @@ Error VariantParser::parse_tag_or_assign(Stream *p_stream, int &r_line, String &
 // ---------------------------------------------------------------------------------------------
 // Writer.
 
+// The text goes straight into the target String, which grows by doubling and is cut to the
+// written length once at the end: a long text costs a few reallocations, not one per piece.
+// Beyond `len` the target holds scratch space until `finish`.
+class VariantWriter::Out {
+	String &target;
+	char32_t *data = nullptr;
+	int len = 0;
+	int cap = 0;
+	bool failed = false;
+
+	bool _grow(int p_extra) {
+		if (failed) {
+			return false;
+		}
+		if (p_extra > INT32_MAX - 1 - len) {
+			failed = true;
+			ERR_FAIL_V_MSG(false, "Text value too long to write.");
+		}
+		int64_t new_cap = cap < 64 ? 64 : int64_t(cap) * 2;
+		if (new_cap < int64_t(len) + p_extra) {
+			new_cap = int64_t(len) + p_extra;
+		}
+		if (new_cap > INT32_MAX - 1) {
+			new_cap = INT32_MAX - 1;
+		}
+		if (target.resize(int(new_cap) + 1) != OK) {
+			failed = true;
+			return false;
+		}
+		data = target.ptrw();
+		cap = int(new_cap);
+		return true;
+	}
+
+public:
+	// Counts the objects met: writing one may run outside code, which may change any container
+	// being written. While the count stands still, pointers into a container stay valid.
+	uint64_t objects_met = 0;
+
+	explicit Out(String &r_target) :
+			target(r_target) {
+		len = r_target.length();
+		cap = len;
+		if (len > 0) {
+			data = r_target.ptrw();
+		}
+	}
+
+	~Out() {
+		if (cap == len) {
+			return;
+		}
+		if (len == 0) {
+			target.resize(0);
+			return;
+		}
+		target.resize(len + 1);
+		target.ptrw()[len] = 0;
+	}
+
+	// Room for p_count more characters; on false nothing may be written.
+	_FORCE_INLINE_ char32_t *room(int p_count) {
+		if (unlikely(cap - len < p_count) && !_grow(p_count)) {
+			return nullptr;
+		}
+		return data + len;
+	}
+	_FORCE_INLINE_ void commit(int p_count) { len += p_count; }
+
+	void ascii(const char *p_text, int p_count) {
+		char32_t *dst = room(p_count);
+		if (!dst) {
+			return;
+		}
+		for (int i = 0; i < p_count; i++) {
+			dst[i] = uint8_t(p_text[i]);
+		}
+		len += p_count;
+	}
+	template <int N>
+	_FORCE_INLINE_ void literal(const char (&p_text)[N]) { ascii(p_text, N - 1); }
+
+	void units(const char32_t *p_units, int p_count) {
+		char32_t *dst = room(p_count);
+		if (!dst) {
+			return;
+		}
+		memcpy(dst, p_units, sizeof(char32_t) * p_count);
+		len += p_count;
+	}
+	void text(const String &p_text) { units(p_text.get_data(), p_text.length()); }
+
+	void integer(int64_t p_value) {
+		char buf[24];
+		char *end = buf + sizeof(buf);
+		char *p = end;
+		// The magnitude as unsigned, so the most negative value needs no special case.
+		uint64_t n = p_value < 0 ? 0 - uint64_t(p_value) : uint64_t(p_value);
+		do {
+			*--p = char('0' + n % 10);
+			n /= 10;
+		} while (n);
+		if (p_value < 0) {
+			*--p = '-';
+		}
+		ascii(p, int(end - p));
+	}
+};
+
 namespace {
 
 // Deeper containers are written empty: a value holding itself would otherwise never end.
 constexpr int MAX_WRITE_RECURSION = 100;
 
+// The payload of a value known to hold T, read in place.
 template <typename T>
-String shortest_real_text(T p_value) {
-	if (p_value == 0) {
-		return "0";
-	}
-	if (std::isnan(p_value)) {
-		return "nan";
-	}
-	if (std::isinf(p_value)) {
-		return p_value > 0 ? "inf" : "inf_neg";
-	}
+const T &payload(const Variant &p_variant) {
+	return *VariantAccess<T>::get(const_cast<Variant *>(&p_variant));
+}
+
+// Writes the shortest text of a nonzero finite value into r_buf (at least 64 bytes) and returns
+// its length.
+template <typename T>
+int shortest_real_chars(T p_value, char *r_buf) {
 	// Without a precision, to_chars gives the fewest digits that read back to exactly this
 	// value, in fixed or exponent form, whichever is shorter ("1", "0.1", "1e+20").
-	char buf[64];
-	std::to_chars_result res = std::to_chars(buf, buf + sizeof(buf) - 1, p_value);
+	std::to_chars_result res = std::to_chars(r_buf, r_buf + 63, p_value);
 	// The fixed form of a large double can have more digits than a 64-bit integer holds, and
 	// digits without a point or exponent read back as an integer: keep those in exponent form.
-	const bool has_mark = std::find(buf, res.ptr, '.') != res.ptr || std::find(buf, res.ptr, 'e') != res.ptr;
-	if (!has_mark && res.ptr - buf > 18) {
-		res = std::to_chars(buf, buf + sizeof(buf) - 1, p_value, std::chars_format::scientific);
+	const bool has_mark = std::find(r_buf, res.ptr, '.') != res.ptr || std::find(r_buf, res.ptr, 'e') != res.ptr;
+	if (!has_mark && res.ptr - r_buf > 18) {
+		res = std::to_chars(r_buf, r_buf + 63, p_value, std::chars_format::scientific);
 	}
-	*res.ptr = 0;
-	return String(buf);
+	return int(res.ptr - r_buf);
 }
 
-// The full escaping of names, paths and packed strings, with U+0007 and U+000B as "\u" escapes:
-// the reader takes "\a" and "\v" for the letters themselves, so those would not read back.
-String escape_full(const String &p_text) {
-	String out;
+// The text of a value as real_text gives it; p_float_mark adds ".0" to a finite value written
+// without a point or exponent, so that it reads back as a real.
+template <typename T>
+void write_real(VariantWriter::Out &r_out, T p_value, bool p_float_mark = false) {
+	if (p_value == 0) {
+		if (p_float_mark) {
+			r_out.literal("0.0");
+		} else {
+			r_out.literal("0");
+		}
+		return;
+	}
+	if (std::isnan(p_value)) {
+		r_out.literal("nan");
+		return;
+	}
+	if (std::isinf(p_value)) {
+		if (p_value > 0) {
+			r_out.literal("inf");
+		} else {
+			r_out.literal("inf_neg");
+		}
+		return;
+	}
+	char buf[64];
+	int n = shortest_real_chars(p_value, buf);
+	if (p_float_mark && std::find(buf, buf + n, '.') == buf + n && std::find(buf, buf + n, 'e') == buf + n) {
+		buf[n++] = '.';
+		buf[n++] = '0';
+	}
+	r_out.ascii(buf, n);
+}
+
+// The quoted text of a string, with backslashes and double quotes escaped.
+void write_quoted(VariantWriter::Out &r_out, const String &p_text) {
 	const char32_t *src = p_text.get_data();
-	for (int i = 0; i < p_text.length(); i++) {
+	const int n = p_text.length();
+	r_out.literal("\"");
+	int run = 0;
+	for (int i = 0; i < n; i++) {
 		const char32_t c = src[i];
+		if (c == '\\' || c == '"') {
+			r_out.units(src + run, i - run);
+			const char32_t escaped[2] = { '\\', c };
+			r_out.units(escaped, 2);
+			run = i + 1;
+		}
+	}
+	r_out.units(src + run, n - run);
+	r_out.literal("\"");
+}
+
+// The quoted text of a name, path or packed string with the full escaping, with U+0007 and
+// U+000B as "\u" escapes: the reader takes "\a" and "\v" for the letters themselves, so those
+// would not read back.
+void write_quoted_full(VariantWriter::Out &r_out, const String &p_text) {
+	const char32_t *src = p_text.get_data();
+	const int n = p_text.length();
+	r_out.literal("\"");
+	int run = 0;
+	for (int i = 0; i < n; i++) {
+		const char32_t c = src[i];
+		const char *escape = nullptr;
 		switch (c) {
 			case '\\':
-				out += "\\\\";
+				escape = "\\\\";
 				break;
 			case 7:
-				out += "\\u0007";
+				escape = "\\u0007";
 				break;
 			case 8:
-				out += "\\b";
+				escape = "\\b";
 				break;
 			case 12:
-				out += "\\f";
+				escape = "\\f";
 				break;
 			case 10:
-				out += "\\n";
+				escape = "\\n";
 				break;
 			case 13:
-				out += "\\r";
+				escape = "\\r";
 				break;
 			case 9:
-				out += "\\t";
+				escape = "\\t";
 				break;
 			case 11:
-				out += "\\u000b";
+				escape = "\\u000b";
 				break;
 			case '\'':
-				out += "\\'";
+				escape = "\\'";
 				break;
 			case '?':
-				out += "\\?";
+				escape = "\\?";
 				break;
 			case '"':
-				out += "\\\"";
+				escape = "\\\"";
 				break;
 			default:
-				out += c;
+				if (c < 0xD800) {
+					continue;
+				}
 				break;
 		}
+		r_out.units(src + run, i - run);
+		run = i + 1;
+		if (escape) {
+			r_out.ascii(escape, int(strlen(escape)));
+		} else {
+			// A unit that is not a character of its own is reported and replaced as appending
+			// it to a String does.
+			String unit;
+			unit += c;
+			r_out.text(unit);
+		}
 	}
-	return out;
+	r_out.units(src + run, n - run);
+	r_out.literal("\"");
 }
 
-void write_reals(String &r_string, const float *p_values, int p_count) {
+void write_reals(VariantWriter::Out &r_out, const float *p_values, int p_count) {
 	for (int i = 0; i < p_count; i++) {
 		if (i > 0) {
-			r_string += ", ";
+			r_out.literal(", ");
 		}
-		r_string += VariantWriter::real_text(p_values[i]);
+		write_real(r_out, p_values[i]);
 	}
 }
 
-void write_ints(String &r_string, const int32_t *p_values, int p_count) {
+void write_ints(VariantWriter::Out &r_out, const int32_t *p_values, int p_count) {
 	for (int i = 0; i < p_count; i++) {
 		if (i > 0) {
-			r_string += ", ";
+			r_out.literal(", ");
 		}
-		r_string += itos(p_values[i]);
+		r_out.integer(p_values[i]);
 	}
 }
+
+struct EntryRef {
+	const Variant *key;
+	const Variant *value;
+};
+
+struct EntryKeyLess {
+	_FORCE_INLINE_ bool operator()(const EntryRef &p_a, const EntryRef &p_b) const { return *p_a.key < *p_b.key; }
+};
 
 } // namespace
 
 String VariantWriter::real_text(double p_value) {
-	return shortest_real_text(p_value);
+	String s;
+	{
+		Out out(s);
+		write_real(out, p_value);
+	}
+	return s;
 }
 
 String VariantWriter::real_text(float p_value) {
-	return shortest_real_text(p_value);
+	String s;
+	{
+		Out out(s);
+		write_real(out, p_value);
+	}
+	return s;
 }
 
 void VariantWriter::write(const Variant &p_variant, String &r_string, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count) {
+	Out out(r_string);
+	write(p_variant, out, p_encode_resource, p_encode_userdata, p_recursion_count);
+}
+
+void VariantWriter::write(const Variant &p_variant, Out &r_out, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count) {
 	switch (p_variant.get_type()) {
 		case Variant::NIL:
-			r_string += "null";
+			r_out.literal("null");
 			break;
 		case Variant::BOOL:
-			r_string += bool(p_variant) ? "true" : "false";
+			if (payload<bool>(p_variant)) {
+				r_out.literal("true");
+			} else {
+				r_out.literal("false");
+			}
 			break;
 		case Variant::INT:
-			r_string += itos(int64_t(p_variant));
+			r_out.integer(payload<int64_t>(p_variant));
 			break;
-		case Variant::FLOAT: {
-			const double d = p_variant;
-			String s = real_text(d);
-			if (std::isfinite(d) && s.find_char('.') < 0 && s.find_char('e') < 0) {
-				s += ".0";
-			}
-			r_string += s;
-		} break;
+		case Variant::FLOAT:
+			write_real(r_out, payload<double>(p_variant), true);
+			break;
 		case Variant::STRING:
-			r_string += "\"" + String(p_variant).escape_backslashes_and_quotes() + "\"";
+			write_quoted(r_out, payload<String>(p_variant));
 			break;
 		case Variant::VECTOR2: {
-			const Vector2 v = p_variant;
+			const Vector2 &v = payload<Vector2>(p_variant);
 			const float f[] = { v.x, v.y };
-			r_string += "Vector2(";
-			write_reals(r_string, f, 2);
-			r_string += ")";
+			r_out.literal("Vector2(");
+			write_reals(r_out, f, 2);
+			r_out.literal(")");
 		} break;
 		case Variant::VECTOR2I: {
-			const Vector2i v = p_variant;
+			const Vector2i &v = payload<Vector2i>(p_variant);
 			const int32_t i[] = { v.x, v.y };
-			r_string += "Vector2i(";
-			write_ints(r_string, i, 2);
-			r_string += ")";
+			r_out.literal("Vector2i(");
+			write_ints(r_out, i, 2);
+			r_out.literal(")");
 		} break;
 		case Variant::RECT2: {
-			const Rect2 r = p_variant;
+			const Rect2 &r = payload<Rect2>(p_variant);
 			const float f[] = { r.position.x, r.position.y, r.size.x, r.size.y };
-			r_string += "Rect2(";
-			write_reals(r_string, f, 4);
-			r_string += ")";
+			r_out.literal("Rect2(");
+			write_reals(r_out, f, 4);
+			r_out.literal(")");
 		} break;
 		case Variant::RECT2I: {
-			const Rect2i r = p_variant;
+			const Rect2i &r = payload<Rect2i>(p_variant);
 			const int32_t i[] = { r.position.x, r.position.y, r.size.x, r.size.y };
-			r_string += "Rect2i(";
-			write_ints(r_string, i, 4);
-			r_string += ")";
+			r_out.literal("Rect2i(");
+			write_ints(r_out, i, 4);
+			r_out.literal(")");
 		} break;
 		case Variant::VECTOR3: {
-			const Vector3 v = p_variant;
+			const Vector3 &v = payload<Vector3>(p_variant);
 			const float f[] = { v.x, v.y, v.z };
-			r_string += "Vector3(";
-			write_reals(r_string, f, 3);
-			r_string += ")";
+			r_out.literal("Vector3(");
+			write_reals(r_out, f, 3);
+			r_out.literal(")");
 		} break;
 		case Variant::VECTOR3I: {
-			const Vector3i v = p_variant;
+			const Vector3i &v = payload<Vector3i>(p_variant);
 			const int32_t i[] = { v.x, v.y, v.z };
-			r_string += "Vector3i(";
-			write_ints(r_string, i, 3);
-			r_string += ")";
+			r_out.literal("Vector3i(");
+			write_ints(r_out, i, 3);
+			r_out.literal(")");
 		} break;
 		case Variant::TRANSFORM2D: {
-			const Transform2D t = p_variant;
+			const Transform2D &t = payload<Transform2D>(p_variant);
 			const float f[] = { t.columns[0].x, t.columns[0].y, t.columns[1].x, t.columns[1].y, t.columns[2].x, t.columns[2].y };
-			r_string += "Transform2D(";
-			write_reals(r_string, f, 6);
-			r_string += ")";
+			r_out.literal("Transform2D(");
+			write_reals(r_out, f, 6);
+			r_out.literal(")");
 		} break;
 		case Variant::PLANE: {
-			const Plane p = p_variant;
+			const Plane &p = payload<Plane>(p_variant);
 			const float f[] = { p.normal.x, p.normal.y, p.normal.z, p.d };
-			r_string += "Plane(";
-			write_reals(r_string, f, 4);
-			r_string += ")";
+			r_out.literal("Plane(");
+			write_reals(r_out, f, 4);
+			r_out.literal(")");
 		} break;
 		case Variant::QUATERNION: {
-			const Quaternion q = p_variant;
+			const Quaternion &q = payload<Quaternion>(p_variant);
 			const float f[] = { q.x, q.y, q.z, q.w };
-			r_string += "Quaternion(";
-			write_reals(r_string, f, 4);
-			r_string += ")";
+			r_out.literal("Quaternion(");
+			write_reals(r_out, f, 4);
+			r_out.literal(")");
 		} break;
 		case Variant::AABB: {
-			const AABB b = p_variant;
+			const AABB &b = payload<AABB>(p_variant);
 			const float f[] = { b.position.x, b.position.y, b.position.z, b.size.x, b.size.y, b.size.z };
-			r_string += "AABB(";
-			write_reals(r_string, f, 6);
-			r_string += ")";
+			r_out.literal("AABB(");
+			write_reals(r_out, f, 6);
+			r_out.literal(")");
 		} break;
 		case Variant::BASIS: {
-			const Basis b = p_variant;
+			const Basis &b = payload<Basis>(p_variant);
 			const float f[] = { b.rows[0].x, b.rows[0].y, b.rows[0].z, b.rows[1].x, b.rows[1].y, b.rows[1].z, b.rows[2].x, b.rows[2].y, b.rows[2].z };
-			r_string += "Basis(";
-			write_reals(r_string, f, 9);
-			r_string += ")";
+			r_out.literal("Basis(");
+			write_reals(r_out, f, 9);
+			r_out.literal(")");
 		} break;
 		case Variant::TRANSFORM3D: {
-			const Transform3D t = p_variant;
+			const Transform3D &t = payload<Transform3D>(p_variant);
 			const Basis &b = t.basis;
 			const float f[] = { b.rows[0].x, b.rows[0].y, b.rows[0].z, b.rows[1].x, b.rows[1].y, b.rows[1].z, b.rows[2].x, b.rows[2].y, b.rows[2].z, t.origin.x, t.origin.y, t.origin.z };
-			r_string += "Transform3D(";
-			write_reals(r_string, f, 12);
-			r_string += ")";
+			r_out.literal("Transform3D(");
+			write_reals(r_out, f, 12);
+			r_out.literal(")");
 		} break;
 		case Variant::COLOR: {
-			const Color c = p_variant;
+			const Color &c = payload<Color>(p_variant);
 			const float f[] = { c.r, c.g, c.b, c.a };
-			r_string += "Color(";
-			write_reals(r_string, f, 4);
-			r_string += ")";
+			r_out.literal("Color(");
+			write_reals(r_out, f, 4);
+			r_out.literal(")");
 		} break;
 		case Variant::STRING_NAME:
-			r_string += "&\"" + escape_full(String(StringName(p_variant))) + "\"";
+			r_out.literal("&");
+			write_quoted_full(r_out, String(payload<StringName>(p_variant)));
 			break;
 		case Variant::NODE_PATH:
-			r_string += "NodePath(\"" + escape_full(String(NodePath(p_variant))) + "\")";
+			r_out.literal("NodePath(");
+			write_quoted_full(r_out, String(payload<NodePath>(p_variant)));
+			r_out.literal(")");
 			break;
 		case Variant::RID:
 		case Variant::CALLABLE:
 		case Variant::SIGNAL:
 			// Writing nothing would leave "[1, , 2]" behind, which no reader takes back.
 			ERR_PRINT("Cannot write a value of type " + Variant::get_type_name(p_variant.get_type()) + " as text; writing null instead.");
-			r_string += "null";
+			r_out.literal("null");
 			break;
 		case Variant::VARIANT_MAX:
 			break;
 		case Variant::OBJECT:
-			_write_object(p_variant, r_string, p_encode_resource, p_encode_userdata, p_recursion_count);
+			_write_object(p_variant, r_out, p_encode_resource, p_encode_userdata, p_recursion_count);
 			break;
 		case Variant::DICTIONARY: {
 			if (p_recursion_count > MAX_WRITE_RECURSION) {
 				ERR_PRINT("Max recursion reached");
-				r_string += "{}";
+				r_out.literal("{}");
 				break;
 			}
-			const Dictionary dict = p_variant;
-			List<Variant> keys;
-			dict.get_key_list(&keys);
-			keys.sort();
-			if (keys.is_empty()) {
-				r_string += "{}";
+			// The handle and the copied keys stay valid whatever writing a value does to the map; the
+			// values are read in place until an object is met, looked up again after.
+			const Dictionary dict = payload<Dictionary>(p_variant);
+			const int count = dict.size();
+			if (count == 0) {
+				r_out.literal("{}");
 				break;
 			}
-			r_string += "{\n";
-			for (List<Variant>::Element *E = keys.front(); E; E = E->next()) {
-				write(E->get(), r_string, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
-				r_string += ": ";
-				write(dict[E->get()], r_string, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
-				r_string += E->next() ? ",\n" : "\n";
+			LocalVector<Variant> keys;
+			LocalVector<EntryRef> entries;
+			keys.reserve(count);
+			entries.reserve(count);
+			const Variant *key = nullptr;
+			const Variant *value = nullptr;
+			for (const void *entry = dict.next_entry(nullptr, key, value); entry; entry = dict.next_entry(entry, key, value)) {
+				keys.push_back(*key);
+				entries.push_back({ nullptr, value });
 			}
-			r_string += "}";
+			for (uint32_t i = 0; i < entries.size(); i++) {
+				entries[i].key = &keys[i];
+			}
+			SortArray<EntryRef, EntryKeyLess> sorter;
+			sorter.sort(entries.ptr(), entries.size());
+			const uint64_t objects_before = r_out.objects_met;
+			r_out.literal("{\n");
+			for (uint32_t i = 0; i < entries.size(); i++) {
+				const Variant &k = *entries[i].key;
+				write(k, r_out, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
+				r_out.literal(": ");
+				const Variant *v = r_out.objects_met == objects_before ? entries[i].value : dict.lookup_value(k);
+				write(v ? *v : dict[k], r_out, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
+				if (i + 1 < entries.size()) {
+					r_out.literal(",\n");
+				} else {
+					r_out.literal("\n");
+				}
+			}
+			r_out.literal("}");
 		} break;
 		case Variant::ARRAY: {
 			if (p_recursion_count > MAX_WRITE_RECURSION) {
 				ERR_PRINT("Max recursion reached");
-				r_string += "[]";
+				r_out.literal("[]");
 				break;
 			}
-			const Array array = p_variant;
-			r_string += "[";
+			const Array array = payload<Array>(p_variant);
+			r_out.literal("[");
 			for (int i = 0; i < array.size(); i++) {
 				if (i > 0) {
-					r_string += ", ";
+					r_out.literal(", ");
 				}
-				write(array[i], r_string, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
+				write(array[i], r_out, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
 			}
-			r_string += "]";
+			r_out.literal("]");
 		} break;
 		case Variant::PACKED_BYTE_ARRAY: {
-			const PackedByteArray data = p_variant;
-			r_string += "PackedByteArray(";
+			const PackedByteArray &data = payload<PackedByteArray>(p_variant);
+			const uint8_t *p = data.ptr();
+			r_out.literal("PackedByteArray(");
 			for (int i = 0; i < data.size(); i++) {
 				if (i > 0) {
-					r_string += ", ";
+					r_out.literal(", ");
 				}
-				r_string += itos(data[i]);
+				r_out.integer(p[i]);
 			}
-			r_string += ")";
+			r_out.literal(")");
 		} break;
 		case Variant::PACKED_INT32_ARRAY: {
-			const PackedInt32Array data = p_variant;
-			r_string += "PackedInt32Array(";
-			write_ints(r_string, data.ptr(), data.size());
-			r_string += ")";
+			const PackedInt32Array &data = payload<PackedInt32Array>(p_variant);
+			r_out.literal("PackedInt32Array(");
+			write_ints(r_out, data.ptr(), data.size());
+			r_out.literal(")");
 		} break;
 		case Variant::PACKED_INT64_ARRAY: {
-			const PackedInt64Array data = p_variant;
-			r_string += "PackedInt64Array(";
+			const PackedInt64Array &data = payload<PackedInt64Array>(p_variant);
+			const int64_t *p = data.ptr();
+			r_out.literal("PackedInt64Array(");
 			for (int i = 0; i < data.size(); i++) {
 				if (i > 0) {
-					r_string += ", ";
+					r_out.literal(", ");
 				}
-				r_string += itos(data[i]);
+				r_out.integer(p[i]);
 			}
-			r_string += ")";
+			r_out.literal(")");
 		} break;
 		case Variant::PACKED_FLOAT32_ARRAY: {
-			const PackedFloat32Array data = p_variant;
-			r_string += "PackedFloat32Array(";
-			write_reals(r_string, data.ptr(), data.size());
-			r_string += ")";
+			const PackedFloat32Array &data = payload<PackedFloat32Array>(p_variant);
+			r_out.literal("PackedFloat32Array(");
+			write_reals(r_out, data.ptr(), data.size());
+			r_out.literal(")");
 		} break;
 		case Variant::PACKED_FLOAT64_ARRAY: {
-			const PackedFloat64Array data = p_variant;
-			r_string += "PackedFloat64Array(";
+			const PackedFloat64Array &data = payload<PackedFloat64Array>(p_variant);
+			const double *p = data.ptr();
+			r_out.literal("PackedFloat64Array(");
 			for (int i = 0; i < data.size(); i++) {
 				if (i > 0) {
-					r_string += ", ";
+					r_out.literal(", ");
 				}
-				r_string += real_text(data[i]);
+				write_real(r_out, p[i]);
 			}
-			r_string += ")";
+			r_out.literal(")");
 		} break;
 		case Variant::PACKED_STRING_ARRAY: {
-			const PackedStringArray data = p_variant;
-			r_string += "PackedStringArray(";
+			const PackedStringArray &data = payload<PackedStringArray>(p_variant);
+			const String *p = data.ptr();
+			r_out.literal("PackedStringArray(");
 			for (int i = 0; i < data.size(); i++) {
 				if (i > 0) {
-					r_string += ", ";
+					r_out.literal(", ");
 				}
-				r_string += "\"" + escape_full(data[i]) + "\"";
+				write_quoted_full(r_out, p[i]);
 			}
-			r_string += ")";
+			r_out.literal(")");
 		} break;
 		case Variant::PACKED_VECTOR2_ARRAY: {
-			const PackedVector2Array data = p_variant;
-			r_string += "PackedVector2Array(";
+			const PackedVector2Array &data = payload<PackedVector2Array>(p_variant);
+			const Vector2 *p = data.ptr();
+			r_out.literal("PackedVector2Array(");
 			for (int i = 0; i < data.size(); i++) {
 				if (i > 0) {
-					r_string += ", ";
+					r_out.literal(", ");
 				}
-				const float f[] = { data[i].x, data[i].y };
-				write_reals(r_string, f, 2);
+				const float f[] = { p[i].x, p[i].y };
+				write_reals(r_out, f, 2);
 			}
-			r_string += ")";
+			r_out.literal(")");
 		} break;
 		case Variant::PACKED_VECTOR3_ARRAY: {
-			const PackedVector3Array data = p_variant;
-			r_string += "PackedVector3Array(";
+			const PackedVector3Array &data = payload<PackedVector3Array>(p_variant);
+			const Vector3 *p = data.ptr();
+			r_out.literal("PackedVector3Array(");
 			for (int i = 0; i < data.size(); i++) {
 				if (i > 0) {
-					r_string += ", ";
+					r_out.literal(", ");
 				}
-				const float f[] = { data[i].x, data[i].y, data[i].z };
-				write_reals(r_string, f, 3);
+				const float f[] = { p[i].x, p[i].y, p[i].z };
+				write_reals(r_out, f, 3);
 			}
-			r_string += ")";
+			r_out.literal(")");
 		} break;
 		case Variant::PACKED_COLOR_ARRAY: {
-			const PackedColorArray data = p_variant;
-			r_string += "PackedColorArray(";
+			const PackedColorArray &data = payload<PackedColorArray>(p_variant);
+			const Color *p = data.ptr();
+			r_out.literal("PackedColorArray(");
 			for (int i = 0; i < data.size(); i++) {
 				if (i > 0) {
-					r_string += ", ";
+					r_out.literal(", ");
 				}
-				const float f[] = { data[i].r, data[i].g, data[i].b, data[i].a };
-				write_reals(r_string, f, 4);
+				const float f[] = { p[i].r, p[i].g, p[i].b, p[i].a };
+				write_reals(r_out, f, 4);
 			}
-			r_string += ")";
+			r_out.literal(")");
 		} break;
 	}
 }
 
-void VariantWriter::_write_object(const Variant &p_variant, String &r_string, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count) {
+void VariantWriter::_write_object(const Variant &p_variant, Out &r_out, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count) {
+	r_out.objects_met++;
 	// A freed object is never touched: it is written as no object.
 	Object *obj = p_variant.get_validated_object();
 	if (!obj) {
-		r_string += "null";
+		r_out.literal("null");
 		return;
 	}
 	// Stored properties can lead back to the object itself.
 	if (p_recursion_count > MAX_WRITE_RECURSION) {
 		ERR_PRINT("Max recursion reached");
-		r_string += "null";
+		r_out.literal("null");
 		return;
 	}
 	Resource *res = Object::cast_to<Resource>(obj);
@@ -1622,17 +1988,21 @@ void VariantWriter::_write_object(const Variant &p_variant, String &r_string, En
 		if (p_encode_resource) {
 			const String text = p_encode_resource(p_encode_userdata, Ref<Resource>(res));
 			if (!text.is_empty()) {
-				r_string += text;
+				r_out.text(text);
 				return;
 			}
 		}
 		const String path = res->get_path();
 		if (path.begins_with("res://") && path.find("::") < 0) {
-			r_string += "Resource(\"" + path.escape_backslashes_and_quotes() + "\")";
+			r_out.literal("Resource(");
+			write_quoted(r_out, path);
+			r_out.literal(")");
 			return;
 		}
 	}
-	r_string += "Object(" + obj->get_class() + ",";
+	r_out.literal("Object(");
+	r_out.text(obj->get_class());
+	r_out.literal(",");
 	List<PropertyInfo> props;
 	obj->get_property_list(&props);
 	bool first = true;
@@ -1641,13 +2011,14 @@ void VariantWriter::_write_object(const Variant &p_variant, String &r_string, En
 			continue;
 		}
 		if (!first) {
-			r_string += ",";
+			r_out.literal(",");
 		}
 		first = false;
-		r_string += "\"" + pi.name.escape_backslashes_and_quotes() + "\":";
-		write(obj->get(pi.name), r_string, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
+		write_quoted(r_out, pi.name);
+		r_out.literal(":");
+		write(obj->get(pi.name), r_out, p_encode_resource, p_encode_userdata, p_recursion_count + 1);
 	}
-	r_string += ")\n";
+	r_out.literal(")\n");
 }
 
 void VariantWriter::write_variant_to_string(const Variant &p_variant, String &r_string, EncodeResourceFunc p_encode_resource, void *p_encode_userdata) {

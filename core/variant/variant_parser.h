@@ -35,6 +35,20 @@ public:
 		virtual bool is_utf8() const = 0;
 		virtual bool is_at_end() const = 0;
 
+		// A stream holding its text in memory hands its unread characters over for scanning in
+		// place (none from other streams); skip then moves past the p_count of them taken.
+		virtual const char32_t *unread(int &r_count) {
+			r_count = 0;
+			return nullptr;
+		}
+		virtual void skip(int p_count) {}
+
+		// Short strings read lately from an in-memory text, shared again when the same text comes
+		// back (dictionary keys repeat): the tokenizer's own, one slot per hash of the text.
+		static constexpr int RECENT_STRINGS = 16;
+		static constexpr int RECENT_STRING_MAX_LENGTH = 16;
+		String recent_strings[RECENT_STRINGS];
+
 		virtual ~Stream() {}
 	};
 
@@ -46,6 +60,8 @@ public:
 		char32_t read_char() override;
 		bool is_utf8() const override { return false; }
 		bool is_at_end() const override { return position > text.length(); }
+		const char32_t *unread(int &r_count) override;
+		void skip(int p_count) override { position += p_count; }
 	};
 
 	// Reads the bytes of an open file; the file's end flag marks the end.
@@ -149,6 +165,10 @@ public:
 	// The same for a 32-bit component: the shortest text that reads back to the same float.
 	static String real_text(float p_value);
 
+	// The text being written; only the writer's own code uses it.
+	class Out;
+
 private:
-	static void _write_object(const Variant &p_variant, String &r_string, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count);
+	static void write(const Variant &p_variant, Out &r_out, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count);
+	static void _write_object(const Variant &p_variant, Out &r_out, EncodeResourceFunc p_encode_resource, void *p_encode_userdata, int p_recursion_count);
 };

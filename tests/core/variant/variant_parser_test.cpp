@@ -167,6 +167,63 @@ TEST(VariantParser, CountsLineFeedsOnly) {
 	EXPECT_EQ(line, 4);
 }
 
+namespace {
+
+// The same text a character at a time, without the in-memory scanning of StreamString.
+struct CharStream : public VariantParser::Stream {
+	String text;
+	int position = 0;
+
+	char32_t read_char() override {
+		if (position >= text.length()) {
+			position = text.length() + 1;
+			return 0;
+		}
+		return text[position++];
+	}
+	bool is_utf8() const override { return false; }
+	bool is_at_end() const override { return position > text.length(); }
+};
+
+} // namespace
+
+// Runs of characters taken in place must end where the character-at-a-time reading ends: at the
+// end of the text, at the inline limit of a token's text, at escapes and surrogates.
+TEST(VariantParser, InMemoryRunsReadLikeSingleCharacters) {
+	const std::string long_id = "_a" + std::string(70, 'x') + "9(";
+	const std::string long_number = "-" + std::string(70, '7') + "." + std::string(70, '1') + "e+5,";
+	const std::string long_string = "\"" + std::string(70, 's') + "\\n" + std::string(70, 't') + "\"";
+	// Short strings read again are shared: repeats, texts of one slot ("a" and "q"), the length limit.
+	const std::string repeats = "[\"id\", \"id\", \"di\", \"id\", \"\", \"\", \"a\", \"q\", \"a\", \"q\", \"" + std::string(16, 'k') + "\", \"" + std::string(16, 'k') + "\", \"" + std::string(17, 'k') + "\", \"" + std::string(17, 'k') + "\", &\"id\", \"id\"]";
+	const std::string texts[] = { repeats, "abc", "123", "1.5", "  \n ", "\"abc", "\"a\\", "\"a\nb\nc\" \n x", "\"a\\nb\\\"c\"d", "\"\\uD83D\\uDE00z\"", "\"\\uD83Dz\"", "\"z\\uDE00\"", "&\"n\"x", "[1,2.5e3,\"s\"]", "{\"k\": -3}\n", long_id, long_number, long_string };
+	for (const std::string &text : texts) {
+		VariantParser::StreamString fast = stream_of(text.c_str());
+		CharStream slow;
+		slow.text = fast.text;
+		std::string fast_tokens;
+		std::string slow_tokens;
+		int fast_line = 1;
+		int slow_line = 1;
+		String err;
+		VariantParser::Token token;
+		for (int i = 0; i < 40; i++) {
+			const Error fast_err = VariantParser::get_token(&fast, token, fast_line, err);
+			fast_tokens += std::string(VariantParser::token_names[token.kind]) + (token.value.get_type() == Variant::NIL ? "" : written(token.value)) + str(err) + " ";
+			const Error slow_err = VariantParser::get_token(&slow, token, slow_line, err);
+			slow_tokens += std::string(VariantParser::token_names[token.kind]) + (token.value.get_type() == Variant::NIL ? "" : written(token.value)) + str(err) + " ";
+			EXPECT_EQ(fast_err, slow_err) << text;
+			EXPECT_EQ(fast.position, slow.position) << text;
+			EXPECT_EQ(fast.saved_char, slow.saved_char) << text;
+			EXPECT_EQ(fast.is_at_end(), slow.is_at_end()) << text;
+			if (fast_err != OK || token.kind == VariantParser::TOKEN_EOF) {
+				break;
+			}
+		}
+		EXPECT_EQ(fast_tokens, slow_tokens) << text;
+		EXPECT_EQ(fast_line, slow_line) << text;
+	}
+}
+
 TEST(VariantParser, Utf8StreamsDecodeStrings) {
 	// Raw UTF-8 decodes to its characters; escapes stand for whole characters, whatever raw
 	// bytes surround them.

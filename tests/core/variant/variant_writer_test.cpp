@@ -289,6 +289,25 @@ TEST(VariantWriter, AppendsWithoutEmptying) {
 	String out = "x = ";
 	VariantWriter::write(arr({ 1 }), out, nullptr, nullptr);
 	EXPECT_EQ(str(out), "x = [1]");
+
+	// The text grows in place: across its growth steps, after a prefix, into a shared string.
+	Array long_list;
+	std::string long_text = "[";
+	for (int i = 0; i < 300; i++) {
+		long_list.push_back(i);
+		long_text += (i > 0 ? ", " : "") + std::to_string(i);
+	}
+	long_text += "]";
+	const std::string prefixes[] = { "", "x = ", std::string(100, 'p') };
+	for (const std::string &prefix : prefixes) {
+		String target = String(prefix.c_str());
+		const String shared = target;
+		VariantWriter::write(long_list, target, nullptr, nullptr);
+		EXPECT_EQ(str(target), prefix + long_text);
+		EXPECT_EQ(str(shared), prefix);
+		VariantWriter::write(Variant(), target, nullptr, nullptr);
+		EXPECT_EQ(str(target), prefix + long_text + "null");
+	}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -416,6 +435,33 @@ protected:
 	}
 };
 
+// Reading its stored property changes the dictionary being written: values change, a key goes,
+// and enough keys come to make the map grow.
+class MutatingProbe : public RefCounted {
+	QZCLASS(MutatingProbe, RefCounted);
+
+public:
+	Dictionary target;
+
+protected:
+	bool _get(const StringName &p_name, Variant &r_ret) const {
+		if (String(p_name) != "number") {
+			return false;
+		}
+		Dictionary d = target;
+		d["b"] = 5;
+		d.erase("c");
+		for (int i = 0; i < 64; i++) {
+			d[i] = i;
+		}
+		r_ret = 1;
+		return true;
+	}
+	void _get_property_list(List<PropertyInfo> *p_list) const {
+		p_list->push_back(PropertyInfo(Variant::INT, "number", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_STORAGE));
+	}
+};
+
 class VariantWriterObjects : public testing::Test {
 protected:
 	static void SetUpTestSuite() {
@@ -424,6 +470,7 @@ protected:
 		if (!registered) {
 			registered = true;
 			ClassDB::register_class<QuotedNameProbe>();
+			ClassDB::register_class<MutatingProbe>();
 		}
 	}
 };
@@ -442,6 +489,19 @@ TEST_F(VariantWriterObjects, ObjectFormWithStoredProperties) {
 	EXPECT_NE(copy, probe.ptr());
 	EXPECT_EQ(copy->number, 5);
 	EXPECT_TRUE(copy->other == probe->other);
+}
+
+// The keys are those of the dictionary when its writing began; each value is read when written.
+TEST_F(VariantWriterObjects, ObjectChangingTheDictionaryBeingWritten) {
+	Ref<MutatingProbe> probe;
+	probe.instantiate();
+	Dictionary d;
+	d["a"] = Variant(probe.ptr());
+	d["b"] = 1;
+	d["c"] = 2;
+	probe->target = d;
+	EXPECT_EQ(written(d), "{\n\"a\": Object(MutatingProbe,\"number\":1,\"script\":null)\n,\n\"b\": 5,\n\"c\": null\n}");
+	probe->target = Dictionary();
 }
 
 TEST_F(VariantWriterObjects, FreedObjectIsNull) {
