@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -58,6 +60,62 @@ TEST_F(DirectoryBindTest, IncludeFlags) {
 	d->set_include_hidden(true);
 	EXPECT_EQ(names(d->get_directories()), (std::vector<std::string>{ ".hidden_dir", "sub", "user" }));
 	EXPECT_EQ(names(d->get_files()), (std::vector<std::string>{ ".hidden", "B.txt", "a.txt", "b.txt" }));
+}
+
+TEST_F(DirectoryBindTest, IncludeFlagsAsPropertiesFilterTheListing) {
+	make_tree();
+	ASSERT_EQ(int(d->call("open", "res://")), int(OK));
+	struct Case {
+		bool navigational;
+		bool hidden;
+		std::vector<std::string> listed;
+	};
+	const Case cases[] = {
+		{ false, false, { "B.txt", "a.txt", "b.txt", "sub", "user" } },
+		{ true, false, { ".", "..", "B.txt", "a.txt", "b.txt", "sub", "user" } },
+		{ false, true, { ".hidden", ".hidden_dir", "B.txt", "a.txt", "b.txt", "sub", "user" } },
+		{ true, true, { ".", "..", ".hidden", ".hidden_dir", "B.txt", "a.txt", "b.txt", "sub", "user" } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::to_string(c.navigational) + std::to_string(c.hidden));
+		bool valid = false;
+		d->set("include_navigational", c.navigational, &valid);
+		EXPECT_TRUE(valid);
+		d->set("include_hidden", c.hidden, &valid);
+		EXPECT_TRUE(valid);
+		EXPECT_EQ(d->get("include_navigational"), Variant(c.navigational));
+		EXPECT_EQ(d->get("include_hidden"), Variant(c.hidden));
+		EXPECT_EQ(d->call("get_include_navigational"), Variant(c.navigational));
+		EXPECT_EQ(d->call("get_include_hidden"), Variant(c.hidden));
+
+		ASSERT_EQ(int(d->call("list_dir_begin")), int(OK));
+		std::vector<std::string> listed;
+		for (String name = d->call("get_next"); !name.is_empty(); name = d->call("get_next")) {
+			listed.push_back(to_std(name));
+		}
+		d->call("list_dir_end");
+		std::sort(listed.begin(), listed.end());
+		EXPECT_EQ(listed, c.listed);
+	}
+	EXPECT_TRUE(reports.reports.empty());
+}
+
+TEST_F(DirectoryBindTest, CurrentDriveHoldsTheCurrentDirectory) {
+	ASSERT_EQ(int(d->call("open", spath(""))), int(OK));
+	const int count = d->call("get_drive_count");
+	ASSERT_GT(count, 0);
+	const int drive = d->call("get_current_drive");
+	ASSERT_GE(drive, 0);
+	ASSERT_LT(drive, count);
+	// Drives compare without case, as the platform matches them.
+	const String current = String(d->call("get_current_dir")).to_lower();
+	const String chosen = String(d->call("get_drive", drive)).to_lower();
+	EXPECT_TRUE(current.begins_with(chosen)) << to_std(current);
+	for (int i = 0; i < count; i++) { // The closest drive holding it wins.
+		const String other = String(d->call("get_drive", i)).to_lower();
+		EXPECT_FALSE(current.begins_with(other) && other.length() > chosen.length()) << to_std(other);
+	}
+	EXPECT_TRUE(reports.reports.empty());
 }
 
 TEST_F(DirectoryBindTest, FreshHandleWorksRelativeToResources) {
@@ -140,6 +198,7 @@ TEST_F(DirectoryBindTest, ErrorsWithoutAnOpenHandle) {
 		{ "current_is_dir", "Condition \"!is_open()\" is true. Returning: false" },
 		{ "list_dir_end", "Condition \"!is_open()\" is true." },
 		{ "get_drive_count", "Condition \"!is_open()\" is true. Returning: 0" },
+		{ "get_current_drive", "Condition \"!is_open()\" is true. Returning: 0" },
 		{ "get_files", "Condition \"!is_open()\" is true. Returning: ret" },
 	};
 	const Variant a = "a", b = "b";

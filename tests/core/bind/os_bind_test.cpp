@@ -12,8 +12,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <unistd.h>
 #include <csignal>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,6 +31,12 @@ public:
 	bool last_shared = false;
 	String last_shell;
 	int64_t last_kill = 0;
+	String last_trashed;
+	String last_permission;
+	int permissions_requested = 0;
+	std::string last_dump;
+	int midi_opened = 0;
+	int midi_closed = 0;
 
 	String get_name() const override { return "Linux"; }
 	String get_locale() const override { return locale; }
@@ -57,6 +64,31 @@ public:
 		last_shell = p_uri;
 		return OK;
 	}
+	String get_config_path() const override { return "/config"; }
+	String get_data_path() const override { return "/data"; }
+	String get_cache_path() const override { return "/cache"; }
+	bool can_use_threads() const override { return false; }
+	Error move_to_trash(const String &p_path) override {
+		last_trashed = p_path;
+		return ERR_FILE_NO_PERMISSION;
+	}
+	bool request_permission(const String &p_name) override {
+		last_permission = p_name;
+		return false;
+	}
+	bool request_permissions() override {
+		permissions_requested++;
+		return false;
+	}
+	Vector<String> get_granted_permissions() const override {
+		Vector<String> granted;
+		granted.push_back("CAMERA");
+		granted.push_back("RECORD_AUDIO");
+		return granted;
+	}
+	void dump_memory_to_file(const char *p_file) override { last_dump = p_file; }
+	void open_midi_inputs() override { midi_opened++; }
+	void close_midi_inputs() override { midi_closed++; }
 	String get_system_dir(SystemDir p_dir, bool p_shared_storage) const override {
 		const_cast<RecordingOS *>(this)->last_system_dir = int(p_dir);
 		const_cast<RecordingOS *>(this)->last_shared = p_shared_storage;
@@ -105,6 +137,122 @@ TEST_F(OSBindTest, RegisteredShape) {
 	MethodInfo info;
 	ASSERT_TRUE(ClassDB::get_method_info("OS", "get_system_dir", &info));
 	EXPECT_EQ(info.arguments.front()->get().class_name, StringName("OS.SystemDir"));
+}
+
+TEST_F(OSBindTest, CalendarConstants) {
+	struct Enum {
+		const char *name;
+		std::vector<const char *> constants;
+		int first;
+	};
+	const Enum enums[] = {
+		{ "Weekday", { "DAY_SUNDAY", "DAY_MONDAY", "DAY_TUESDAY", "DAY_WEDNESDAY", "DAY_THURSDAY", "DAY_FRIDAY", "DAY_SATURDAY" }, 0 },
+		{ "Month", { "MONTH_JANUARY", "MONTH_FEBRUARY", "MONTH_MARCH", "MONTH_APRIL", "MONTH_MAY", "MONTH_JUNE", "MONTH_JULY", "MONTH_AUGUST", "MONTH_SEPTEMBER", "MONTH_OCTOBER", "MONTH_NOVEMBER", "MONTH_DECEMBER" }, 1 },
+	};
+	for (const Enum &e : enums) {
+		SCOPED_TRACE(e.name);
+		List<StringName> listed;
+		ClassDB::get_enum_constants("OS", e.name, &listed);
+		ASSERT_EQ(listed.size(), int(e.constants.size()));
+		for (int i = 0; i < int(e.constants.size()); i++) {
+			SCOPED_TRACE(e.constants[i]);
+			EXPECT_EQ(listed[i], StringName(e.constants[i]));
+			bool found = false;
+			EXPECT_EQ(ClassDB::get_integer_constant("OS", e.constants[i], &found), e.first + i);
+			EXPECT_TRUE(found);
+			EXPECT_EQ(ClassDB::get_integer_constant_enum("OS", e.constants[i]), StringName(e.name));
+		}
+	}
+}
+
+TEST_F(OSBindTest, ForwardersHandBackThePlatformsAnswers) {
+	PackedStringArray granted;
+	granted.push_back("CAMERA");
+	granted.push_back("RECORD_AUDIO");
+	struct Case {
+		const char *method;
+		Variant argument; // Nil: the method takes none.
+		Variant expected;
+	};
+	const Case cases[] = {
+		{ "get_config_dir", Variant(), "/config" },
+		{ "get_data_dir", Variant(), "/data" },
+		{ "get_cache_dir", Variant(), "/cache" },
+		{ "can_use_threads", Variant(), false },
+		{ "request_permission", "CAMERA", false },
+		{ "request_permissions", Variant(), false },
+		{ "get_granted_permissions", Variant(), granted },
+		{ "move_to_trash", "/home/me/old.txt", int(ERR_FILE_NO_PERMISSION) },
+		{ "dump_memory_to_file", String::from_utf8("/tmp/m\xC3\xA9moire.txt"), Variant() },
+		{ "open_midi_inputs", Variant(), Variant() },
+		{ "close_midi_inputs", Variant(), Variant() },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.method);
+		const Variant result = c.argument.get_type() == Variant::NIL ? os->call(c.method) : os->call(c.method, c.argument);
+		EXPECT_EQ(result.get_type(), c.expected.get_type());
+		EXPECT_EQ(result, c.expected);
+	}
+	EXPECT_EQ(platform->last_trashed, "/home/me/old.txt");
+	EXPECT_EQ(platform->last_permission, "CAMERA");
+	EXPECT_EQ(platform->permissions_requested, 1);
+	EXPECT_EQ(platform->last_dump, "/tmp/m\xC3\xA9moire.txt"); // The path reaches the platform as UTF-8.
+	EXPECT_EQ(platform->midi_opened, 1);
+	EXPECT_EQ(platform->midi_closed, 1);
+	EXPECT_TRUE(reports.reports.empty());
+}
+
+String named_thread;
+
+TEST_F(OSBindTest, ThreadNamesAndIds) {
+	struct Case {
+		const char *name;
+		bool hook;
+		Error expected;
+	};
+	const Case cases[] = {
+		{ "worker", true, OK },
+		{ "refused", true, ERR_CANT_CREATE }, // The platform's answer comes back as it is.
+		{ "worker", false, ERR_UNAVAILABLE },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		named_thread = "";
+		if (c.hook) {
+			::Thread::_set_platform_funcs([](const String &p_name) {
+				named_thread = p_name;
+				return p_name == "refused" ? ERR_CANT_CREATE : OK;
+			},
+					nullptr);
+		} else {
+			::Thread::_set_platform_funcs(nullptr, nullptr);
+		}
+		EXPECT_EQ(int(os->call("set_thread_name", c.name)), int(c.expected));
+		EXPECT_EQ(named_thread, c.hook ? c.name : "");
+	}
+
+	// This is the process's first thread; a Thread object made on it gives it its identifier.
+	::Thread here;
+	EXPECT_EQ(os->call("get_main_thread_id"), Variant(::Thread::get_main_id()));
+	EXPECT_EQ(os->call("get_thread_caller_id"), os->call("get_main_thread_id"));
+
+	struct Seen {
+		core_bind::OS *os;
+		Variant main;
+		Variant caller;
+	} seen{ os, Variant(), Variant() };
+	::Thread worker;
+	worker.start([](void *p_seen) {
+		Seen *s = static_cast<Seen *>(p_seen);
+		s->main = s->os->call("get_main_thread_id");
+		s->caller = s->os->call("get_thread_caller_id");
+	},
+			&seen);
+	const ::Thread::ID worker_id = worker.get_id();
+	worker.wait_to_finish();
+	EXPECT_EQ(seen.main, Variant(::Thread::get_main_id()));
+	EXPECT_EQ(seen.caller, Variant(worker_id));
+	EXPECT_NE(seen.caller, seen.main);
 }
 
 TEST_F(OSBindTest, ExecuteAppendsToTheGivenArray) {

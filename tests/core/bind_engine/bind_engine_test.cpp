@@ -8,6 +8,7 @@
 #include "core/math/geometry_3d.h"
 #include "core/os/time.h"
 #include "core/register_core_types.h"
+#include "core/string/print_string.h"
 #include "core/string/translation_server.h"
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -30,6 +32,10 @@ Object *singleton(const char *p_name) {
 
 // A method typed to return an object gives an object value even when it has none to give.
 const Variant null_object = Variant((Object *)nullptr);
+
+std::string to_std(const String &p_string) {
+	return std::string(p_string.utf8().get_data());
+}
 
 class BindEngineTest : public testing::Test {
 protected:
@@ -198,6 +204,40 @@ TEST_F(BindEngineTest, EngineFramesDrawnKeepsTheLowHalf) {
 	e->set_print_error_messages(true);
 }
 
+TEST_F(BindEngineTest, EngineSettingsAsProperties) {
+	Object *e = singleton("Engine");
+	const double time_scale = ::Engine::get_singleton()->get_time_scale();
+	const double jitter_fix = ::Engine::get_singleton()->get_physics_jitter_fix();
+	struct Case {
+		const char *property;
+		const char *getter;
+		Variant written;
+		Variant stored;
+		Variant (*held)(); // What the engine itself now holds.
+	};
+	const Case cases[] = {
+		{ "time_scale", "get_time_scale", 2.5, 2.5, [] { return Variant(::Engine::get_singleton()->get_time_scale()); } },
+		{ "time_scale", "get_time_scale", -1.0, -1.0, [] { return Variant(::Engine::get_singleton()->get_time_scale()); } },
+		{ "physics_jitter_fix", "get_physics_jitter_fix", 0.75, 0.75, [] { return Variant(::Engine::get_singleton()->get_physics_jitter_fix()); } },
+		{ "physics_jitter_fix", "get_physics_jitter_fix", -0.5, 0.0, [] { return Variant(::Engine::get_singleton()->get_physics_jitter_fix()); } },
+		{ "physics_jitter_fix", "get_physics_jitter_fix", 0.0, 0.0, [] { return Variant(::Engine::get_singleton()->get_physics_jitter_fix()); } },
+		{ "print_error_messages", "is_printing_error_messages", false, false, [] { return Variant(_print_error_enabled); } },
+		{ "print_error_messages", "is_printing_error_messages", true, true, [] { return Variant(_print_error_enabled); } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::string(c.property) + " = " + to_std(c.written.stringify()));
+		bool valid = false;
+		e->set(c.property, c.written, &valid);
+		EXPECT_TRUE(valid);
+		EXPECT_EQ(e->get(c.property), c.stored);
+		EXPECT_EQ(e->call(c.getter), c.stored);
+		EXPECT_EQ(c.held(), c.stored);
+	}
+	e->set("time_scale", time_scale);
+	e->set("physics_jitter_fix", jitter_fix);
+	EXPECT_TRUE(reports.reports.empty());
+}
+
 // ---- ClassDB ----
 
 TEST_F(BindEngineTest, ClassDBQueries) {
@@ -254,6 +294,139 @@ TEST_F(BindEngineTest, ClassDBQueries) {
 	EXPECT_EQ(c->call("class_has_method", StringName("Resource"), StringName("reference"), true), Variant(false));
 	EXPECT_EQ(c->call("class_get_signal", StringName("Object"), StringName("nope")), Variant(Dictionary()));
 	EXPECT_EQ(c->call("is_class_enabled", StringName("Resource")), Variant(true));
+}
+
+TEST_F(BindEngineTest, ClassDBMemberLists) {
+	Object *c = singleton("ClassDB");
+	auto names = [](const Array &p_descriptions) {
+		std::vector<std::string> out;
+		for (int i = 0; i < p_descriptions.size(); i++) {
+			out.push_back(to_std(Dictionary(p_descriptions[i])["name"]));
+		}
+		return out;
+	};
+	using Names = std::vector<std::string>;
+
+	// Properties: own in registration order, then the ancestors'.
+	const Array own_properties = c->call("class_get_property_list", StringName("MultiplayerPeer"), true);
+	EXPECT_EQ(names(own_properties), (Names{ "refuse_new_connections", "transfer_mode", "transfer_channel" }));
+	const Dictionary mode = own_properties[1];
+	EXPECT_EQ(mode["type"], Variant(int(Variant::INT)));
+	EXPECT_EQ(mode["hint"], Variant(int(PROPERTY_HINT_ENUM)));
+	EXPECT_EQ(mode["hint_string"], Variant(String("Unreliable,Unreliable Ordered,Reliable")));
+	EXPECT_EQ(mode["usage"], Variant(int(PROPERTY_USAGE_DEFAULT)));
+	EXPECT_EQ(mode["class_name"], Variant(StringName()));
+	const Array properties = c->call("class_get_property_list", StringName("MultiplayerPeerExtension"));
+	EXPECT_EQ(names(properties), (Names{ "refuse_new_connections", "transfer_mode", "transfer_channel", "encode_buffer_max_size" }));
+	EXPECT_TRUE(Array(c->call("class_get_property_list", StringName("MultiplayerPeerExtension"), true)).is_empty());
+
+	// Signals: a set per class; the ancestors' join without inheritance turned off.
+	auto sorted = [&](const Array &p_descriptions) {
+		Names out = names(p_descriptions);
+		std::sort(out.begin(), out.end());
+		return out;
+	};
+	const Names peer_signals = { "connection_failed", "connection_succeeded", "peer_connected", "peer_disconnected", "server_disconnected" };
+	EXPECT_EQ(sorted(c->call("class_get_signal_list", StringName("MultiplayerPeer"), true)), peer_signals);
+	Names all_signals = peer_signals;
+	all_signals.insert(all_signals.end(), { "property_list_changed", "script_changed" });
+	std::sort(all_signals.begin(), all_signals.end());
+	EXPECT_EQ(sorted(c->call("class_get_signal_list", StringName("MultiplayerPeerExtension"))), all_signals);
+	const Array connected = c->call("class_get_signal_list", StringName("MultiplayerPeer"), true);
+	for (int i = 0; i < connected.size(); i++) {
+		const Dictionary signal = connected[i];
+		if (signal["name"] == Variant(String("peer_connected"))) {
+			const Array args = signal["args"];
+			ASSERT_EQ(args.size(), 1);
+			EXPECT_EQ(Dictionary(args[0])["name"], Variant(String("id")));
+		}
+	}
+
+	// Integer constants: in registration order, enum members and loose ones alike.
+	const Names peer_constants = { "CONNECTION_DISCONNECTED", "CONNECTION_CONNECTING", "CONNECTION_CONNECTED", "TARGET_PEER_BROADCAST", "TARGET_PEER_SERVER" };
+	auto constants = [&](const char *p_class, bool p_no_inheritance) {
+		const PackedStringArray listed = c->call("class_get_integer_constant_list", StringName(p_class), p_no_inheritance);
+		Names out;
+		for (const String &name : listed) {
+			out.push_back(to_std(name));
+		}
+		return out;
+	};
+	EXPECT_EQ(constants("MultiplayerPeer", true), peer_constants);
+	EXPECT_EQ(constants("MultiplayerPeerExtension", false), peer_constants);
+	EXPECT_TRUE(constants("MultiplayerPeerExtension", true).empty());
+	EXPECT_TRUE(reports.reports.empty());
+
+	struct Has {
+		const char *method;
+		const char *cls;
+		const char *name;
+		bool no_inheritance;
+		bool expected;
+	};
+	const Has has[] = {
+		{ "class_has_enum", "MultiplayerPeer", "ConnectionStatus", true, true },
+		{ "class_has_enum", "MultiplayerPeerExtension", "ConnectionStatus", false, true },
+		{ "class_has_enum", "MultiplayerPeerExtension", "ConnectionStatus", true, false },
+		{ "class_has_enum", "MultiplayerPeer", "TARGET_PEER_SERVER", false, false },
+		{ "class_has_enum", "Nope", "ConnectionStatus", false, false },
+		{ "class_has_signal", "MultiplayerPeer", "peer_connected", false, true },
+		{ "class_has_signal", "MultiplayerPeerExtension", "peer_connected", false, true },
+		{ "class_has_signal", "MultiplayerPeer", "script_changed", false, true },
+		{ "class_has_signal", "MultiplayerPeer", "peer_packet", false, false },
+		{ "class_has_signal", "Nope", "script_changed", false, false },
+	};
+	for (const Has &h : has) {
+		SCOPED_TRACE(std::string(h.method) + " " + h.cls + "." + h.name);
+		const Variant answer = String(h.method) == "class_has_enum" ? c->call(h.method, StringName(h.cls), StringName(h.name), h.no_inheritance) : c->call(h.method, StringName(h.cls), StringName(h.name));
+		EXPECT_EQ(answer, Variant(h.expected));
+	}
+	EXPECT_TRUE(reports.reports.empty());
+
+	EXPECT_EQ(c->call("class_get_signal_list", StringName("Nope")), Variant(Array()));
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.last_error(), "Condition \"!type\" is true.");
+}
+
+TEST_F(BindEngineTest, HTTPClientConstants) {
+	Object *c = singleton("ClassDB");
+	struct Case {
+		const char *name;
+		int value;
+		const char *enum_name;
+	};
+	const Case cases[] = {
+		{ "METHOD_DELETE", 4, "Method" },
+		{ "METHOD_TRACE", 6, "Method" },
+		{ "METHOD_PATCH", 8, "Method" },
+		{ "STATUS_CANT_RESOLVE", 2, "Status" },
+		{ "STATUS_CANT_CONNECT", 4, "Status" },
+		{ "STATUS_SSL_HANDSHAKE_ERROR", 9, "Status" },
+	};
+	for (const Case &k : cases) {
+		SCOPED_TRACE(k.name);
+		EXPECT_EQ(c->call("class_get_integer_constant", StringName("HTTPClient"), StringName(k.name)), Variant(k.value));
+		EXPECT_EQ(c->call("class_get_integer_constant_enum", StringName("HTTPClient"), StringName(k.name)), Variant(StringName(k.enum_name)));
+	}
+	EXPECT_TRUE(reports.reports.empty());
+}
+
+TEST_F(BindEngineTest, IPResolvesLoopbackNames) {
+	Object *ip = singleton("IP");
+	ASSERT_NE(ip, nullptr);
+	const Array local = ip->call("resolve_hostname_addresses", "localhost");
+	bool loopback = false;
+	for (int i = 0; i < local.size(); i++) {
+		loopback = loopback || local[i] == Variant(String("127.0.0.1")) || local[i] == Variant(String("0:0:0:0:0:0:0:1"));
+	}
+	EXPECT_TRUE(loopback) << to_std(Variant(local).stringify());
+	Array numeric;
+	numeric.push_back("127.0.0.1");
+	EXPECT_EQ(ip->call("resolve_hostname_addresses", "127.0.0.1", int(IP::TYPE_IPV4)), Variant(numeric));
+
+	// A name with an empty label is refused before any query leaves the machine.
+	EXPECT_EQ(ip->call("resolve_hostname_addresses", "no-such-host..invalid"), Variant(Array()));
+	EXPECT_EQ(reports.last_error(), "getaddrinfo failed! Cannot resolve hostname.");
 }
 
 TEST_F(BindEngineTest, ClassDBInstancesAndProperties) {
