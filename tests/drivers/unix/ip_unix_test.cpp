@@ -42,7 +42,8 @@ TEST_F(IPUnixTest, NumericTextsAndDuplicates) {
 TEST_F(IPUnixTest, UnknownNameReports) {
 	ReportCapture capture;
 	List<IPAddress> addresses;
-	ip->_resolve_hostname(addresses, "no-such-host.invalid", IP::TYPE_IPV4);
+	// A name with an empty label is refused before any query leaves the machine.
+	ip->_resolve_hostname(addresses, "no-such-host..invalid", IP::TYPE_IPV4);
 	EXPECT_EQ(addresses.size(), 0);
 	ASSERT_GE(capture.count(), 1u);
 	EXPECT_EQ(capture.last_error(), "getaddrinfo failed! Cannot resolve hostname.");
