@@ -475,7 +475,8 @@ struct CurlClient {
 	}
 };
 
-void BM_Net_HTTPLargeFile_Engine(benchmark::State &state) {
+// Fetches p_path over and over, one request per iteration, on one kept-alive connection.
+void engine_fetches(benchmark::State &state, const char *p_path, int64_t p_size) {
 	const PrivateNginx *server = nginx(state);
 	if (!server) {
 		return;
@@ -485,66 +486,50 @@ void BM_Net_HTTPLargeFile_Engine(benchmark::State &state) {
 		return;
 	}
 	for (auto _ : state) {
-		if (engine_get(*client.ptr(), "/big.bin") != int64_t(LARGE_FILE)) {
+		if (engine_get(*client.ptr(), p_path) != p_size) {
 			state.SkipWithError("the body did not arrive whole");
 			break;
 		}
 	}
-	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(LARGE_FILE));
+	state.SetBytesProcessed(int64_t(state.iterations()) * p_size);
+}
+
+void curl_fetches(benchmark::State &state, const char *p_path, int64_t p_size) {
+	const PrivateNginx *server = nginx(state);
+	if (!server) {
+		return;
+	}
+	CurlClient client;
+	const std::string url = server->url(p_path);
+	for (auto _ : state) {
+		if (client.get(url) != p_size) {
+			state.SkipWithError("the body did not arrive whole");
+			break;
+		}
+	}
+	state.SetBytesProcessed(int64_t(state.iterations()) * p_size);
+	long connects = 0;
+	curl_easy_getinfo(client.handle, CURLINFO_NUM_CONNECTS, &connects);
+	state.counters["new_connections_last"] = double(connects);
+}
+
+void BM_Net_HTTPLargeFile_Engine(benchmark::State &state) {
+	engine_fetches(state, "/big.bin", int64_t(LARGE_FILE));
 }
 BENCHMARK(BM_Net_HTTPLargeFile_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Net_HTTPLargeFile_Curl(benchmark::State &state) {
-	const PrivateNginx *server = nginx(state);
-	if (!server) {
-		return;
-	}
-	CurlClient client;
-	const std::string url = server->url("/big.bin");
-	for (auto _ : state) {
-		if (client.get(url) != int64_t(LARGE_FILE)) {
-			state.SkipWithError("the body did not arrive whole");
-			break;
-		}
-	}
-	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(LARGE_FILE));
+	curl_fetches(state, "/big.bin", int64_t(LARGE_FILE));
 }
 BENCHMARK(BM_Net_HTTPLargeFile_Curl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Net_HTTPKeepAlive_Engine(benchmark::State &state) {
-	const PrivateNginx *server = nginx(state);
-	if (!server) {
-		return;
-	}
-	Ref<HTTPClient> client = engine_client(state, *server);
-	if (client.is_null()) {
-		return;
-	}
-	for (auto _ : state) {
-		if (engine_get(*client.ptr(), "/small.txt") != int64_t(SMALL_FILE)) {
-			state.SkipWithError("the body did not arrive whole");
-			break;
-		}
-	}
+	engine_fetches(state, "/small.txt", int64_t(SMALL_FILE));
 }
 BENCHMARK(BM_Net_HTTPKeepAlive_Engine)->Iterations(KEEP_ALIVE_REQUESTS)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Net_HTTPKeepAlive_Curl(benchmark::State &state) {
-	const PrivateNginx *server = nginx(state);
-	if (!server) {
-		return;
-	}
-	CurlClient client;
-	const std::string url = server->url("/small.txt");
-	for (auto _ : state) {
-		if (client.get(url) != int64_t(SMALL_FILE)) {
-			state.SkipWithError("the body did not arrive whole");
-			break;
-		}
-	}
-	long connects = 0;
-	curl_easy_getinfo(client.handle, CURLINFO_NUM_CONNECTS, &connects);
-	state.counters["new_connections_last"] = double(connects);
+	curl_fetches(state, "/small.txt", int64_t(SMALL_FILE));
 }
 BENCHMARK(BM_Net_HTTPKeepAlive_Curl)->Iterations(KEEP_ALIVE_REQUESTS)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
