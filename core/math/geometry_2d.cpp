@@ -358,29 +358,11 @@ real_t Geometry2D::get_closest_points_between_segments(const Vector2 &p_p1, cons
 }
 
 Vector2 Geometry2D::get_closest_point_to_segment(const Vector2 &p_point, const Vector2 &p_s1, const Vector2 &p_s2) {
-	const Vector2 p = p_s2 - p_s1;
-	const real_t l = p.length_squared();
-	if (l < (real_t)1e-20) {
-		return p_s1;
-	}
-	const real_t t = (p_point - p_s1).dot(p) / l;
-	if (t <= 0) {
-		return p_s1;
-	}
-	if (t >= 1) {
-		return p_s2;
-	}
-	return p_s1 + p * t;
+	return closest_point_to_segment(p_point, p_s1, p_s2, true);
 }
 
 Vector2 Geometry2D::get_closest_point_to_segment_uncapped(const Vector2 &p_point, const Vector2 &p_s1, const Vector2 &p_s2) {
-	const Vector2 p = p_s2 - p_s1;
-	const real_t l = p.length_squared();
-	if (l < (real_t)1e-20) {
-		return p_s1;
-	}
-	const real_t t = (p_point - p_s1).dot(p) / l;
-	return p_s1 + p * t;
+	return closest_point_to_segment(p_point, p_s1, p_s2, false);
 }
 
 bool Geometry2D::is_point_in_triangle(const Vector2 &p_point, const Vector2 &p_a, const Vector2 &p_b, const Vector2 &p_c) {

@@ -145,29 +145,11 @@ real_t Geometry3D::get_closest_points_between_segments(const Vector3 &p_p1, cons
 }
 
 Vector3 Geometry3D::get_closest_point_to_segment(const Vector3 &p_point, const Vector3 &p_s1, const Vector3 &p_s2) {
-	const Vector3 p = p_s2 - p_s1;
-	const real_t l = p.length_squared();
-	if (l < (real_t)1e-20) {
-		return p_s1;
-	}
-	const real_t t = (p_point - p_s1).dot(p) / l;
-	if (t <= 0) {
-		return p_s1;
-	}
-	if (t >= 1) {
-		return p_s2;
-	}
-	return p_s1 + p * t;
+	return closest_point_to_segment(p_point, p_s1, p_s2, true);
 }
 
 Vector3 Geometry3D::get_closest_point_to_segment_uncapped(const Vector3 &p_point, const Vector3 &p_s1, const Vector3 &p_s2) {
-	const Vector3 p = p_s2 - p_s1;
-	const real_t l = p.length_squared();
-	if (l < (real_t)1e-20) {
-		return p_s1;
-	}
-	const real_t t = (p_point - p_s1).dot(p) / l;
-	return p_s1 + p * t;
+	return closest_point_to_segment(p_point, p_s1, p_s2, false);
 }
 
 // Barycentric ray test; r_t gets the distance along p_dir in units of its length.

@@ -1,6 +1,6 @@
 #pragma once
 
-// Closest points between two segments, one solver for 2D and 3D: Geometry2D and Geometry3D share it.
+// Closest points on segments, one solver for 2D and 3D: Geometry2D and Geometry3D share it.
 
 #include "core/math/math_defs.h"
 #include "core/math/math_funcs.h"
@@ -39,4 +39,25 @@ void closest_segment_parameters(const V &p_from_a, const V &p_dir_a, const V &p_
 	}
 	r_s = s;
 	r_t = t;
+}
+
+// The point of the segment p_s1..p_s2 closest to p_point; p_capped false extends the segment to
+// its line. A segment shorter than 1e-10 stands for its first end.
+template <typename V>
+V closest_point_to_segment(const V &p_point, const V &p_s1, const V &p_s2, bool p_capped) {
+	const V p = p_s2 - p_s1;
+	const real_t l = p.length_squared();
+	if (l < (real_t)1e-20) {
+		return p_s1;
+	}
+	const real_t t = (p_point - p_s1).dot(p) / l;
+	if (p_capped) {
+		if (t <= 0) {
+			return p_s1;
+		}
+		if (t >= 1) {
+			return p_s2;
+		}
+	}
+	return p_s1 + p * t;
 }
