@@ -862,19 +862,26 @@ void ClassDB::unregister_extension_class(const StringName &p_class) {
 
 /* Instantiation */
 
+// The record that creating p_class uses: its own, or its compatibility fallback's when the class
+// itself cannot make objects. Null when neither exists.
+ClassDB::ClassRecord *ClassDB::_instantiable_record_unlocked(const StringName &p_class) {
+	ClassRecord *ti = classes.value_pointer(p_class);
+	if (!ti || ti->disabled || !ti->creation_func || (ti->native_extension && !ti->native_extension->create_instance)) {
+		const StringName *fallback = compatibility_classes.value_pointer(p_class);
+		if (fallback) {
+			ti = classes.value_pointer(*fallback);
+		}
+	}
+	return ti;
+}
+
 Object *ClassDB::instantiate(const StringName &p_class) {
 	ClassRecord *ti;
 	ExtensionClassRecord *extension = nullptr;
 	Object *(*creation_func)() = nullptr;
 	{
 		ReadLock lock(class_table_lock);
-		ti = classes.value_pointer(p_class);
-		if (!ti || ti->disabled || !ti->creation_func || (ti->native_extension && !ti->native_extension->create_instance)) {
-			const StringName *fallback = compatibility_classes.value_pointer(p_class);
-			if (fallback) {
-				ti = classes.value_pointer(*fallback);
-			}
-		}
+		ti = _instantiable_record_unlocked(p_class);
 		ERR_FAIL_COND_V_MSG(!ti, nullptr, "Cannot get class '" + String(p_class) + "'.");
 		ERR_FAIL_COND_V_MSG(ti->disabled, nullptr, "Class '" + String(p_class) + "' is disabled.");
 		ERR_FAIL_COND_V_MSG(!ti->creation_func, nullptr, "Class '" + String(p_class) + "' or its base class cannot be instantiated.");
@@ -894,13 +901,7 @@ void ClassDB::set_object_extension_instance(Object *p_object, const StringName &
 	ClassRecord *ti;
 	{
 		ReadLock lock(class_table_lock);
-		ti = classes.value_pointer(p_class);
-		if (!ti || ti->disabled || !ti->creation_func || (ti->native_extension && !ti->native_extension->create_instance)) {
-			const StringName *fallback = compatibility_classes.value_pointer(p_class);
-			if (fallback) {
-				ti = classes.value_pointer(*fallback);
-			}
-		}
+		ti = _instantiable_record_unlocked(p_class);
 		ERR_FAIL_COND_MSG(!ti, "Cannot get class '" + String(p_class) + "'.");
 		ERR_FAIL_COND_MSG(ti->disabled, "Class '" + String(p_class) + "' is disabled.");
 		ERR_FAIL_COND_MSG(!ti->native_extension, "Class '" + String(p_class) + "' has no native extension.");

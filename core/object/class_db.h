@@ -103,6 +103,10 @@ private:
 
 	static MethodBind *bind_vararg_method(MethodBind *p_bind, const StringName &p_name, const Vector<Variant> &p_default_args, uint32_t p_flags);
 
+	// Under the class table's lock: the record that creating p_class uses, its own or its
+	// compatibility fallback's.
+	static ClassRecord *_instantiable_record_unlocked(const StringName &p_class);
+
 	// Held by the registration templates around initialisation and the record stores.
 	struct GlobalLockGuard {
 		GlobalLockGuard() { global_lock(); }
