@@ -1,6 +1,7 @@
 #include "core/io/json.h"
 
 #include "core/string/char_utils.h"
+#include "core/string/recent_strings.h"
 #include "core/templates/local_vector.h"
 #include "core/templates/sort_array.h"
 #include "core/variant/array.h"
@@ -383,11 +384,8 @@ struct JSON::Reader {
 	// at its full size when it closes instead of growing one element at a time.
 	LocalVector<Variant> elements;
 
-	// Short strings already made in this parse, by a hash of a few units: documents repeat their keys and many
-	// of their values, and each repeat shares the first one's buffer instead of allocating.
-	static constexpr int SHORT_STRING = 16;
-	static constexpr uint32_t RECENT_SLOTS = 256;
-	String recent[RECENT_SLOTS];
+	// Short strings already made in this parse.
+	RecentStrings<256> recent;
 
 	Reader(const char32_t *p_str, int p_len)
 		: str(p_str), len(p_len) {}
@@ -403,17 +401,6 @@ namespace {
 // beyond Unicode.
 _FORCE_INLINE_ bool is_plain_unit(char32_t p_unit) {
 	return (p_unit >= 0x20 && p_unit < 0xD800 && p_unit != '"' && p_unit != '\\') || (p_unit > 0xDFFF && p_unit <= 0x10FFFF);
-}
-
-String string_of(const char32_t *p_units, int64_t p_count) {
-	String s;
-	if (p_count == 0 || p_count >= INT32_MAX || s.resize(int(p_count) + 1) != OK) {
-		return s;
-	}
-	char32_t *dst = s.ptrw();
-	memcpy(dst, p_units, size_t(p_count) * sizeof(char32_t));
-	dst[p_count] = 0;
-	return s;
 }
 
 void append_units(LocalVector<char32_t> &r_units, const char32_t *p_units, int p_count) {
@@ -514,20 +501,10 @@ static Error _read_hex4(const char32_t *p_str, int &index, char32_t &r_value, St
 }
 
 String JSON::Reader::make_string(const char32_t *p_units, int64_t p_count) {
-	if (p_count > SHORT_STRING || p_count == 0) {
-		return string_of(p_units, p_count);
+	if (p_count > RecentStrings<256>::MAX_LENGTH || p_count == 0) {
+		return String::from_plain_units(p_units, p_count);
 	}
-	// A few units and the length tell most short texts apart; a clash only costs a new string.
-	uint32_t hash = uint32_t(p_count);
-	hash = hash * 31 + uint32_t(p_units[0]);
-	hash = hash * 31 + uint32_t(p_units[p_count / 2]);
-	hash = hash * 31 + uint32_t(p_units[p_count - 1]);
-	hash = hash * 31 + uint32_t(p_units[p_count / 4]);
-	String &slot = recent[(hash ^ (hash >> 16)) % RECENT_SLOTS];
-	if (slot.length() != p_count || memcmp(slot.get_data(), p_units, size_t(p_count) * sizeof(char32_t)) != 0) {
-		slot = string_of(p_units, p_count);
-	}
-	return slot;
+	return recent.get(p_units, int(p_count));
 }
 
 // Reads a string from the quotation mark at str[index] to its closing one. Runs of
@@ -735,7 +712,7 @@ Error JSON::_next_token(Reader &r_in, TokenRecord &r_token, String &r_err_str) {
 			} else if (is("null", 4)) {
 				r_token.value = Variant();
 			} else {
-				r_token.value = string_of(word, count);
+				r_token.value = String::from_plain_units(word, count);
 			}
 			return OK;
 		}

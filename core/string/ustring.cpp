@@ -167,6 +167,17 @@ String::String(const char32_t *p_str, int p_clip_to_len) {
 	copy_from(p_str, len);
 }
 
+String String::from_plain_units(const char32_t *p_units, int64_t p_count) {
+	String s;
+	if (p_count <= 0 || p_count >= INT32_MAX || s.resize(int(p_count) + 1) != OK) {
+		return s;
+	}
+	char32_t *dst = s.ptrw();
+	memcpy(dst, p_units, size_t(p_count) * sizeof(char32_t));
+	dst[p_count] = 0;
+	return s;
+}
+
 String String::chr(char32_t p_char) {
 	String s;
 	if (p_char == 0 || s.resize(2) != OK) {

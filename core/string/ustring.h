@@ -187,6 +187,9 @@ public:
 	Char16String utf16() const;
 	CharString ascii(bool p_allow_extended = false) const;
 	static String chr(char32_t p_char);
+	// Units already known to be storable (no NUL, surrogates or values beyond Unicode), copied
+	// as they are with no checks and no reports. Empty for 0 or a count past the length limit.
+	static String from_plain_units(const char32_t *p_units, int64_t p_count);
 
 	// Byte buffers in native (little-endian) order, without terminators.
 	Vector<uint8_t> to_ascii_buffer() const;

@@ -237,17 +237,8 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 	// character joins the text, so an escape beyond one byte is never narrowed.
 	const bool utf8 = p_stream->is_utf8();
 	LocalVector<char> raw;
-	const auto make_text = [](const char32_t *p_units, int p_count) {
-		String text;
-		if (p_count > 0 && text.resize(p_count + 1) == OK) {
-			char32_t *dst = text.ptrw();
-			memcpy(dst, p_units, sizeof(char32_t) * p_count);
-			dst[p_count] = 0;
-		}
-		return text;
-	};
 	const auto finish = [&](const char32_t *p_units, int p_count) {
-		const String text = make_text(p_units, p_count);
+		const String text = String::from_plain_units(p_units, p_count);
 		if (p_name) {
 			r_token.kind = VariantParser::TOKEN_STRING_NAME;
 			r_token.value = StringName(text);
@@ -307,19 +298,11 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 			if (n < count && chars[n] == '"' && str.size() == 0) {
 				// The whole string in one run, the common case: no copy on the way.
 				p_stream->skip(n + 1);
-				if (p_name || n == 0 || n > VariantParser::Stream::RECENT_STRING_MAX_LENGTH) {
+				if (p_name || n == 0 || n > RecentStrings<16>::MAX_LENGTH) {
 					return finish(chars, n);
 				}
-				uint32_t hash = uint32_t(n);
-				for (int i = 0; i < n; i++) {
-					hash = hash * 31 + uint32_t(chars[i]);
-				}
-				String &recent = p_stream->recent_strings[hash % VariantParser::Stream::RECENT_STRINGS];
-				if (recent.length() != n || memcmp(recent.get_data(), chars, sizeof(char32_t) * n) != 0) {
-					recent = make_text(chars, n);
-				}
 				r_token.kind = VariantParser::TOKEN_STRING;
-				r_token.value = recent;
+				r_token.value = p_stream->recent_strings.get(chars, n);
 				return OK;
 			}
 			if (n > 0) {

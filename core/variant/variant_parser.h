@@ -15,6 +15,7 @@
 // caller sees them refused with a parse error.
 
 #include "core/error_reporting/error_list.h"
+#include "core/string/recent_strings.h"
 #include "core/string/ustring.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/ref.h"
@@ -43,11 +44,9 @@ public:
 		}
 		virtual void skip(int p_count) {}
 
-		// Short strings read lately from an in-memory text, shared again when the same text comes
-		// back (dictionary keys repeat): the tokenizer's own, one slot per hash of the text.
-		static constexpr int RECENT_STRINGS = 16;
-		static constexpr int RECENT_STRING_MAX_LENGTH = 16;
-		String recent_strings[RECENT_STRINGS];
+		// Short strings read lately from an in-memory text (dictionary keys repeat): the
+		// tokenizer's own.
+		RecentStrings<16> recent_strings;
 
 		virtual ~Stream() {}
 	};

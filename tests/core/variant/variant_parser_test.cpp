@@ -193,8 +193,8 @@ TEST(VariantParser, InMemoryRunsReadLikeSingleCharacters) {
 	const std::string long_id = "_a" + std::string(70, 'x') + "9(";
 	const std::string long_number = "-" + std::string(70, '7') + "." + std::string(70, '1') + "e+5,";
 	const std::string long_string = "\"" + std::string(70, 's') + "\\n" + std::string(70, 't') + "\"";
-	// Short strings read again are shared: repeats, texts of one slot ("a" and "q"), the length limit.
-	const std::string repeats = "[\"id\", \"id\", \"di\", \"id\", \"\", \"\", \"a\", \"q\", \"a\", \"q\", \"" + std::string(16, 'k') + "\", \"" + std::string(16, 'k') + "\", \"" + std::string(17, 'k') + "\", \"" + std::string(17, 'k') + "\", &\"id\", \"id\"]";
+	// Short strings read again are shared: repeats, texts of one slot ("a" and "?"), the length limit.
+	const std::string repeats = "[\"id\", \"id\", \"di\", \"id\", \"\", \"\", \"a\", \"?\", \"a\", \"?\", \"" + std::string(16, 'k') + "\", \"" + std::string(16, 'k') + "\", \"" + std::string(17, 'k') + "\", \"" + std::string(17, 'k') + "\", &\"id\", \"id\"]";
 	const std::string texts[] = { repeats, "abc", "123", "1.5", "  \n ", "\"abc", "\"a\\", "\"a\nb\nc\" \n x", "\"a\\nb\\\"c\"d", "\"\\uD83D\\uDE00z\"", "\"\\uD83Dz\"", "\"z\\uDE00\"", "&\"n\"x", "[1,2.5e3,\"s\"]", "{\"k\": -3}\n", long_id, long_number, long_string };
 	for (const std::string &text : texts) {
 		VariantParser::StreamString fast = stream_of(text.c_str());
