@@ -49,12 +49,12 @@ public:
 	Array voices;
 	Vector2i warped_to = Vector2i(-1, -1);
 	MouseMode mode = MOUSE_MODE_VISIBLE;
-	Array last_call;
+	mutable Array last_call;
 
 	int get_screen_count() const override { return screen_scales.size(); }
 	float screen_get_scale(int p_screen) const override { return screen_scales[p_screen]; }
 	Vector2i screen_get_size(int p_screen) const override {
-		const_cast<RecordingDisplayServer *>(this)->last_call = make_array("screen_get_size", p_screen);
+		last_call = make_array("screen_get_size", p_screen);
 		return Vector2i();
 	}
 	Array tts_get_voices() const override { return voices; }
