@@ -294,6 +294,7 @@ Variant::Type QZScriptParser::get_builtin_type(const StringName &p_type) {
 // Parser state.
 
 QZScriptParser::QZScriptParser() {
+	valid_annotations = &get_annotation_registry();
 }
 
 QZScriptParser::~QZScriptParser() {

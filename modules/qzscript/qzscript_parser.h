@@ -162,6 +162,10 @@ public:
 		const AnnotationEntry *entry = nullptr;
 		PropertyInfo export_property;
 
+		bool applies_to(uint32_t p_target_kinds) const { return entry && (entry->target_kind & p_target_kinds); }
+		// Runs the annotation's operation on its target; the analyzer applies member annotations.
+		bool apply(QZScriptParser *p_parser, Node *p_target) const;
+
 		AnnotationNode() { type = ANNOTATION; }
 	};
 
@@ -674,6 +678,10 @@ public:
 		uint32_t target_kind = 0;
 		AnnotationAction apply = nullptr;
 		MethodInfo info;
+		// What the export and group operations are bound to.
+		PropertyHint export_hint = PROPERTY_HINT_NONE;
+		Variant::Type export_type = Variant::NIL;
+		uint32_t group_usage = 0;
 	};
 
 	// The deepest nesting of expressions, blocks, types, patterns and classes a source may use.
@@ -725,7 +733,8 @@ private:
 	bool in_lambda = false;
 	bool lambda_ended = false;
 
-	HashMap<StringName, AnnotationEntry> valid_annotations;
+	// Shared by every parser of the process: filled once, then only read.
+	const HashMap<StringName, AnnotationEntry> *valid_annotations = nullptr;
 	List<AnnotationNode *> pending_annotations;
 	List<Node *> open_nodes;
 
@@ -784,9 +793,20 @@ private:
 	TypeNode *parse_type_specifier(bool p_allow_void = false);
 
 	// Annotations.
+	static const HashMap<StringName, AnnotationEntry> &get_annotation_registry();
+	static bool register_annotation(HashMap<StringName, AnnotationEntry> &r_registry, const MethodInfo &p_info, uint32_t p_target_kinds, AnnotationAction p_apply, const Vector<Variant> &p_default_arguments = Vector<Variant>(), bool p_is_vararg = false);
 	AnnotationNode *parse_annotation(uint32_t p_valid_targets);
+	bool validate_annotation_arguments(AnnotationNode *p_annotation);
 	bool apply_annotation(AnnotationNode *p_annotation, Node *p_target);
 	void discard_pending_annotations();
+	bool tool_annotation(const AnnotationNode *p_annotation, Node *p_target);
+	bool icon_annotation(const AnnotationNode *p_annotation, Node *p_target);
+	bool onready_annotation(const AnnotationNode *p_annotation, Node *p_target);
+	bool export_annotations(const AnnotationNode *p_annotation, Node *p_target);
+	void infer_export_type(const AnnotationNode *p_annotation, VariableNode *p_variable, const DataType &p_type);
+	bool group_annotation(const AnnotationNode *p_annotation, Node *p_target);
+	bool warning_ignore_annotation(const AnnotationNode *p_annotation, Node *p_target);
+	bool network_annotations(const AnnotationNode *p_annotation, Node *p_target);
 
 	// Statements.
 	SuiteNode *parse_suite(const String &p_context, SuiteNode *p_suite = nullptr, bool p_for_lambda = false);
