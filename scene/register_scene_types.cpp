@@ -9,7 +9,7 @@
 
 void register_scene_types() {
 	SceneStringNames::create();
-	Node::reset_automatic_name_counter();
+	Node::set_automatic_name_counter(1);
 
 	ClassDB::register_class<Node>();
 	ClassDB::register_class<SceneTree>();

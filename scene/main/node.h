@@ -112,8 +112,10 @@ public:
 
 	// Nodes in existence outside any tree; the orphan-node performance monitor reads it.
 	static int32_t get_orphan_node_count() { return orphan_node_count; }
-	// The automatic-name counter; scene registration sets it to 1.
-	static void reset_automatic_name_counter() { node_hrcr_count.store(1); }
+	// The process-wide counter behind automatic names ("@@2"); scene registration sets it to 1,
+	// and 0 stops it.
+	static void set_automatic_name_counter(uint32_t p_value) { node_hrcr_count.store(p_value); }
+	static uint32_t get_automatic_name_counter() { return node_hrcr_count.load(); }
 
 private:
 	struct GroupMembership {
