@@ -58,6 +58,12 @@ protected:
 			case NOTIFICATION_PREDELETE:
 				name = "PREDELETE";
 				break;
+			case NOTIFICATION_TRANSLATION_CHANGED:
+				name = "TRANSLATION_CHANGED";
+				break;
+			case NOTIFICATION_TEXT_SERVER_CHANGED:
+				name = "TEXT_SERVER_CHANGED";
+				break;
 			default:
 				break;
 		}
