@@ -59,6 +59,7 @@
 #include "core/os/os.h"
 #include "core/os/time.h"
 #include "core/string/optimized_translation.h"
+#include "core/string/translation_po.h"
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
 #include "core/string/translation.h"
@@ -187,6 +188,8 @@ void core_types_register() {
 	ClassDB::register_class<Translation>();
 	ClassDB::add_resource_base_extension("translation", "Translation");
 	ClassDB::register_class<OptimizedTranslation>();
+	// The PO loader's catalogues are saved under their own class name, so loading needs it.
+	ClassDB::register_class<TranslationPO>();
 	ClassDB::register_class<UndoRedo>();
 	ClassDB::register_class<TriangleMesh>();
 	ClassDB::register_class<ResourceFormatLoader>();

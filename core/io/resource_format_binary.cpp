@@ -1101,14 +1101,27 @@ Error ResourceFormatLoaderBinary::rename_dependencies(const String &p_path, cons
 
 	const uint32_t int_resources_size = f->get_32();
 	ERR_FAIL_COND_V_MSG(reader.error != OK || uint64_t(int_resources_size) * 12 > reader._remaining(), ERR_FILE_CORRUPT, "Premature end of file (EOF): " + p_path + ".");
-	fw->store_32(int_resources_size);
+	Vector<BinaryResourceReader::InternalResourceEntry> internal;
 	for (uint32_t i = 0; i < int_resources_size && reader.error == OK; i++) {
-		const String path = reader.read_unicode_string();
-		const uint64_t offset = f->get_64();
-		BinaryResourceWriter::store_unicode_string(fw, path);
-		fw->store_64(uint64_t(int64_t(offset) + size_diff));
+		BinaryResourceReader::InternalResourceEntry entry;
+		entry.path = reader.read_unicode_string();
+		entry.offset = f->get_64();
+		internal.push_back(entry);
 	}
-	ERR_FAIL_COND_V_MSG(reader.error != OK, ERR_FILE_CORRUPT, "Premature end of file (EOF): " + p_path + ".");
+	ERR_FAIL_COND_V_MSG(reader.error != OK || f->eof_reached(), ERR_FILE_CORRUPT, "Premature end of file (EOF): " + p_path + ".");
+	// Bodies follow the tables, so every offset (and the metadata's, when there is one) points
+	// between their end and the end of the file; shifted by the change in the tables' size, it
+	// then stays inside the new file. The shift is added modulo 2^64, which gives the exact sum.
+	const uint64_t bodies_at = f->get_position();
+	for (const BinaryResourceReader::InternalResourceEntry &entry : internal) {
+		ERR_FAIL_COND_V_MSG(entry.offset < bodies_at || entry.offset >= reader.file_length, ERR_FILE_CORRUPT, "Resource offset outside the file '" + p_path + "'.");
+	}
+	ERR_FAIL_COND_V_MSG(importmd_ofs != 0 && (importmd_ofs < bodies_at || importmd_ofs >= reader.file_length), ERR_FILE_CORRUPT, "Import metadata offset outside the file '" + p_path + "'.");
+	fw->store_32(int_resources_size);
+	for (const BinaryResourceReader::InternalResourceEntry &entry : internal) {
+		BinaryResourceWriter::store_unicode_string(fw, entry.path);
+		fw->store_64(entry.offset + uint64_t(size_diff));
+	}
 
 	// The bodies and the trailer are copied as they are.
 	uint8_t buffer[4096];
@@ -1126,7 +1139,7 @@ Error ResourceFormatLoaderBinary::rename_dependencies(const String &p_path, cons
 	const Error err = fw->get_error();
 	if (importmd_ofs != 0) {
 		fw->seek(md_at);
-		fw->store_64(uint64_t(int64_t(importmd_ofs) + size_diff));
+		fw->store_64(importmd_ofs + uint64_t(size_diff));
 	}
 	if (err != OK && err != ERR_FILE_EOF) {
 		return ERR_CANT_CREATE;

@@ -32,6 +32,31 @@ String plural_forms_line(const String &p_config) {
 	return p_end == -1 ? p_config.substr(p_start) : p_config.substr(p_start, p_end - p_start);
 }
 
+// Whether the strings of the entries could lie side by side in the file: their lengths add up to
+// no more than its size. Strings that overlap let a small file describe far more text than it
+// holds (every entry pointing into one long run of NUL bytes), and loading would take time
+// quadratic in its size; within this bound it takes time linear in it. Entries are taken in the
+// order the load reads them; one whose string lies past the end stops the count, as the load
+// stops there with its own report.
+bool _strings_fit(Ref<FileAccess> &p_file, uint64_t p_count, uint64_t p_id_table, uint64_t p_trans_table, uint64_t p_file_size) {
+	uint64_t total = 0;
+	for (uint64_t i = 0; i < p_count; i++) {
+		for (uint64_t table : { p_id_table, p_trans_table }) {
+			p_file->seek(table + i * 8);
+			const uint64_t len = p_file->get_32();
+			const uint64_t start = p_file->get_32();
+			if (start + len > p_file_size || len >= uint64_t(INT32_MAX)) {
+				return true;
+			}
+			total += len;
+			if (total > p_file_size) {
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
 } // namespace
 
 Ref<Resource> TranslationLoaderPO::load_translation(Ref<FileAccess> f, Error *r_error) {
@@ -61,6 +86,7 @@ Ref<Resource> TranslationLoaderPO::load_translation(Ref<FileAccess> f, Error *r_
 		// Both tables hold 8 bytes per string and must lie inside the file.
 		ERR_FAIL_COND_V_MSG(id_table_offset + num_strings * 8 > file_size, Ref<Resource>(), "MO file " + path + " has a source string table past its end.");
 		ERR_FAIL_COND_V_MSG(trans_table_offset + num_strings * 8 > file_size, Ref<Resource>(), "MO file " + path + " has a translated string table past its end.");
+		ERR_FAIL_COND_V_MSG(!_strings_fit(f, num_strings, id_table_offset, trans_table_offset, file_size), Ref<Resource>(), "MO file " + path + " has strings that overlap.");
 
 		Vector<uint8_t> data;
 		// Reads the string of table entry p_entry into data, with a 0 after it; false when the

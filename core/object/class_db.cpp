@@ -122,10 +122,17 @@ StringName ClassDB::_get_parent_class(const StringName &p_class) {
 }
 
 StringName ClassDB::get_parent_class(const StringName &p_class) {
-	ReadLock lock(class_table_lock);
-	ClassRecord *ti = classes.value_pointer(p_class);
+	const ClassRecord *ti;
+	StringName inherits;
+	{
+		ReadLock lock(class_table_lock);
+		ti = classes.value_pointer(p_class);
+		if (ti) {
+			inherits = ti->inherits;
+		}
+	}
 	ERR_FAIL_COND_V_MSG(!ti, StringName(), "Cannot get class '" + String(p_class) + "'.");
-	return ti->inherits;
+	return inherits;
 }
 
 void ClassDB::get_inheriters_from_class(const StringName &p_class, List<StringName> *p_classes) {
@@ -138,16 +145,21 @@ void ClassDB::get_inheriters_from_class(const StringName &p_class, List<StringNa
 }
 
 bool ClassDB::is_class_enabled(const StringName &p_class) {
-	ReadLock lock(class_table_lock);
-	ClassRecord *ti = classes.value_pointer(p_class);
-	if (!ti || !ti->creation_func) {
-		const StringName *alias = compatibility_classes.value_pointer(p_class);
-		if (alias) {
-			ti = classes.value_pointer(*alias);
+	const ClassRecord *ti;
+	bool disabled = false;
+	{
+		ReadLock lock(class_table_lock);
+		ti = classes.value_pointer(p_class);
+		if (!ti || !ti->creation_func) {
+			const StringName *alias = compatibility_classes.value_pointer(p_class);
+			if (alias) {
+				ti = classes.value_pointer(*alias);
+			}
 		}
+		disabled = ti && ti->disabled;
 	}
 	ERR_FAIL_COND_V_MSG(!ti, false, "Cannot get class '" + String(p_class) + "'.");
-	return !ti->disabled;
+	return !disabled;
 }
 
 bool ClassDB::is_parent_class_unlocked(const StringName &p_class, const StringName &p_inherits) {
@@ -170,17 +182,29 @@ bool ClassDB::is_parent_class(const StringName &p_class, const StringName &p_inh
 }
 
 ClassDB::APIType ClassDB::get_api_type(const StringName &p_class) {
-	ReadLock lock(class_table_lock);
-	ClassRecord *ti = classes.value_pointer(p_class);
+	const ClassRecord *ti;
+	APIType api_type = API_NONE;
+	{
+		ReadLock lock(class_table_lock);
+		ti = classes.value_pointer(p_class);
+		if (ti) {
+			api_type = ti->api_type;
+		}
+	}
 	ERR_FAIL_COND_V_MSG(!ti, API_NONE, "Cannot get class '" + String(p_class) + "'.");
-	return ti->api_type;
+	return api_type;
 }
 
 bool ClassDB::is_class_exposed(const StringName &p_class) {
-	ReadLock lock(class_table_lock);
-	ClassRecord *ti = classes.value_pointer(p_class);
+	const ClassRecord *ti;
+	bool exposed = false;
+	{
+		ReadLock lock(class_table_lock);
+		ti = classes.value_pointer(p_class);
+		exposed = ti && ti->exposed;
+	}
 	ERR_FAIL_COND_V_MSG(!ti, false, "Cannot get class '" + String(p_class) + "'.");
-	return ti->exposed;
+	return exposed;
 }
 
 void ClassDB::set_class_enabled(const StringName &p_class, bool p_enable) {
@@ -875,21 +899,34 @@ ClassDB::ClassRecord *ClassDB::_instantiable_record_unlocked(const StringName &p
 	return ti;
 }
 
-Object *ClassDB::instantiate(const StringName &p_class) {
-	ClassRecord *ti;
-	ExtensionClassRecord *extension = nullptr;
+// What creating an object of a class needs, copied under the table's lock so that the checks can
+// report after it is released: report handlers may take that lock themselves.
+struct ClassDB::InstantiableView {
+	bool disabled = false;
 	Object *(*creation_func)() = nullptr;
-	{
-		ReadLock lock(class_table_lock);
-		ti = _instantiable_record_unlocked(p_class);
-		ERR_FAIL_COND_V_MSG(!ti, nullptr, "Cannot get class '" + String(p_class) + "'.");
-		ERR_FAIL_COND_V_MSG(ti->disabled, nullptr, "Class '" + String(p_class) + "' is disabled.");
-		ERR_FAIL_COND_V_MSG(!ti->creation_func, nullptr, "Class '" + String(p_class) + "' or its base class cannot be instantiated.");
-		if (ti->native_extension && ti->native_extension->create_instance) {
-			extension = ti->native_extension;
-		}
-		creation_func = ti->creation_func;
+	ExtensionClassRecord *native_extension = nullptr;
+};
+
+const ClassDB::InstantiableView *ClassDB::_instantiable_view(const StringName &p_class, InstantiableView &r_view) {
+	ReadLock lock(class_table_lock);
+	const ClassRecord *record = _instantiable_record_unlocked(p_class);
+	if (!record) {
+		return nullptr;
 	}
+	r_view.disabled = record->disabled;
+	r_view.creation_func = record->creation_func;
+	r_view.native_extension = record->native_extension;
+	return &r_view;
+}
+
+Object *ClassDB::instantiate(const StringName &p_class) {
+	InstantiableView view;
+	const InstantiableView *ti = _instantiable_view(p_class, view);
+	ERR_FAIL_COND_V_MSG(!ti, nullptr, "Cannot get class '" + String(p_class) + "'.");
+	ERR_FAIL_COND_V_MSG(ti->disabled, nullptr, "Class '" + String(p_class) + "' is disabled.");
+	ERR_FAIL_COND_V_MSG(!ti->creation_func, nullptr, "Class '" + String(p_class) + "' or its base class cannot be instantiated.");
+	ExtensionClassRecord *extension = ti->native_extension && ti->native_extension->create_instance ? ti->native_extension : nullptr;
+	Object *(*creation_func)() = ti->creation_func;
 	if (extension) {
 		return static_cast<Object *>(extension->create_instance(extension->class_userdata));
 	}
@@ -898,14 +935,11 @@ Object *ClassDB::instantiate(const StringName &p_class) {
 
 void ClassDB::set_object_extension_instance(Object *p_object, const StringName &p_class, void *p_instance) {
 	ERR_FAIL_COND(!p_object);
-	ClassRecord *ti;
-	{
-		ReadLock lock(class_table_lock);
-		ti = _instantiable_record_unlocked(p_class);
-		ERR_FAIL_COND_MSG(!ti, "Cannot get class '" + String(p_class) + "'.");
-		ERR_FAIL_COND_MSG(ti->disabled, "Class '" + String(p_class) + "' is disabled.");
-		ERR_FAIL_COND_MSG(!ti->native_extension, "Class '" + String(p_class) + "' has no native extension.");
-	}
+	InstantiableView view;
+	const InstantiableView *ti = _instantiable_view(p_class, view);
+	ERR_FAIL_COND_MSG(!ti, "Cannot get class '" + String(p_class) + "'.");
+	ERR_FAIL_COND_MSG(ti->disabled, "Class '" + String(p_class) + "' is disabled.");
+	ERR_FAIL_COND_MSG(!ti->native_extension, "Class '" + String(p_class) + "' has no native extension.");
 	// The library counts the objects of its classes so it is not unloaded beneath them.
 	ExtensionClassRecord *previous = p_object->get_extension_class();
 	if (previous && previous->live_objects) {
@@ -918,17 +952,27 @@ void ClassDB::set_object_extension_instance(Object *p_object, const StringName &
 }
 
 bool ClassDB::can_instantiate(const StringName &p_class) {
-	ReadLock lock(class_table_lock);
-	ClassRecord *ti = classes.value_pointer(p_class);
+	const ClassRecord *ti;
+	bool can = false;
+	{
+		ReadLock lock(class_table_lock);
+		ti = classes.value_pointer(p_class);
+		can = ti && !ti->disabled && ti->creation_func != nullptr && (!ti->native_extension || ti->native_extension->create_instance);
+	}
 	ERR_FAIL_COND_V_MSG(!ti, false, "Cannot get class '" + String(p_class) + "'.");
-	return !ti->disabled && ti->creation_func != nullptr && (!ti->native_extension || ti->native_extension->create_instance);
+	return can;
 }
 
 bool ClassDB::is_virtual(const StringName &p_class) {
-	ReadLock lock(class_table_lock);
-	ClassRecord *ti = classes.value_pointer(p_class);
+	const ClassRecord *ti;
+	bool is_virtual_class = false;
+	{
+		ReadLock lock(class_table_lock);
+		ti = classes.value_pointer(p_class);
+		is_virtual_class = ti && !ti->disabled && ti->creation_func != nullptr && ti->is_virtual;
+	}
 	ERR_FAIL_COND_V_MSG(!ti, false, "Cannot get class '" + String(p_class) + "'.");
-	return !ti->disabled && ti->creation_func != nullptr && ti->is_virtual;
+	return is_virtual_class;
 }
 
 /* API hash */

@@ -106,6 +106,9 @@ private:
 	// Under the class table's lock: the record that creating p_class uses, its own or its
 	// compatibility fallback's.
 	static ClassRecord *_instantiable_record_unlocked(const StringName &p_class);
+	// Takes the lock: a copy of that record's creation fields in r_view, or null without one.
+	struct InstantiableView;
+	static const InstantiableView *_instantiable_view(const StringName &p_class, InstantiableView &r_view);
 
 	// Held by the registration templates around initialisation and the record stores.
 	struct GlobalLockGuard {

@@ -333,6 +333,12 @@ bool StringName::validate() {
 	return true;
 }
 
+StaticStringName::~StaticStringName() {
+	if (StringName::configured && name._data) {
+		name._data->static_count.fetch_sub(1, std::memory_order_relaxed);
+	}
+}
+
 StringName _scs_create(const char *p_chr, bool p_static) {
 	return (p_chr && p_chr[0]) ? StringName(StaticNameText(p_chr), p_static) : StringName();
 }

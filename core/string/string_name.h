@@ -27,6 +27,7 @@ struct StaticNameText {
 
 class StringName {
 	friend struct StringNameInspector;
+	friend class StaticStringName;
 
 	enum {
 		STRING_TABLE_BITS = 16,
@@ -114,6 +115,20 @@ public:
 
 StringName _scs_create(const char *p_chr, bool p_static = false);
 
-// A function-local static name made once from constant text; it keeps a static reference
-// until cleanup, so looking it up again costs nothing.
-#define SNAME(m_arg) ([]() -> const StringName & { static StringName sname = _scs_create(m_arg, true); return sname; })()
+// What SNAME keeps in a function-local static: a name made once from constant text, holding a
+// static reference that lasts until cleanup. Destroyed while the table is still up (static
+// objects end before a cleanup that a static destructor runs, or without any cleanup at exit), it
+// gives that static reference back first: the entry is then freed quietly, and the report stays
+// for names released more often than they were taken.
+class StaticStringName {
+	StringName name;
+
+public:
+	explicit StaticStringName(const char *p_text) :
+			name(_scs_create(p_text, true)) {}
+	~StaticStringName();
+	const StringName &get() const { return name; }
+};
+
+// A function-local static name made once from constant text; looking it up again costs nothing.
+#define SNAME(m_arg) ([]() -> const StringName & { static const StaticStringName sname(m_arg); return sname.get(); })()

@@ -5,6 +5,7 @@
 #include "core/string/print_string.h"
 #include "core/string/translation_server.h"
 #include "core/string/ucaps.h"
+#include "core/string/ustring_fill.h"
 
 #include <cfloat>
 #include <charconv>
@@ -2053,65 +2054,67 @@ String itos(int64_t p_val) {
 	return String::num_int64(p_val);
 }
 
-// p_count zeros in one allocation; empty (with the allocation report) when that fails.
-static String _zeros(int p_count) {
-	String zeros;
-	if (p_count <= 0 || zeros.resize(p_count + 1) != OK) {
-		return zeros;
+// p_text with p_count "0"s inserted at p_at, after a "." when p_point, built in one block. The
+// length is summed in 64 bits and bounded as `repeat` bounds its result; a result that can't be
+// had leaves the text unpadded.
+static String _insert_zeros(const String &p_text, int p_at, int64_t p_count, bool p_point) {
+	const int len = p_text.length();
+	char32_t *dst;
+	String result = make_sized_string(int64_t(len) + (p_point ? 1 : 0) + p_count, &dst);
+	if (!dst) {
+		return p_text;
 	}
-	char32_t *z = zeros.ptrw();
-	for (int i = 0; i < p_count; i++) {
-		z[i] = '0';
+	const char32_t *src = p_text.get_data();
+	dst = copy_units(dst, src, p_at);
+	if (p_point) {
+		*dst++ = '.';
 	}
-	z[p_count] = 0;
-	return zeros;
+	for (int64_t i = 0; i < p_count; i++) {
+		*dst++ = '0';
+	}
+	copy_units(dst, src + p_at, len - p_at);
+	return result;
 }
 
 String String::pad_decimals(int p_digits) const {
-	String s = *this;
-	int c = s.find_char('.');
-	if (c < 0 || c >= s.length()) {
+	const int c = find_char('.');
+	if (c < 0 || c >= length()) {
 		if (p_digits <= 0) {
-			return s;
+			return *this;
 		}
-		s += ".";
-		c = s.length() - 1;
-	} else if (p_digits <= 0) {
-		return s.substr(0, c);
+		return _insert_zeros(*this, length(), p_digits, true);
 	}
-	const int decimals = s.length() - (c + 1);
-	if (decimals > p_digits) {
-		return s.substr(0, c + p_digits + 1);
+	if (p_digits <= 0) {
+		return substr(0, c);
 	}
-	return s + _zeros(p_digits - decimals);
+	const int decimals = length() - (c + 1);
+	if (decimals >= p_digits) {
+		return substr(0, c + p_digits + 1);
+	}
+	return _insert_zeros(*this, length(), int64_t(p_digits) - decimals, false);
 }
 
 String String::pad_zeros(int p_digits) const {
-	String s = *this;
-	int end = s.find_char('.');
-	if (end < 0 || end >= s.length()) {
-		end = s.length();
+	int end = find_char('.');
+	if (end < 0 || end >= length()) {
+		end = length();
 	}
 	if (end <= 0) {
-		return s;
+		return *this;
 	}
-	const char32_t *src = s.get_data();
+	const char32_t *src = get_data();
 	int begin = 0;
 	while (begin < end && !is_digit(src[begin])) {
 		begin++;
 	}
 	if (begin >= end) {
-		return s;
+		return *this;
 	}
-	const int missing = p_digits - (end - begin);
+	const int64_t missing = int64_t(p_digits) - (end - begin);
 	if (missing <= 0) {
-		return s;
+		return *this;
 	}
-	const String zeros = _zeros(missing);
-	if (zeros.is_empty()) {
-		return s;
-	}
-	return s.substr(0, begin) + zeros + s.substr(begin);
+	return _insert_zeros(*this, begin, missing, false);
 }
 
 String String::humanize_size(uint64_t p_size) {

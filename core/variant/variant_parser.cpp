@@ -1477,8 +1477,10 @@ int shortest_real_chars(T p_value, char *r_buf) {
 	std::to_chars_result res = std::to_chars(r_buf, r_buf + 63, p_value);
 	// The fixed form of a large double can have more digits than a 64-bit integer holds, and
 	// digits without a point or exponent read back as an integer: keep those in exponent form.
+	// The sign is no digit: a negative value is written as its magnitude is.
 	const bool has_mark = std::find(r_buf, res.ptr, '.') != res.ptr || std::find(r_buf, res.ptr, 'e') != res.ptr;
-	if (!has_mark && res.ptr - r_buf > 18) {
+	const int digits = int(res.ptr - r_buf) - (r_buf[0] == '-' ? 1 : 0);
+	if (!has_mark && digits > 18) {
 		res = std::to_chars(r_buf, r_buf + 63, p_value, std::chars_format::scientific);
 	}
 	return int(res.ptr - r_buf);

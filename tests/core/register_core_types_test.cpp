@@ -18,6 +18,7 @@
 #include "core/os/os.h"
 #include "core/os/time.h"
 #include "core/string/print_string.h"
+#include "core/string/translation_po.h"
 #include "core/string/translation_server.h"
 #include "core/variant/variant_utility.h"
 #include "drivers/unix/dir_access_unix.h"
@@ -72,7 +73,7 @@ TEST_F(CoreTypesTest, Hello) {
 
 TEST_F(CoreTypesTest, ClassesByKind) {
 	const char *instantiable[] = { "Object", "RefCounted", "WeakRef", "Resource", "Image", "Shortcut", "InputEventKey",
-		"InputEventMouseButton", "InputEventAction", "InputEventMIDI", "MainLoop", "Translation", "OptimizedTranslation",
+		"InputEventMouseButton", "InputEventAction", "InputEventMIDI", "MainLoop", "Translation", "OptimizedTranslation", "TranslationPO",
 		"UndoRedo", "JSON", "ConfigFile", "PCKPacker", "EncodedObjectAsID", "ResourceFormatLoader", "ResourceFormatSaver",
 		"ProjectSettings", "TranslationServer", "InputMap", "Time", "Expression", "StreamPeerBuffer", "StreamPeerTCP",
 		"TCPServer", "PacketPeerStream", "PacketPeerUDP", "UDPServer", "XMLParser", "AStar3D", "AStar2D", "RandomNumberGenerator", "EngineProfiler", "Geometry2D", "Geometry3D",
@@ -176,6 +177,7 @@ TEST_F(CoreTypesTest, CoreClassesWithTheirKinds) {
 		{ "MainLoop", CLASS },
 		{ "Translation", CLASS },
 		{ "OptimizedTranslation", CLASS },
+		{ "TranslationPO", CLASS },
 		{ "UndoRedo", CLASS },
 		{ "TriangleMesh", CLASS },
 		{ "ResourceFormatLoader", CLASS },
@@ -227,7 +229,7 @@ TEST_F(CoreTypesTest, CoreClassesWithTheirKinds) {
 		}
 	}
 	EXPECT_EQ(exposed, expected);
-	EXPECT_EQ(std::size(entries), 79u);
+	EXPECT_EQ(std::size(entries), 80u);
 }
 
 TEST_F(CoreTypesTest, CryptoNeedsItsModule) {
@@ -342,6 +344,49 @@ TEST_F(CoreTypesTest, BinaryResourceRoundTrip) {
 	Ref<Resource> loaded = ResourceLoader::load(path, "", ResourceFormatLoader::CACHE_MODE_IGNORE);
 	ASSERT_TRUE(loaded.is_valid());
 	EXPECT_EQ(loaded->get_name(), "saved");
+}
+
+// Every resource class the core registers saves as a binary resource and loads back as the same
+// class with the same stored properties. A translation with contexts and plural forms is filled
+// in, so that its messages are part of what must come back.
+TEST_F(CoreTypesTest, EveryResourceClassRoundTripsAsBinary) {
+	List<StringName> classes;
+	ClassDB::get_class_list(&classes);
+	bool filled_translation = false;
+	for (const StringName &name : classes) {
+		if (!ClassDB::is_parent_class(name, "Resource") || !ClassDB::can_instantiate(name) || ClassDB::is_virtual(name)) {
+			continue;
+		}
+		SCOPED_TRACE(String(name).utf8().get_data());
+		Ref<Resource> resource(Object::cast_to<Resource>(ClassDB::instantiate(name)));
+		if (resource.is_null()) {
+			continue; // A factory that a module has not filled in.
+		}
+		if (TranslationPO *po = Object::cast_to<TranslationPO>(resource.ptr())) {
+			po->set_locale("fr");
+			po->set_plural_rule("Plural-Forms: nplurals=2; plural=(n > 1);");
+			po->add_message("open", "ouvrir");
+			po->add_message("open", "ouvert", "state");
+			po->add_plural_message("file", { "fichier", "fichiers" });
+			filled_translation = true;
+		}
+		List<String> extensions;
+		ResourceSaver::get_recognized_extensions(resource, &extensions);
+		ASSERT_FALSE(extensions.is_empty());
+		const String path = String::from_utf8(dir.c_str()).plus_file(String(name) + "." + extensions.front()->get());
+		ASSERT_EQ(ResourceSaver::save(path, resource), OK);
+		Ref<Resource> loaded = ResourceLoader::load(path, "", ResourceFormatLoader::CACHE_MODE_IGNORE);
+		ASSERT_TRUE(loaded.is_valid());
+		EXPECT_EQ(loaded->get_class(), String(name));
+		List<PropertyInfo> properties;
+		resource->get_property_list(&properties);
+		for (const PropertyInfo &property : properties) {
+			if (property.usage & PROPERTY_USAGE_STORAGE) {
+				EXPECT_TRUE(loaded->get(property.name).hash_compare(resource->get(property.name))) << property.name.utf8().get_data();
+			}
+		}
+	}
+	EXPECT_TRUE(filled_translation);
 }
 
 // Takes the core down with p_leaked still alive and exits with 0 when nothing was reported,

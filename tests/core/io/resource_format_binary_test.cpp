@@ -306,6 +306,46 @@ TEST_F(BinaryFormatTest, RenameDependencies) {
 	EXPECT_EQ(u8(child->get_path()), "res://longer_name.res");
 }
 
+// Offsets read from the file are checked before they are shifted: one outside the bodies is
+// refused and the file stays as it was.
+TEST_F(BinaryFormatTest, RenameDependenciesRefusesOffsetsOutsideTheFile) {
+	Ref<TreeRes> ext = make_tree(3, "old");
+	ASSERT_EQ(ResourceSaver::save("res://old_name.res", ext), OK);
+	ext->set_path("res://old_name.res");
+	Ref<TreeRes> holder = make_tree(4, "holder");
+	holder->child = Variant(ext.ptr());
+	ASSERT_EQ(ResourceSaver::save("res://holder.res", holder), OK);
+	ext.unref();
+	const std::string saved = read_raw("holder.res");
+	// The main resource's body is the last one; its offset field holds where that body starts.
+	const uint64_t body = saved.rfind(std::string("\x08\0\0\0TreeRes\0", 12));
+	ASSERT_NE(body, std::string::npos);
+	const size_t field = saved.find(std::string(reinterpret_cast<const char *>(&body), 8));
+	ASSERT_NE(field, std::string::npos);
+
+	HashMap<String, String> renames;
+	renames["res://old_name.res"] = "res://o.res";
+	const struct {
+		uint64_t offset;
+		const char *message;
+	} cases[] = {
+		{ uint64_t(INT64_MIN), "Resource offset outside the file 'res://holder.res'." },
+		{ saved.size(), "Resource offset outside the file 'res://holder.res'." },
+		{ 4, "Resource offset outside the file 'res://holder.res'." },
+		{ UINT64_MAX, "Resource offset outside the file 'res://holder.res'." },
+	};
+	for (const auto &c : cases) {
+		std::string bytes = saved;
+		bytes.replace(field, 8, std::string(reinterpret_cast<const char *>(&c.offset), 8));
+		write_raw("holder.res", bytes);
+		ReportCapture capture;
+		EXPECT_EQ(ResourceLoader::rename_dependencies("res://holder.res", renames), ERR_FILE_CORRUPT) << c.offset;
+		ASSERT_EQ(capture.count(), 1u) << c.offset;
+		EXPECT_EQ(capture.reports[0].message, c.message);
+		EXPECT_EQ(read_raw("holder.res"), bytes) << c.offset;
+	}
+}
+
 TEST_F(BinaryFormatTest, MissingResourceKeepsItsClassName) {
 	Ref<MissingResource> missing;
 	missing.instantiate();

@@ -279,6 +279,8 @@ TEST_F(TranslationLoaderPOTest, CorruptMO) {
 		{ patch(28 + 8, 0xFFFFFFF0u), " has a source string past its end." },
 		{ patch(28 + 4, 0xFFFFFFFFu), " has a source string past its end." },
 		{ patch(44 + 8, uint32_t(good.size())), " has a translated string past its end." },
+		// The second translation spans the whole file, over the tables and the other strings.
+		{ patch(44 + 8, uint32_t(good.size()) - 1).replace(44 + 12, 4, le32(0)), " has strings that overlap." },
 	};
 	for (const Case &c : cases) {
 		ReportCapture capture;
@@ -289,6 +291,29 @@ TEST_F(TranslationLoaderPOTest, CorruptMO) {
 		ASSERT_EQ(capture.count(), 1u);
 		EXPECT_EQ(capture.reports[0].message, "MO file " + path("c.mo") + c.message);
 	}
+}
+
+// Entries that all point into one run of NUL bytes would make every byte of the run a message
+// of every entry (a duplicate, with its warning, each time): the file is refused before any
+// message is stored, so loading costs no more than reading it.
+TEST_F(TranslationLoaderPOTest, OverlappingMOStringsAreRefusedUpFront) {
+	const uint32_t n = 64;
+	const uint32_t run = 4096;
+	const uint32_t strings_at = 28 + 16 * n;
+	std::string ids, translations;
+	for (uint32_t i = 0; i < n; i++) {
+		ids += le32(i == 0 ? 0 : 1) + le32(strings_at);
+		translations += le32(run) + le32(strings_at + 2);
+	}
+	const std::string bytes = le32(0x950412DE) + le32(0) + le32(n) + le32(28) + le32(28 + 8 * n) + le32(0) + le32(0) + ids + translations + "a" + std::string(run + 2, '\0');
+	write_raw("run.mo", bytes);
+	ReportCapture capture;
+	Error err = OK;
+	EXPECT_TRUE(loader->load(spath("run.mo"), "", &err).is_null());
+	EXPECT_EQ(err, ERR_FILE_CORRUPT);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.reports[0].error, "Condition \"!_strings_fit(f, num_strings, id_table_offset, trans_table_offset, file_size)\" is true. Returning: Ref<Resource>()");
+	EXPECT_EQ(capture.reports[0].message, "MO file " + path("run.mo") + " has strings that overlap.");
 }
 
 } // namespace

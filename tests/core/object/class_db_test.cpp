@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -361,6 +362,49 @@ TEST_F(ClassDBTest, QueriesOfUnregisteredClasses) {
 									{ "is_virtual", "Condition \"!ti\" is true. Returning: false", "Cannot get class 'CdbNowhere'." },
 									{ "instantiate", "Condition \"!ti\" is true. Returning: nullptr", "Cannot get class 'CdbNowhere'." },
 									{ "set_class_enabled", "Condition \"!classes.has(p_class)\" is true.", "Request for nonexistent class 'CdbNowhere'." },
+							});
+}
+
+// Reports are delivered after the class table's lock is released: a report handler runs under the
+// reporter's lock and may itself need the table (here another thread changes it while the
+// handler waits), so reporting under the table's lock would deadlock.
+TEST_F(ClassDBTest, LookupReportsComeAfterTheTableIsReleased) {
+	struct TableWriter {
+		ErrorHandlerNode node;
+		int reports = 0;
+		static void handler(void *p_self, const char *, const char *, int, const char *, const char *, bool, ErrorReportType) {
+			static_cast<TableWriter *>(p_self)->reports++;
+			std::thread writer([] { ClassDB::set_class_enabled("Object", true); });
+			writer.join();
+		}
+	} writer;
+	ClassDB::_add_class2("CdbBareRecord", "Object");
+	writer.node.errfunc = TableWriter::handler;
+	writer.node.userdata = &writer;
+	register_error_handler(&writer.node);
+	ReportCapture capture;
+	EXPECT_EQ(ClassDB::instantiate("CdbNowhere"), nullptr);
+	EXPECT_EQ(ClassDB::instantiate("CdbBareRecord"), nullptr);
+	EXPECT_FALSE(ClassDB::can_instantiate("CdbNowhere"));
+	EXPECT_FALSE(ClassDB::is_virtual("CdbNowhere"));
+	EXPECT_FALSE(ClassDB::is_class_exposed("CdbNowhere"));
+	EXPECT_FALSE(ClassDB::is_class_enabled("CdbNowhere"));
+	EXPECT_EQ(ClassDB::get_api_type("CdbNowhere"), ClassDB::API_NONE);
+	EXPECT_EQ(ClassDB::get_parent_class("CdbNowhere"), StringName());
+	Object object;
+	ClassDB::set_object_extension_instance(&object, "CdbNowhere", nullptr);
+	unregister_error_handler(&writer.node);
+	EXPECT_EQ(writer.reports, 9);
+	expect_reports(capture, {
+									{ "instantiate", "Condition \"!ti\" is true. Returning: nullptr", "Cannot get class 'CdbNowhere'." },
+									{ "instantiate", "Condition \"!ti->creation_func\" is true. Returning: nullptr", "Class 'CdbBareRecord' or its base class cannot be instantiated." },
+									{ "can_instantiate", "Condition \"!ti\" is true. Returning: false", "Cannot get class 'CdbNowhere'." },
+									{ "is_virtual", "Condition \"!ti\" is true. Returning: false", "Cannot get class 'CdbNowhere'." },
+									{ "is_class_exposed", "Condition \"!ti\" is true. Returning: false", "Cannot get class 'CdbNowhere'." },
+									{ "is_class_enabled", "Condition \"!ti\" is true. Returning: false", "Cannot get class 'CdbNowhere'." },
+									{ "get_api_type", "Condition \"!ti\" is true. Returning: API_NONE", "Cannot get class 'CdbNowhere'." },
+									{ "get_parent_class", "Condition \"!ti\" is true. Returning: StringName()", "Cannot get class 'CdbNowhere'." },
+									{ "set_object_extension_instance", "Condition \"!ti\" is true.", "Cannot get class 'CdbNowhere'." },
 							});
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 // The name table lives for the whole test binary, as it does for the engine between start-up
 // and shut-down; a test that tears it down sets it up again before it ends.
@@ -196,7 +197,40 @@ TEST(StringName, StaticNameMacroIsExpandedInReports) {
 	ReportCapture cap;
 	EXPECT_TRUE(fail_with_static_name() == "Master");
 	ASSERT_EQ(cap.count(), 1u);
-	EXPECT_EQ(cap.reports[0].error, "Condition \"true\" is true. Returning: ([]() -> const StringName & { static StringName sname = _scs_create(\"Master\", true); return sname; })()");
+	EXPECT_EQ(cap.reports[0].error, "Condition \"true\" is true. Returning: ([]() -> const StringName & { static const StaticStringName sname(\"Master\"); return sname.get(); })()");
+}
+
+// A static name whose holder ends while the table is still up (a static destroyed at exit before
+// the cleanup that a later static runs) gives its static reference back: its entry is freed
+// without a report.
+TEST(StringName, StaticHolderEndingBeforeCleanupIsQuiet) {
+	ReportCapture cap;
+	{
+		StaticStringName held("held_static");
+		EXPECT_TRUE(held.get() == "held_static");
+		EXPECT_EQ(SNI::static_count(held.get()), 1u);
+		StringName shared = held.get();
+		EXPECT_EQ(SNI::refcount(shared), 2u);
+	}
+	EXPECT_EQ(cap.count(), 0u);
+	EXPECT_TRUE(StringName::validate());
+	StringName fresh("held_static");
+	EXPECT_EQ(SNI::static_count(fresh), 0u);
+	EXPECT_EQ(SNI::refcount(fresh), 1u);
+}
+
+// The same at a real exit: a process whose name table outlives the function-local static names
+// ends without reports.
+TEST(StringName, StaticNamesEndQuietlyAtExit) {
+	EXPECT_EXIT(
+			{
+				static ErrorHandlerNode fail_on_report;
+				fail_on_report.errfunc = [](void *, const char *, const char *, int, const char *, const char *, bool, ErrorReportType) { _exit(3); };
+				register_error_handler(&fail_on_report);
+				EXPECT_TRUE(SNAME("at_exit_name") == "at_exit_name");
+				std::exit(0);
+			},
+			testing::ExitedWithCode(0), "");
 }
 
 TEST(StringName, AssignmentReleasesAndShares) {

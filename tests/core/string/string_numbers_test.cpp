@@ -299,13 +299,32 @@ TEST(StringNumbers, Padding) {
 	}
 }
 
-// Padding that cannot be allocated is reported once and leaves the text unpadded.
-TEST(StringNumbers, PaddingBeyondMemoryIsRefused) {
+// A padded length past the longest String is reported, as `repeat` reports it, and leaves the
+// text unpadded; counts at the ends of the int range never overflow on the way.
+TEST(StringNumbers, PaddingBeyondTheLongestStringIsRefused) {
+	const struct {
+		const char *text;
+		bool decimals;
+		int digits;
+	} cases[] = {
+		{ "1.5", true, INT32_MAX },
+		{ "1", true, INT32_MAX },
+		{ "5", false, INT32_MAX },
+		{ "-5.2", false, INT32_MAX },
+	};
+	for (const auto &c : cases) {
+		ReportCapture rc;
+		const String text(c.text);
+		EXPECT_TRUE((c.decimals ? text.pad_decimals(c.digits) : text.pad_zeros(c.digits)) == c.text) << c.text;
+		ASSERT_EQ(rc.count(), 1u) << c.text;
+		EXPECT_EQ(rc.reports[0].function, "make_sized_string");
+		EXPECT_EQ(rc.reports[0].error, "Condition \"p_length > INT32_MAX - 1\" is true. Returning: result");
+		EXPECT_EQ(rc.reports[0].message, "Resulting string is too long.");
+	}
 	ReportCapture rc;
-	EXPECT_TRUE(String("1.5").pad_decimals(INT32_MAX) == "1.5");
-	EXPECT_TRUE(String("5").pad_zeros(INT32_MAX) == "5");
-	ASSERT_EQ(rc.count(), 2u);
-	EXPECT_EQ(rc.reports[0].error, "Condition \"!_get_alloc_size_checked(p_size, &alloc_size)\" is true. Returning: ERR_OUT_OF_MEMORY");
+	EXPECT_TRUE(String("1").pad_zeros(INT32_MIN) == "1");
+	EXPECT_TRUE(String("1.5").pad_decimals(INT32_MIN) == "1");
+	EXPECT_EQ(rc.count(), 0u);
 }
 
 TEST(StringNumbers, HumanizeSize) {

@@ -152,6 +152,11 @@ TEST(VariantWriter, WritesScalars) {
 		{ 1e20, "1e+20" },
 		{ 1e-7, "1e-07" },
 		{ 1.2345678901234568e+20, "1.2345678901234568e+20" },
+		// Eighteen digits are written whole whatever the sign; nineteen take the exponent form.
+		{ 108673628099866784.0, "108673628099866784.0" },
+		{ -108673628099866784.0, "-108673628099866784.0" },
+		{ 1e18, "1e+18" },
+		{ -1e18, "-1e+18" },
 		{ 0.1 + 0.2, "0.30000000000000004" },
 		{ -0.0, "0.0" },
 		{ INFINITY, "inf" },

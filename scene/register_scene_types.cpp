@@ -1,0 +1,22 @@
+#include "scene/register_scene_types.h"
+
+#include "core/object/class_db.h"
+#include "scene/main/node.h"
+#include "scene/main/scene_tree.h"
+#include "scene/main/viewport.h"
+#include "scene/main/window.h"
+#include "scene/scene_string_names.h"
+
+void register_scene_types() {
+	SceneStringNames::create();
+	Node::set_automatic_name_counter(1);
+
+	ClassDB::register_class<Node>();
+	ClassDB::register_class<SceneTree>();
+	ClassDB::register_abstract_class<Viewport>();
+	ClassDB::register_class<Window>();
+}
+
+void unregister_scene_types() {
+	SceneStringNames::free();
+}

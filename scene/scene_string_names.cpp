@@ -1,0 +1,151 @@
+#include "scene/scene_string_names.h"
+
+#include "core/os/memory.h"
+
+SceneStringNames *SceneStringNames::singleton = nullptr;
+
+SceneStringNames::SceneStringNames() {
+	_estimate_cost = StringName(StaticNameText("_estimate_cost"));
+	_compute_cost = StringName(StaticNameText("_compute_cost"));
+	resized = StringName(StaticNameText("resized"));
+	dot = StringName(StaticNameText("."));
+	dot_dot = StringName(StaticNameText(".."));
+	draw = StringName(StaticNameText("draw"));
+	hidden = StringName(StaticNameText("hidden"));
+	visibility_changed = StringName(StaticNameText("visibility_changed"));
+	input_event = StringName(StaticNameText("input_event"));
+	_input_event = StringName(StaticNameText("_input_event"));
+	gui_input = StringName(StaticNameText("gui_input"));
+	_gui_input = StringName(StaticNameText("_gui_input"));
+	item_rect_changed = StringName(StaticNameText("item_rect_changed"));
+	shader = StringName(StaticNameText("shader"));
+	shader_unshaded = StringName(StaticNameText("shader/unshaded"));
+	shader_shading_mode = StringName(StaticNameText("shader/shading_mode"));
+	tree_entered = StringName(StaticNameText("tree_entered"));
+	tree_exiting = StringName(StaticNameText("tree_exiting"));
+	tree_exited = StringName(StaticNameText("tree_exited"));
+	ready = StringName(StaticNameText("ready"));
+	size_flags_changed = StringName(StaticNameText("size_flags_changed"));
+	minimum_size_changed = StringName(StaticNameText("minimum_size_changed"));
+	sleeping_state_changed = StringName(StaticNameText("sleeping_state_changed"));
+	idle = StringName(StaticNameText("idle"));
+	iteration = StringName(StaticNameText("iteration"));
+	update = StringName(StaticNameText("update"));
+	updated = StringName(StaticNameText("updated"));
+	line_separation = StringName(StaticNameText("line_separation"));
+	mouse_entered = StringName(StaticNameText("mouse_entered"));
+	mouse_exited = StringName(StaticNameText("mouse_exited"));
+	mouse_shape_entered = StringName(StaticNameText("mouse_shape_entered"));
+	mouse_shape_exited = StringName(StaticNameText("mouse_shape_exited"));
+	focus_entered = StringName(StaticNameText("focus_entered"));
+	focus_exited = StringName(StaticNameText("focus_exited"));
+	pre_sort_children = StringName(StaticNameText("pre_sort_children"));
+	sort_children = StringName(StaticNameText("sort_children"));
+	finished = StringName(StaticNameText("finished"));
+	emission_finished = StringName(StaticNameText("emission_finished"));
+	animation_finished = StringName(StaticNameText("animation_finished"));
+	animation_changed = StringName(StaticNameText("animation_changed"));
+	animation_started = StringName(StaticNameText("animation_started"));
+	RESET = StringName(StaticNameText("RESET"));
+	pose_updated = StringName(StaticNameText("pose_updated"));
+	bone_pose_changed = StringName(StaticNameText("bone_pose_changed"));
+	bone_enabled_changed = StringName(StaticNameText("bone_enabled_changed"));
+	show_rest_only_changed = StringName(StaticNameText("show_rest_only_changed"));
+	body_shape_entered = StringName(StaticNameText("body_shape_entered"));
+	body_entered = StringName(StaticNameText("body_entered"));
+	body_shape_exited = StringName(StaticNameText("body_shape_exited"));
+	body_exited = StringName(StaticNameText("body_exited"));
+	area_shape_entered = StringName(StaticNameText("area_shape_entered"));
+	area_shape_exited = StringName(StaticNameText("area_shape_exited"));
+	_body_inout = StringName(StaticNameText("_body_inout"));
+	_area_inout = StringName(StaticNameText("_area_inout"));
+	_physics_process = StringName(StaticNameText("_physics_process"));
+	_process = StringName(StaticNameText("_process"));
+	_enter_world = StringName(StaticNameText("_enter_world"));
+	_exit_world = StringName(StaticNameText("_exit_world"));
+	_enter_tree = StringName(StaticNameText("_enter_tree"));
+	_exit_tree = StringName(StaticNameText("_exit_tree"));
+	_draw = StringName(StaticNameText("_draw"));
+	_input = StringName(StaticNameText("_input"));
+	_ready = StringName(StaticNameText("_ready"));
+	_unhandled_input = StringName(StaticNameText("_unhandled_input"));
+	_unhandled_key_input = StringName(StaticNameText("_unhandled_key_input"));
+	_pressed = StringName(StaticNameText("_pressed"));
+	_toggled = StringName(StaticNameText("_toggled"));
+	_update_scroll = StringName(StaticNameText("_update_scroll"));
+	_update_xform = StringName(StaticNameText("_update_xform"));
+	_structured_text_parser = StringName(StaticNameText("_structured_text_parser"));
+	_proxgroup_add = StringName(StaticNameText("_proxgroup_add"));
+	_proxgroup_remove = StringName(StaticNameText("_proxgroup_remove"));
+	grouped = StringName(StaticNameText("grouped"));
+	ungrouped = StringName(StaticNameText("ungrouped"));
+	_has_point = StringName(StaticNameText("_has_point"));
+	_get_drag_data = StringName(StaticNameText("_get_drag_data"));
+	_can_drop_data = StringName(StaticNameText("_can_drop_data"));
+	_drop_data = StringName(StaticNameText("_drop_data"));
+	screen_entered = StringName(StaticNameText("screen_entered"));
+	screen_exited = StringName(StaticNameText("screen_exited"));
+	viewport_entered = StringName(StaticNameText("viewport_entered"));
+	viewport_exited = StringName(StaticNameText("viewport_exited"));
+	camera_entered = StringName(StaticNameText("camera_entered"));
+	camera_exited = StringName(StaticNameText("camera_exited"));
+	changed = StringName(StaticNameText("changed"));
+	_shader_changed = StringName(StaticNameText("_shader_changed"));
+	_spatial_editor_group = StringName(StaticNameText("_spatial_editor_group"));
+	_request_gizmo = StringName(StaticNameText("_request_gizmo"));
+	_set_subgizmo_selection = StringName(StaticNameText("_set_subgizmo_selection"));
+	_clear_subgizmo_selection = StringName(StaticNameText("_clear_subgizmo_selection"));
+	offset = StringName(StaticNameText("offset"));
+	unit_offset = StringName(StaticNameText("unit_offset"));
+	rotation_mode = StringName(StaticNameText("rotation_mode"));
+	rotate = StringName(StaticNameText("rotate"));
+	v_offset = StringName(StaticNameText("v_offset"));
+	h_offset = StringName(StaticNameText("h_offset"));
+	position = StringName(StaticNameText("position"));
+	rotation = StringName(StaticNameText("rotation"));
+	scale = StringName(StaticNameText("scale"));
+	_update_remote = StringName(StaticNameText("_update_remote"));
+	_update_pairs = StringName(StaticNameText("_update_pairs"));
+	area_entered = StringName(StaticNameText("area_entered"));
+	area_exited = StringName(StaticNameText("area_exited"));
+	_get_minimum_size = StringName(StaticNameText("_get_minimum_size"));
+	_im_update = StringName(StaticNameText("_im_update"));
+	baked_light_changed = StringName(StaticNameText("baked_light_changed"));
+	_baked_light_changed = StringName(StaticNameText("_baked_light_changed"));
+	_mouse_enter = StringName(StaticNameText("_mouse_enter"));
+	_mouse_exit = StringName(StaticNameText("_mouse_exit"));
+	_mouse_shape_enter = StringName(StaticNameText("_mouse_shape_enter"));
+	_mouse_shape_exit = StringName(StaticNameText("_mouse_shape_exit"));
+	frame_changed = StringName(StaticNameText("frame_changed"));
+	texture_changed = StringName(StaticNameText("texture_changed"));
+	playback_speed = StringName(StaticNameText("playback/speed"));
+	playback_active = StringName(StaticNameText("playback/active"));
+	autoplay = StringName(StaticNameText("autoplay"));
+	blend_times = StringName(StaticNameText("blend_times"));
+	speed = StringName(StaticNameText("speed"));
+	parent_path = NodePath("..");
+	default_ = StringName(StaticNameText("default"));
+	node_configuration_warning_changed = StringName(StaticNameText("node_configuration_warning_changed"));
+	output = StringName(StaticNameText("output"));
+	parameters_prefix = StringName(String("parameters/"));
+	tracks_changed = StringName(String("tracks_changed"));
+	_window_group = StringName(StaticNameText("_window_group"));
+	_window_input = StringName(StaticNameText("_window_input"));
+	_window_unhandled_input = StringName(StaticNameText("_window_unhandled_input"));
+	window_input = StringName(StaticNameText("window_input"));
+	theme_changed = StringName(StaticNameText("theme_changed"));
+	_shader_overrides_group_ = StringName(StaticNameText("_shader_overrides_group_"));
+	_shader_overrides_group_active_ = StringName(StaticNameText("_shader_overrides_group_active_"));
+	use_in_baked_light = StringName(StaticNameText("use_in_baked_light"));
+	use_dynamic_gi = StringName(StaticNameText("use_dynamic_gi"));
+}
+
+void SceneStringNames::create() {
+	singleton = memnew(SceneStringNames);
+}
+
+// Fields are released last declared first, by the destructor's member order.
+void SceneStringNames::free() {
+	memdelete(singleton);
+	singleton = nullptr;
+}
