@@ -1,6 +1,7 @@
 #include "scene/main/scene_tree.h"
 
 #include "core/config/project_settings.h"
+#include "core/io/resource_loader.h"
 #include "core/math/math_funcs.h"
 #include "core/multiplayer/multiplayer_api.h"
 #include "core/multiplayer/multiplayer_peer.h"
@@ -87,6 +88,51 @@ void SceneTree::_register_settings() {
 	_define_setting("debug/shapes/collision/draw_2d_outlines", true);
 }
 
+// The rendering settings of the root viewport. They are defined here so that projects see them;
+// handing them to the root waits for the viewport's rendering side.
+static void _register_rendering_settings() {
+	_define_setting("rendering/anti_aliasing/quality/msaa", 0, true);
+	_set_setting_hint("rendering/anti_aliasing/quality/msaa", Variant::INT, PROPERTY_HINT_ENUM, String::from_utf8("Disabled (Fastest),2× (Average),4× (Slow),8× (Slowest)").utf8().get_data());
+	_define_setting("rendering/anti_aliasing/quality/screen_space_aa", 0, true);
+	_set_setting_hint("rendering/anti_aliasing/quality/screen_space_aa", Variant::INT, PROPERTY_HINT_ENUM, "Disabled (Fastest),FXAA (Fast)");
+	_define_setting("rendering/anti_aliasing/quality/use_taa", false, true);
+	_define_setting("rendering/anti_aliasing/quality/use_debanding", false);
+	_define_setting("rendering/occlusion_culling/use_occlusion_culling", false);
+	_define_setting("rendering/mesh_lod/lod_change/threshold_pixels", 1.0);
+	_set_setting_hint("rendering/mesh_lod/lod_change/threshold_pixels", Variant::FLOAT, PROPERTY_HINT_RANGE, "0,1024,0.1");
+	_define_setting("rendering/2d/snap/snap_2d_transforms_to_pixel", false);
+	_define_setting("rendering/2d/snap/snap_2d_vertices_to_pixel", false);
+	_define_setting("rendering/shadows/positional_shadow/atlas_size", 4096);
+	_set_setting_hint("rendering/shadows/positional_shadow/atlas_size", Variant::INT, PROPERTY_HINT_RANGE, "256,16384");
+	_define_setting("rendering/shadows/positional_shadow/atlas_size.mobile", 2048);
+	_define_setting("rendering/shadows/positional_shadow/atlas_16_bits", true);
+	const char *subdiv_hint = "Disabled,1 Shadow,4 Shadows,16 Shadows,64 Shadows,256 Shadows,1024 Shadows";
+	const char *quadrants[] = {
+		"rendering/shadows/positional_shadow/atlas_quadrant_0_subdiv",
+		"rendering/shadows/positional_shadow/atlas_quadrant_1_subdiv",
+		"rendering/shadows/positional_shadow/atlas_quadrant_2_subdiv",
+		"rendering/shadows/positional_shadow/atlas_quadrant_3_subdiv",
+	};
+	const int quadrant_defaults[] = { 2, 2, 3, 4 };
+	for (int i = 0; i < 4; i++) {
+		_define_setting(quadrants[i], quadrant_defaults[i]);
+		_set_setting_hint(quadrants[i], Variant::INT, PROPERTY_HINT_ENUM, subdiv_hint);
+	}
+	_define_setting("rendering/2d/sdf/oversize", 1);
+	_define_setting("rendering/2d/sdf/scale", 1);
+	_set_setting_hint("rendering/2d/sdf/oversize", Variant::INT, PROPERTY_HINT_ENUM, "100%,120%,150%,200%");
+	_set_setting_hint("rendering/2d/sdf/scale", Variant::INT, PROPERTY_HINT_ENUM, "100%,50%,25%");
+
+	List<String> extensions;
+	ResourceLoader::get_recognized_extensions_for_type("Environment", &extensions);
+	String hint;
+	for (const String &extension : extensions) {
+		hint += (hint.is_empty() ? "*." : ",*.") + extension;
+	}
+	_define_setting("rendering/environment/defaults/default_environment", "");
+	ProjectSettings::get_singleton()->set_custom_property_info("rendering/environment/defaults/default_environment", PropertyInfo(Variant::STRING, "rendering/environment/defaults/default_environment", PROPERTY_HINT_FILE, hint));
+}
+
 SceneTree::SceneTree() {
 	if (!singleton) {
 		singleton = this;
@@ -106,6 +152,7 @@ SceneTree::SceneTree() {
 	set_multiplayer(Ref<MultiplayerAPI>(memnew(MultiplayerAPI)));
 	root->set_as_audio_listener_2d(true);
 	current_scene = nullptr;
+	_register_rendering_settings();
 
 	root->set_physics_object_picking(_define_setting("physics/common/enable_object_picking", true));
 

@@ -3,6 +3,8 @@
 #include "tests/scene/main/log_node.h"
 #include "tests/scene/main/scene_env.h"
 
+#include <algorithm>
+
 namespace {
 
 Node *named(const char *p_name) {
@@ -225,7 +227,12 @@ INSTANTIATE_TEST_SUITE_P(Table, NodeNaming,
 				NamingCase{ "Node_2", "Node_2", 2, "Node_3" },
 				NamingCase{ "Node2", "Node2", 2, "Node2_2" },
 				NamingCase{ "Item 9", "Item 9", 1, "Item 10" },
-				NamingCase{ "Node", "Node", 7, "Node 2" }));
+				NamingCase{ "Node", "Node", 7, "Node 2" }),
+		[](const testing::TestParamInfo<NamingCase> &p_info) {
+			std::string name = "Case" + std::to_string(p_info.index) + "_" + p_info.param.expected;
+			std::replace_if(name.begin(), name.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
+			return name;
+		});
 
 TEST(NodeNames, SnakeCaseOfClassNames) {
 	const std::pair<const char *, const char *> cases[] = {
@@ -334,6 +341,13 @@ TEST(Node, PathsAndLookup) {
 	EXPECT_EQ(to_std(String(a->get_path_to(a))), ".");
 	EXPECT_EQ(to_std(String(b1->get_path_to(b))), "..");
 	EXPECT_EQ(to_std(String(a->get_path_to(b1))), "../B/B1");
+	{
+		ReportCapture reports;
+		Node *elsewhere = named("Elsewhere");
+		EXPECT_TRUE(a->get_path_to(elsewhere).is_empty());
+		EXPECT_EQ(reports.last_error(), "Condition \"!common_parent\" is true. Returning: NodePath()");
+		memdelete(elsewhere);
+	}
 	EXPECT_EQ(a->get_node_or_null(NodePath("/root/B/B1")), b1);
 	EXPECT_EQ(a->get_node_or_null(NodePath("/other/B")), nullptr);
 	EXPECT_EQ(a->get_node_or_null(NodePath("..")), holder.root());
@@ -669,6 +683,48 @@ TEST(Node, ReplaceByAndRemoveAndSkip) {
 	EXPECT_EQ(loose->get_parent(), replacement);
 	memdelete(replacement);
 	memdelete(parent);
+}
+
+TEST(Node, OrphanListingAndTextForm) {
+	Node *stray = named("Stray");
+	Node *kid = named("Kid");
+	stray->add_child(kid);
+	PrintCapture printed;
+	Node::print_orphan_nodes();
+	const std::string stray_line = std::to_string(uint64_t(stray->get_instance_id())) + " - Stray Node: Stray (Type: Node)";
+	const std::string kid_line = std::to_string(uint64_t(kid->get_instance_id())) + " - Stray Node: Stray/Kid (Type: Node)";
+	EXPECT_NE(std::find(printed.lines.begin(), printed.lines.end(), stray_line), printed.lines.end());
+	EXPECT_NE(std::find(printed.lines.begin(), printed.lines.end(), kid_line), printed.lines.end());
+	EXPECT_EQ(to_std(stray->to_string()), "Stray:[Node:" + std::to_string(int64_t(stray->get_instance_id())) + "]");
+	memdelete(stray);
+}
+
+TEST(Node, RpcScriptEntriesCheckTheirArguments) {
+	Node *node = named("N");
+	struct Case {
+		const char *method;
+		std::vector<Variant> args;
+		Callable::CallError::Error error;
+		int argument;
+	};
+	const Case cases[] = {
+		{ "rpc", {}, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS, 1 },
+		{ "rpc", { 5 }, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT, 0 },
+		{ "rpc_id", { 1 }, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS, 2 },
+		{ "rpc_id", { "x", "m" }, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT, 0 },
+		{ "rpc_id", { 1, 2 }, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT, 1 },
+	};
+	for (const Case &c : cases) {
+		std::vector<const Variant *> ptrs;
+		for (const Variant &arg : c.args) {
+			ptrs.push_back(&arg);
+		}
+		Callable::CallError error;
+		node->callp(c.method, ptrs.data(), int(ptrs.size()), error);
+		EXPECT_EQ(error.error, c.error) << c.method << " " << c.args.size();
+		EXPECT_EQ(error.argument, c.argument) << c.method << " " << c.args.size();
+	}
+	memdelete(node);
 }
 
 TEST(Node, ClassRegistration) {

@@ -52,6 +52,20 @@ TEST(SceneTree, Hello) {
 	EXPECT_TRUE(tree->is_auto_accept_quit());
 	EXPECT_TRUE(tree->is_quit_on_go_back());
 	EXPECT_TRUE(tree->is_multiplayer_poll_enabled());
+	const std::pair<const char *, Variant> settings[] = {
+		{ "rendering/anti_aliasing/quality/msaa", 0 },
+		{ "rendering/shadows/positional_shadow/atlas_size", 4096 },
+		{ "rendering/shadows/positional_shadow/atlas_16_bits", true },
+		{ "rendering/shadows/positional_shadow/atlas_quadrant_2_subdiv", 3 },
+		{ "rendering/shadows/positional_shadow/atlas_quadrant_3_subdiv", 4 },
+		{ "debug/shapes/collision/max_contacts_displayed", 10000 },
+		{ "physics/common/enable_object_picking", true },
+	};
+	for (const auto &setting : settings) {
+		EXPECT_EQ(ProjectSettings::get_singleton()->get_setting(setting.first), setting.second) << setting.first;
+	}
+	EXPECT_TRUE(root->get_physics_object_picking());
+	EXPECT_EQ(tree->get_debug_collisions_color(), Color(0.0, 0.6, 0.7, 0.42));
 
 	tree->initialize();
 	EXPECT_EQ(to_std(String(root->get_path())), "/root");
@@ -288,10 +302,21 @@ TEST(SceneTree, GroupScriptEntriesCheckTheirArguments) {
 	const Variant *too_few[] = { &flags, &group };
 	holder.tree->callp("call_group_flags", too_few, 2, error);
 	EXPECT_EQ(reports.last_error(), "Condition \"p_argcount < 3\" is true. Returning: Variant()");
-	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS);
+	EXPECT_EQ(error.argument, 3);
 	const Variant *one[] = { &group };
 	holder.tree->callp("call_group", one, 1, error);
 	EXPECT_EQ(reports.last_error(), "Condition \"p_argcount < 2\" is true. Returning: Variant()");
+	const Variant *bad_method[] = { &group, &flags };
+	holder.tree->callp("call_group", bad_method, 2, error);
+	EXPECT_EQ(reports.last_error(), "Condition \"p_args[1]->get_type() != Variant::STRING_NAME && p_args[1]->get_type() != Variant::STRING\" is true. Returning: Variant()");
+	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT);
+	EXPECT_EQ(error.argument, 1);
+	const Variant float_flags = 0.0;
+	const Variant method = "missing";
+	const Variant *accepted[] = { &float_flags, &group, &method };
+	holder.tree->callp("call_group_flags", accepted, 3, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
 }
 
 TEST(SceneTree, NotificationsReachTheTreeInRange) {
