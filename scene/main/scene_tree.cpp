@@ -7,6 +7,7 @@
 #include "core/multiplayer/multiplayer_peer.h"
 #include "core/object/message_queue.h"
 #include "core/os/os.h"
+#include "core/templates/local_vector.h"
 #include "scene/main/node.h"
 #include "scene/main/window.h"
 
@@ -271,8 +272,41 @@ void SceneTree::node_renamed(Node *p_node) {
 
 // ---- Frame iteration ----
 
+// The canvas item's and the 3D node's transform-changed notification.
+static constexpr int TRANSFORM_CHANGED_NOTIFICATION = 2000;
+
+void SceneTree::add_transform_notification(SelfList<Node> *p_entry) {
+	if (!p_entry->in_list()) {
+		pending_transform_notifications.add(p_entry);
+	}
+}
+
+// The pass first moves every queued entry, in order, onto a list of its own: a node freed by
+// another's notification takes its entry out of that list and is never reached, and a node
+// queued during the pass waits in the tree's list for the next one.
+void SceneTree::send_transform_notifications() {
+	if (pending_transform_notifications.is_empty()) {
+		return;
+	}
+	LocalVector<SelfList<Node> *> queued;
+	for (SelfList<Node> *entry = pending_transform_notifications.first(); entry; entry = entry->next()) {
+		queued.push_back(entry);
+	}
+	SelfList<Node>::List pass;
+	for (int64_t i = int64_t(queued.size()) - 1; i >= 0; i--) {
+		pending_transform_notifications.remove(queued[i]);
+		pass.add(queued[i]);
+	}
+	while (!pass.is_empty()) {
+		SelfList<Node> *entry = pass.first();
+		pass.remove(entry);
+		entry->self()->notification(TRANSFORM_CHANGED_NOTIFICATION);
+	}
+}
+
 bool SceneTree::physics_process(double p_time) {
 	frame_count++;
+	send_transform_notifications();
 	MainLoop::physics_process(p_time);
 	physics_process_time = p_time;
 	emit_signal(SNAME("physics_frame"));
@@ -284,6 +318,7 @@ bool SceneTree::physics_process(double p_time) {
 	if (MessageQueue::get_singleton()) {
 		MessageQueue::get_singleton()->flush();
 	}
+	send_transform_notifications();
 	free_queued_objects();
 	_call_idle_callbacks();
 	return quit_requested;
@@ -299,6 +334,7 @@ bool SceneTree::process(double p_time) {
 	if (MessageQueue::get_singleton()) {
 		MessageQueue::get_singleton()->flush();
 	}
+	send_transform_notifications();
 
 	notify_group_processing(SNAME("_process_internal"), Node::NOTIFICATION_INTERNAL_PROCESS);
 	notify_group_processing(SNAME("_process"), Node::NOTIFICATION_PROCESS);
@@ -306,7 +342,9 @@ bool SceneTree::process(double p_time) {
 	if (MessageQueue::get_singleton()) {
 		MessageQueue::get_singleton()->flush();
 	}
+	send_transform_notifications();
 	free_queued_objects();
+	send_transform_notifications();
 	_call_idle_callbacks();
 	return quit_requested;
 }

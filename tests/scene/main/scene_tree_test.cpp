@@ -5,6 +5,8 @@
 #include "tests/scene/main/log_node.h"
 #include "tests/scene/main/scene_env.h"
 
+#include <functional>
+
 namespace {
 
 Node *named(const char *p_name) {
@@ -345,6 +347,71 @@ TEST(SceneTree, BranchMultiplayer) {
 	EXPECT_NE(holder.tree->get_multiplayer(NodePath("/root/A/B")), branch);
 	holder.tree->set_multiplayer(Ref<MultiplayerAPI>());
 	EXPECT_EQ(reports.last_error(), "Condition \"!p_multiplayer.is_valid()\" is true.");
+}
+
+} // namespace
+
+namespace {
+
+// A node that asks for transform-changed notifications the way 2D and 3D nodes do.
+class TransformWatcher : public Node {
+	QZCLASS(TransformWatcher, Node);
+
+protected:
+	void _notification(int p_what) {
+		if (p_what == 2000) {
+			log->push_back(std::string(String(get_name()).utf8().get_data()));
+			if (on_notified) {
+				on_notified();
+			}
+		}
+	}
+
+public:
+	SelfList<Node> entry{ this };
+	std::vector<std::string> *log = nullptr;
+	std::function<void()> on_notified;
+
+	void queue() { get_tree()->add_transform_notification(&entry); }
+};
+
+TransformWatcher *watcher(const char *p_name, std::vector<std::string> *p_log, Node *p_parent) {
+	TransformWatcher *node = memnew(TransformWatcher);
+	node->set_name(p_name);
+	node->log = p_log;
+	p_parent->add_child(node);
+	return node;
+}
+
+TEST(SceneTree, TransformNotificationsNewestFirstOncePerPass) {
+	std::vector<std::string> log;
+	TreeHolder holder;
+	TransformWatcher *a = watcher("A", &log, holder.root());
+	TransformWatcher *b = watcher("B", &log, holder.root());
+	a->queue();
+	b->queue();
+	a->queue();
+	a->on_notified = [&]() { a->queue(); };
+	holder.tree->send_transform_notifications();
+	EXPECT_EQ(log, (std::vector<std::string>{ "B", "A" }));
+	a->on_notified = nullptr;
+	log.clear();
+	holder.tree->physics_process(0.1);
+	EXPECT_EQ(log, (std::vector<std::string>{ "A" }));
+}
+
+TEST(SceneTree, TransformPassSkipsANodeFreedDuringIt) {
+	std::vector<std::string> log;
+	TreeHolder holder;
+	TransformWatcher *a = watcher("A", &log, holder.root());
+	TransformWatcher *b = watcher("B", &log, holder.root());
+	TransformWatcher *c = watcher("C", &log, holder.root());
+	a->queue();
+	b->queue();
+	c->queue();
+	c->on_notified = [&]() { memdelete(b); };
+	holder.tree->send_transform_notifications();
+	EXPECT_EQ(log, (std::vector<std::string>{ "C", "A" }));
 }
 
 } // namespace
