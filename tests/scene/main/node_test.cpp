@@ -736,14 +736,39 @@ TEST(Node, ClassRegistration) {
 			names.push_back(to_std(m.name));
 		}
 	}
-	ASSERT_GE(names.size(), 3u);
-	EXPECT_EQ(names[0], "add_sibling");
-	EXPECT_EQ(names[1], "set_name");
-	EXPECT_EQ(names.back(), "update_configuration_warnings");
+	// Registration order is the scripts' and the formats' view of the class; tweens are not
+	// built yet, so "create_tween" is missing between "get_tree" and "duplicate".
+	const std::vector<std::string> expected = { "add_sibling", "set_name", "get_name", "add_child", "remove_child", "get_child_count",
+		"get_children", "get_child", "has_node", "get_node", "get_node_or_null", "get_parent", "find_child", "find_children",
+		"find_parent", "has_node_and_resource", "get_node_and_resource", "is_inside_tree", "is_ancestor_of", "is_greater_than",
+		"get_path", "get_path_to", "add_to_group", "remove_from_group", "is_in_group", "move_child", "get_groups", "raise",
+		"set_owner", "get_owner", "remove_and_skip", "get_index", "print_tree", "print_tree_pretty", "set_scene_file_path",
+		"get_scene_file_path", "propagate_notification", "propagate_call", "set_physics_process", "get_physics_process_delta_time",
+		"is_physics_processing", "get_process_delta_time", "set_process", "set_process_priority", "get_process_priority",
+		"is_processing", "set_process_input", "is_processing_input", "set_process_shortcut_input", "is_processing_shortcut_input",
+		"set_process_unhandled_input", "is_processing_unhandled_input", "set_process_unhandled_key_input",
+		"is_processing_unhandled_key_input", "set_process_mode", "get_process_mode", "can_process", "print_orphan_nodes",
+		"set_display_folded", "is_displayed_folded", "set_process_internal", "is_processing_internal",
+		"set_physics_process_internal", "is_physics_processing_internal", "get_tree", "duplicate", "replace_by",
+		"set_scene_instance_load_placeholder", "get_scene_instance_load_placeholder", "set_editable_instance",
+		"is_editable_instance", "get_viewport", "queue_free", "request_ready", "set_multiplayer_authority",
+		"get_multiplayer_authority", "is_multiplayer_authority", "get_multiplayer", "rpc_config", "set_editor_description",
+		"get_editor_description", "_set_import_path", "_get_import_path", "set_unique_name_in_owner", "is_unique_name_in_owner",
+		"rpc", "rpc_id", "update_configuration_warnings" };
+	EXPECT_EQ(names, expected);
+
 	EXPECT_EQ(ClassDB::get_integer_constant("Node", "NOTIFICATION_POST_ENTER_TREE"), 27);
 	EXPECT_EQ(to_std(ClassDB::get_integer_constant_enum("Node", "INTERNAL_MODE_BACK")), "InternalMode");
 	EXPECT_TRUE(ClassDB::has_signal("Node", "child_exiting_tree"));
 	EXPECT_TRUE(ProjectSettings::get_singleton()->has_setting("editor/node_naming/name_casing"));
+
+	// Calls by name take the registered defaults.
+	Node *parent = named("P");
+	Node *child = named("C");
+	parent->call("add_child", child);
+	EXPECT_EQ(parent->call("get_child", 0), Variant(child));
+	EXPECT_EQ(parent->get("multiplayer").operator Object *(), nullptr);
+	memdelete(parent);
 }
 
 } // namespace
