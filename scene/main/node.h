@@ -221,6 +221,9 @@ private:
 
 	friend class SceneTree;
 
+	// Checks this branch's child links, zones, tree state and group records.
+	bool _validate_branch(const SceneTree *p_tree, int p_depth) const;
+
 protected:
 	static void _bind_methods();
 	void _notification(int p_notification);

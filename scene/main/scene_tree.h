@@ -210,6 +210,10 @@ public:
 	Color get_debug_navigation_disabled_color() const { return debug_navigation_disabled_color; }
 	int get_collision_debug_contact_count() const { return debug_contacts_max; }
 
+	// Walks the invariants of the node tree and of the group records; false, with a report, when
+	// one is broken. For tests and debugging: it visits every node.
+	bool validate() const;
+
 	SceneTree();
 	~SceneTree() override;
 };

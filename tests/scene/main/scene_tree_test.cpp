@@ -21,11 +21,13 @@ class CallTarget : public Node {
 
 	void hit(const Variant &p_arg) { log->push_back(std::string(String(get_name()).utf8().get_data()) + ":" + String(p_arg).utf8().get_data()); }
 	void deferred() { log->push_back("deferred"); }
+	void requeue() { get_tree()->call_group_flags(SceneTree::GROUP_CALL_UNIQUE | SceneTree::GROUP_CALL_DEFERRED, "enemies", "hit", "again"); }
 
 protected:
 	static void _bind_methods() {
 		ClassDB::bind_method(D_METHOD("hit", "arg"), &CallTarget::hit);
 		ClassDB::bind_method(D_METHOD("deferred"), &CallTarget::deferred);
+		ClassDB::bind_method(D_METHOD("requeue"), &CallTarget::requeue);
 	}
 
 public:
@@ -261,6 +263,14 @@ TEST(SceneTree, GroupCalls) {
 	EXPECT_TRUE(log.empty());
 	holder.tree->process(0.1);
 	EXPECT_EQ(log, (std::vector<std::string>{ "A:first", "B:first" }));
+
+	log.clear();
+	holder.tree->call_group_flags(SceneTree::GROUP_CALL_UNIQUE | SceneTree::GROUP_CALL_DEFERRED | SceneTree::GROUP_CALL_REVERSE, "enemies", "hit", "forward");
+	holder.tree->call_group_flags(SceneTree::GROUP_CALL_UNIQUE | SceneTree::GROUP_CALL_DEFERRED, "enemies", "requeue");
+	holder.tree->physics_process(0.1);
+	EXPECT_EQ(log, (std::vector<std::string>{ "A:forward", "B:forward" }));
+	EXPECT_EQ(reports.last_error(), "Condition \"ugc_locked\" is true.");
+	reports.clear();
 
 	log.clear();
 	holder.tree->call_group_flags(SceneTree::GROUP_CALL_DEFERRED, "enemies", "hit", 3);
