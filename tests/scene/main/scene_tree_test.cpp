@@ -157,6 +157,32 @@ TEST(SceneTree, IdleStepOrder) {
 	EXPECT_EQ(worker->get_process_delta_time(), 0.5);
 }
 
+TEST(SceneTree, PhysicsStepOrder) {
+	std::vector<std::string> log;
+	TreeHolder holder;
+	CallTarget *calls = target("Calls", &log);
+	LogNode *worker = memnew(LogNode("Worker", &log));
+	LogNode *doomed = memnew(LogNode("Doomed", &log));
+	doomed->only = "PREDELETE";
+	holder.root()->add_child(calls);
+	holder.root()->add_child(worker);
+	holder.root()->add_child(doomed);
+	calls->add_to_group("calls");
+	worker->set_physics_process(true);
+	worker->set_physics_process_internal(true);
+	holder.tree->connect("physics_frame", Callable(worker, "_log_signal"), Vector<Variant>{ Variant("physics_frame") });
+
+	log.clear();
+	doomed->queue_free();
+	MessageQueue::get_singleton()->push_method_call(calls->get_instance_id(), "deferred");
+	holder.tree->call_group_flags(SceneTree::GROUP_CALL_UNIQUE | SceneTree::GROUP_CALL_DEFERRED, "calls", "hit", "unique");
+	holder.tree->physics_process(0.25);
+	const std::vector<std::string> expected = { "physics_frame Worker", "INTERNAL_PHYSICS_PROCESS Worker", "PHYSICS_PROCESS Worker",
+		"Calls:unique", "deferred", "PREDELETE Doomed" };
+	EXPECT_EQ(log, expected);
+	EXPECT_EQ(worker->get_physics_process_delta_time(), 0.25);
+}
+
 TEST(SceneTree, ProcessingFollowsPriorityThenTreeOrder) {
 	std::vector<std::string> log;
 	TreeHolder holder;
