@@ -415,6 +415,27 @@ TEST(Node, FindByPattern) {
 	memdelete(root);
 }
 
+TEST(Node, PathCompletionListsTheOwnedBranch) {
+	Node *scene = named("Scene");
+	Node *owned = named("Owned");
+	Node *loose = named("Loose");
+	scene->add_child(owned);
+	scene->add_child(loose);
+	loose->add_child(named("Hidden"));
+	owned->set_owner(scene);
+	List<String> options;
+	scene->list_argument_options("get_node", 0, &options);
+	std::vector<std::string> texts;
+	for (const String &option : options) {
+		texts.push_back(to_std(option));
+	}
+	EXPECT_EQ(texts, (std::vector<std::string>{ "\".\"", "\"Owned\"" }));
+	options.clear();
+	scene->list_argument_options("get_node", 1, &options);
+	EXPECT_TRUE(options.is_empty());
+	memdelete(scene);
+}
+
 TEST(Node, PrintTreePretty) {
 	Node *a = named("A");
 	Node *b = named("B");
