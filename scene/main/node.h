@@ -221,6 +221,9 @@ private:
 
 	friend class SceneTree;
 
+	// Checks this branch's child links, zones, tree state and group records.
+	bool _validate_branch(const SceneTree *p_tree, int p_depth) const;
+
 protected:
 	static void _bind_methods();
 	void _notification(int p_notification);
@@ -287,8 +290,9 @@ public:
 	void print_tree_pretty();
 	static void print_orphan_nodes();
 	String to_string() override;
-	void collect_argument_options(const StringName &p_method, int p_index, List<String> *r_options) const;
-	// Counted in the name; the readable form of a class name (PascalCase to snake_case).
+	// Completion for "get_node" and "has_node": quoted paths of this node and its owned branch.
+	void list_argument_options(const StringName &p_method, int p_index, List<String> *r_options) const override;
+	// The snake_case form of a PascalCase class name ("XRCamera3D" gives "xr_camera_3d").
 	static String camel_words_to_snake(const String &p_name);
 
 	// Tree.

@@ -311,7 +311,7 @@ String Node::to_string() {
 	return (get_name().is_empty() ? String() : String(get_name()) + ":") + Object::to_string();
 }
 
-void Node::collect_argument_options(const StringName &p_method, int p_index, List<String> *r_options) const {
+void Node::list_argument_options(const StringName &p_method, int p_index, List<String> *r_options) const {
 	if (p_index != 0 || (String(p_method) != "has_node" && String(p_method) != "get_node")) {
 		return;
 	}

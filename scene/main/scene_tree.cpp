@@ -1,11 +1,13 @@
 #include "scene/main/scene_tree.h"
 
 #include "core/config/project_settings.h"
+#include "core/io/resource_loader.h"
 #include "core/math/math_funcs.h"
 #include "core/multiplayer/multiplayer_api.h"
 #include "core/multiplayer/multiplayer_peer.h"
 #include "core/object/message_queue.h"
 #include "core/os/os.h"
+#include "core/templates/local_vector.h"
 #include "scene/main/node.h"
 #include "scene/main/window.h"
 
@@ -87,6 +89,51 @@ void SceneTree::_register_settings() {
 	_define_setting("debug/shapes/collision/draw_2d_outlines", true);
 }
 
+// The rendering settings of the root viewport. They are defined here so that projects see them;
+// handing them to the root waits for the viewport's rendering side.
+static void _register_rendering_settings() {
+	_define_setting("rendering/anti_aliasing/quality/msaa", 0, true);
+	_set_setting_hint("rendering/anti_aliasing/quality/msaa", Variant::INT, PROPERTY_HINT_ENUM, String::from_utf8("Disabled (Fastest),2× (Average),4× (Slow),8× (Slowest)").utf8().get_data());
+	_define_setting("rendering/anti_aliasing/quality/screen_space_aa", 0, true);
+	_set_setting_hint("rendering/anti_aliasing/quality/screen_space_aa", Variant::INT, PROPERTY_HINT_ENUM, "Disabled (Fastest),FXAA (Fast)");
+	_define_setting("rendering/anti_aliasing/quality/use_taa", false, true);
+	_define_setting("rendering/anti_aliasing/quality/use_debanding", false);
+	_define_setting("rendering/occlusion_culling/use_occlusion_culling", false);
+	_define_setting("rendering/mesh_lod/lod_change/threshold_pixels", 1.0);
+	_set_setting_hint("rendering/mesh_lod/lod_change/threshold_pixels", Variant::FLOAT, PROPERTY_HINT_RANGE, "0,1024,0.1");
+	_define_setting("rendering/2d/snap/snap_2d_transforms_to_pixel", false);
+	_define_setting("rendering/2d/snap/snap_2d_vertices_to_pixel", false);
+	_define_setting("rendering/shadows/positional_shadow/atlas_size", 4096);
+	_set_setting_hint("rendering/shadows/positional_shadow/atlas_size", Variant::INT, PROPERTY_HINT_RANGE, "256,16384");
+	_define_setting("rendering/shadows/positional_shadow/atlas_size.mobile", 2048);
+	_define_setting("rendering/shadows/positional_shadow/atlas_16_bits", true);
+	const char *subdiv_hint = "Disabled,1 Shadow,4 Shadows,16 Shadows,64 Shadows,256 Shadows,1024 Shadows";
+	const char *quadrants[] = {
+		"rendering/shadows/positional_shadow/atlas_quadrant_0_subdiv",
+		"rendering/shadows/positional_shadow/atlas_quadrant_1_subdiv",
+		"rendering/shadows/positional_shadow/atlas_quadrant_2_subdiv",
+		"rendering/shadows/positional_shadow/atlas_quadrant_3_subdiv",
+	};
+	const int quadrant_defaults[] = { 2, 2, 3, 4 };
+	for (int i = 0; i < 4; i++) {
+		_define_setting(quadrants[i], quadrant_defaults[i]);
+		_set_setting_hint(quadrants[i], Variant::INT, PROPERTY_HINT_ENUM, subdiv_hint);
+	}
+	_define_setting("rendering/2d/sdf/oversize", 1);
+	_define_setting("rendering/2d/sdf/scale", 1);
+	_set_setting_hint("rendering/2d/sdf/oversize", Variant::INT, PROPERTY_HINT_ENUM, "100%,120%,150%,200%");
+	_set_setting_hint("rendering/2d/sdf/scale", Variant::INT, PROPERTY_HINT_ENUM, "100%,50%,25%");
+
+	List<String> extensions;
+	ResourceLoader::get_recognized_extensions_for_type("Environment", &extensions);
+	String hint;
+	for (const String &extension : extensions) {
+		hint += (hint.is_empty() ? "*." : ",*.") + extension;
+	}
+	_define_setting("rendering/environment/defaults/default_environment", "");
+	ProjectSettings::get_singleton()->set_custom_property_info("rendering/environment/defaults/default_environment", PropertyInfo(Variant::STRING, "rendering/environment/defaults/default_environment", PROPERTY_HINT_FILE, hint));
+}
+
 SceneTree::SceneTree() {
 	if (!singleton) {
 		singleton = this;
@@ -106,6 +153,7 @@ SceneTree::SceneTree() {
 	set_multiplayer(Ref<MultiplayerAPI>(memnew(MultiplayerAPI)));
 	root->set_as_audio_listener_2d(true);
 	current_scene = nullptr;
+	_register_rendering_settings();
 
 	root->set_physics_object_picking(_define_setting("physics/common/enable_object_picking", true));
 
@@ -224,8 +272,41 @@ void SceneTree::node_renamed(Node *p_node) {
 
 // ---- Frame iteration ----
 
+// The canvas item's and the 3D node's transform-changed notification.
+static constexpr int TRANSFORM_CHANGED_NOTIFICATION = 2000;
+
+void SceneTree::add_transform_notification(SelfList<Node> *p_entry) {
+	if (!p_entry->in_list()) {
+		pending_transform_notifications.add(p_entry);
+	}
+}
+
+// The pass first moves every queued entry, in order, onto a list of its own: a node freed by
+// another's notification takes its entry out of that list and is never reached, and a node
+// queued during the pass waits in the tree's list for the next one.
+void SceneTree::send_transform_notifications() {
+	if (pending_transform_notifications.is_empty()) {
+		return;
+	}
+	LocalVector<SelfList<Node> *> queued;
+	for (SelfList<Node> *entry = pending_transform_notifications.first(); entry; entry = entry->next()) {
+		queued.push_back(entry);
+	}
+	SelfList<Node>::List pass;
+	for (int64_t i = int64_t(queued.size()) - 1; i >= 0; i--) {
+		pending_transform_notifications.remove(queued[i]);
+		pass.add(queued[i]);
+	}
+	while (!pass.is_empty()) {
+		SelfList<Node> *entry = pass.first();
+		pass.remove(entry);
+		entry->self()->notification(TRANSFORM_CHANGED_NOTIFICATION);
+	}
+}
+
 bool SceneTree::physics_process(double p_time) {
 	frame_count++;
+	send_transform_notifications();
 	MainLoop::physics_process(p_time);
 	physics_process_time = p_time;
 	emit_signal(SNAME("physics_frame"));
@@ -237,6 +318,7 @@ bool SceneTree::physics_process(double p_time) {
 	if (MessageQueue::get_singleton()) {
 		MessageQueue::get_singleton()->flush();
 	}
+	send_transform_notifications();
 	free_queued_objects();
 	_call_idle_callbacks();
 	return quit_requested;
@@ -252,6 +334,7 @@ bool SceneTree::process(double p_time) {
 	if (MessageQueue::get_singleton()) {
 		MessageQueue::get_singleton()->flush();
 	}
+	send_transform_notifications();
 
 	notify_group_processing(SNAME("_process_internal"), Node::NOTIFICATION_INTERNAL_PROCESS);
 	notify_group_processing(SNAME("_process"), Node::NOTIFICATION_PROCESS);
@@ -259,7 +342,9 @@ bool SceneTree::process(double p_time) {
 	if (MessageQueue::get_singleton()) {
 		MessageQueue::get_singleton()->flush();
 	}
+	send_transform_notifications();
 	free_queued_objects();
+	send_transform_notifications();
 	_call_idle_callbacks();
 	return quit_requested;
 }

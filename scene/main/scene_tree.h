@@ -14,6 +14,7 @@
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
 #include "core/templates/list.h"
+#include "core/templates/self_list.h"
 #include "core/variant/array.h"
 
 class Node;
@@ -92,6 +93,8 @@ private:
 	Ref<MultiplayerAPI> multiplayer;
 	HashMap<NodePath, Ref<MultiplayerAPI>> custom_multiplayers;
 	bool multiplayer_poll = true;
+	// Nodes waiting for their transform-changed notification, the most recently queued first.
+	SelfList<Node>::List pending_transform_notifications;
 
 	void _register_settings();
 	void _main_window_close();
@@ -166,6 +169,11 @@ public:
 	Node *get_first_node_in_group(const StringName &p_group);
 	bool has_group(const StringName &p_identifier) const { return group_map.has(p_identifier); }
 
+	// Transform notifications. An entry is queued once; its node leaving the tree or being freed
+	// takes it out of the list.
+	void add_transform_notification(SelfList<Node> *p_entry);
+	void send_transform_notifications();
+
 	// Deletion queue, scene changes and idle callbacks.
 	void queue_delete(Object *p_object);
 	void free_queued_objects();
@@ -201,6 +209,10 @@ public:
 	Color get_debug_navigation_color() const { return debug_navigation_color; }
 	Color get_debug_navigation_disabled_color() const { return debug_navigation_disabled_color; }
 	int get_collision_debug_contact_count() const { return debug_contacts_max; }
+
+	// Walks the invariants of the node tree and of the group records; false, with a report, when
+	// one is broken. For tests and debugging: it visits every node.
+	bool validate() const;
 
 	SceneTree();
 	~SceneTree() override;

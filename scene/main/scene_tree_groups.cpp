@@ -266,8 +266,34 @@ Node *SceneTree::get_first_node_in_group(const StringName &p_group) {
 	return group->nodes[0];
 }
 
-Variant SceneTree::_call_group_flags(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+static bool _is_name(const Variant *p_value) {
+	return p_value->get_type() == Variant::STRING_NAME || p_value->get_type() == Variant::STRING;
+}
+
+// A refused call is reported and also set in the call error, so that the calling script sees the
+// failure instead of a silent success. p_fixed counts the leading arguments: the flags (when
+// three), the group and the method.
+static void _check_group_call(const Variant **p_args, int p_argcount, int p_fixed, Callable::CallError &r_error) {
 	r_error.error = Callable::CallError::CALL_OK;
+	if (p_argcount < p_fixed) {
+		r_error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
+		r_error.argument = p_fixed;
+		return;
+	}
+	for (int i = 0; i < p_fixed; i++) {
+		const bool is_flags = p_fixed == 3 && i == 0;
+		const bool valid = is_flags ? (p_args[i]->get_type() == Variant::INT || p_args[i]->get_type() == Variant::FLOAT) : _is_name(p_args[i]);
+		if (!valid) {
+			r_error.error = Callable::CallError::CALL_ERROR_INVALID_ARGUMENT;
+			r_error.argument = i;
+			r_error.expected = is_flags ? Variant::INT : Variant::STRING_NAME;
+			return;
+		}
+	}
+}
+
+Variant SceneTree::_call_group_flags(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	_check_group_call(p_args, p_argcount, 3, r_error);
 	ERR_FAIL_COND_V(p_argcount < 3, Variant());
 	ERR_FAIL_COND_V(p_args[0]->get_type() != Variant::INT && p_args[0]->get_type() != Variant::FLOAT, Variant());
 	ERR_FAIL_COND_V(p_args[1]->get_type() != Variant::STRING_NAME && p_args[1]->get_type() != Variant::STRING, Variant());
@@ -277,7 +303,7 @@ Variant SceneTree::_call_group_flags(const Variant **p_args, int p_argcount, Cal
 }
 
 Variant SceneTree::_call_group(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
-	r_error.error = Callable::CallError::CALL_OK;
+	_check_group_call(p_args, p_argcount, 2, r_error);
 	ERR_FAIL_COND_V(p_argcount < 2, Variant());
 	ERR_FAIL_COND_V(p_args[0]->get_type() != Variant::STRING_NAME && p_args[0]->get_type() != Variant::STRING, Variant());
 	ERR_FAIL_COND_V(p_args[1]->get_type() != Variant::STRING_NAME && p_args[1]->get_type() != Variant::STRING, Variant());

@@ -49,6 +49,9 @@ protected:
 			case NOTIFICATION_PHYSICS_PROCESS:
 				name = "PHYSICS_PROCESS";
 				break;
+			case NOTIFICATION_INTERNAL_PHYSICS_PROCESS:
+				name = "INTERNAL_PHYSICS_PROCESS";
+				break;
 			case NOTIFICATION_PAUSED:
 				name = "PAUSED";
 				break;

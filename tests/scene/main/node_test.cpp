@@ -3,6 +3,8 @@
 #include "tests/scene/main/log_node.h"
 #include "tests/scene/main/scene_env.h"
 
+#include <algorithm>
+
 namespace {
 
 Node *named(const char *p_name) {
@@ -225,7 +227,12 @@ INSTANTIATE_TEST_SUITE_P(Table, NodeNaming,
 				NamingCase{ "Node_2", "Node_2", 2, "Node_3" },
 				NamingCase{ "Node2", "Node2", 2, "Node2_2" },
 				NamingCase{ "Item 9", "Item 9", 1, "Item 10" },
-				NamingCase{ "Node", "Node", 7, "Node 2" }));
+				NamingCase{ "Node", "Node", 7, "Node 2" }),
+		[](const testing::TestParamInfo<NamingCase> &p_info) {
+			std::string name = "Case" + std::to_string(p_info.index) + "_" + p_info.param.expected;
+			std::replace_if(name.begin(), name.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
+			return name;
+		});
 
 TEST(NodeNames, SnakeCaseOfClassNames) {
 	const std::pair<const char *, const char *> cases[] = {
@@ -334,6 +341,13 @@ TEST(Node, PathsAndLookup) {
 	EXPECT_EQ(to_std(String(a->get_path_to(a))), ".");
 	EXPECT_EQ(to_std(String(b1->get_path_to(b))), "..");
 	EXPECT_EQ(to_std(String(a->get_path_to(b1))), "../B/B1");
+	{
+		ReportCapture reports;
+		Node *elsewhere = named("Elsewhere");
+		EXPECT_TRUE(a->get_path_to(elsewhere).is_empty());
+		EXPECT_EQ(reports.last_error(), "Condition \"!common_parent\" is true. Returning: NodePath()");
+		memdelete(elsewhere);
+	}
 	EXPECT_EQ(a->get_node_or_null(NodePath("/root/B/B1")), b1);
 	EXPECT_EQ(a->get_node_or_null(NodePath("/other/B")), nullptr);
 	EXPECT_EQ(a->get_node_or_null(NodePath("..")), holder.root());
@@ -399,6 +413,27 @@ TEST(Node, FindByPattern) {
 	EXPECT_EQ(deep->find_parent("R*"), root);
 	EXPECT_EQ(deep->find_parent(""), nullptr);
 	memdelete(root);
+}
+
+TEST(Node, PathCompletionListsTheOwnedBranch) {
+	Node *scene = named("Scene");
+	Node *owned = named("Owned");
+	Node *loose = named("Loose");
+	scene->add_child(owned);
+	scene->add_child(loose);
+	loose->add_child(named("Hidden"));
+	owned->set_owner(scene);
+	List<String> options;
+	scene->list_argument_options("get_node", 0, &options);
+	std::vector<std::string> texts;
+	for (const String &option : options) {
+		texts.push_back(to_std(option));
+	}
+	EXPECT_EQ(texts, (std::vector<std::string>{ "\".\"", "\"Owned\"" }));
+	options.clear();
+	scene->list_argument_options("get_node", 1, &options);
+	EXPECT_TRUE(options.is_empty());
+	memdelete(scene);
 }
 
 TEST(Node, PrintTreePretty) {
@@ -671,6 +706,48 @@ TEST(Node, ReplaceByAndRemoveAndSkip) {
 	memdelete(parent);
 }
 
+TEST(Node, OrphanListingAndTextForm) {
+	Node *stray = named("Stray");
+	Node *kid = named("Kid");
+	stray->add_child(kid);
+	PrintCapture printed;
+	Node::print_orphan_nodes();
+	const std::string stray_line = std::to_string(uint64_t(stray->get_instance_id())) + " - Stray Node: Stray (Type: Node)";
+	const std::string kid_line = std::to_string(uint64_t(kid->get_instance_id())) + " - Stray Node: Stray/Kid (Type: Node)";
+	EXPECT_NE(std::find(printed.lines.begin(), printed.lines.end(), stray_line), printed.lines.end());
+	EXPECT_NE(std::find(printed.lines.begin(), printed.lines.end(), kid_line), printed.lines.end());
+	EXPECT_EQ(to_std(stray->to_string()), "Stray:[Node:" + std::to_string(int64_t(stray->get_instance_id())) + "]");
+	memdelete(stray);
+}
+
+TEST(Node, RpcScriptEntriesCheckTheirArguments) {
+	Node *node = named("N");
+	struct Case {
+		const char *method;
+		std::vector<Variant> args;
+		Callable::CallError::Error error;
+		int argument;
+	};
+	const Case cases[] = {
+		{ "rpc", {}, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS, 1 },
+		{ "rpc", { 5 }, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT, 0 },
+		{ "rpc_id", { 1 }, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS, 2 },
+		{ "rpc_id", { "x", "m" }, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT, 0 },
+		{ "rpc_id", { 1, 2 }, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT, 1 },
+	};
+	for (const Case &c : cases) {
+		std::vector<const Variant *> ptrs;
+		for (const Variant &arg : c.args) {
+			ptrs.push_back(&arg);
+		}
+		Callable::CallError error;
+		node->callp(c.method, ptrs.data(), int(ptrs.size()), error);
+		EXPECT_EQ(error.error, c.error) << c.method << " " << c.args.size();
+		EXPECT_EQ(error.argument, c.argument) << c.method << " " << c.args.size();
+	}
+	memdelete(node);
+}
+
 TEST(Node, ClassRegistration) {
 	List<MethodInfo> methods;
 	ClassDB::get_method_list("Node", &methods, true);
@@ -680,14 +757,39 @@ TEST(Node, ClassRegistration) {
 			names.push_back(to_std(m.name));
 		}
 	}
-	ASSERT_GE(names.size(), 3u);
-	EXPECT_EQ(names[0], "add_sibling");
-	EXPECT_EQ(names[1], "set_name");
-	EXPECT_EQ(names.back(), "update_configuration_warnings");
+	// Registration order is the scripts' and the formats' view of the class; tweens are not
+	// built yet, so "create_tween" is missing between "get_tree" and "duplicate".
+	const std::vector<std::string> expected = { "add_sibling", "set_name", "get_name", "add_child", "remove_child", "get_child_count",
+		"get_children", "get_child", "has_node", "get_node", "get_node_or_null", "get_parent", "find_child", "find_children",
+		"find_parent", "has_node_and_resource", "get_node_and_resource", "is_inside_tree", "is_ancestor_of", "is_greater_than",
+		"get_path", "get_path_to", "add_to_group", "remove_from_group", "is_in_group", "move_child", "get_groups", "raise",
+		"set_owner", "get_owner", "remove_and_skip", "get_index", "print_tree", "print_tree_pretty", "set_scene_file_path",
+		"get_scene_file_path", "propagate_notification", "propagate_call", "set_physics_process", "get_physics_process_delta_time",
+		"is_physics_processing", "get_process_delta_time", "set_process", "set_process_priority", "get_process_priority",
+		"is_processing", "set_process_input", "is_processing_input", "set_process_shortcut_input", "is_processing_shortcut_input",
+		"set_process_unhandled_input", "is_processing_unhandled_input", "set_process_unhandled_key_input",
+		"is_processing_unhandled_key_input", "set_process_mode", "get_process_mode", "can_process", "print_orphan_nodes",
+		"set_display_folded", "is_displayed_folded", "set_process_internal", "is_processing_internal",
+		"set_physics_process_internal", "is_physics_processing_internal", "get_tree", "duplicate", "replace_by",
+		"set_scene_instance_load_placeholder", "get_scene_instance_load_placeholder", "set_editable_instance",
+		"is_editable_instance", "get_viewport", "queue_free", "request_ready", "set_multiplayer_authority",
+		"get_multiplayer_authority", "is_multiplayer_authority", "get_multiplayer", "rpc_config", "set_editor_description",
+		"get_editor_description", "_set_import_path", "_get_import_path", "set_unique_name_in_owner", "is_unique_name_in_owner",
+		"rpc", "rpc_id", "update_configuration_warnings" };
+	EXPECT_EQ(names, expected);
+
 	EXPECT_EQ(ClassDB::get_integer_constant("Node", "NOTIFICATION_POST_ENTER_TREE"), 27);
 	EXPECT_EQ(to_std(ClassDB::get_integer_constant_enum("Node", "INTERNAL_MODE_BACK")), "InternalMode");
 	EXPECT_TRUE(ClassDB::has_signal("Node", "child_exiting_tree"));
 	EXPECT_TRUE(ProjectSettings::get_singleton()->has_setting("editor/node_naming/name_casing"));
+
+	// Calls by name take the registered defaults.
+	Node *parent = named("P");
+	Node *child = named("C");
+	parent->call("add_child", child);
+	EXPECT_EQ(parent->call("get_child", 0), Variant(child));
+	EXPECT_EQ(parent->get("multiplayer").operator Object *(), nullptr);
+	memdelete(parent);
 }
 
 } // namespace

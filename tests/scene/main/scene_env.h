@@ -49,6 +49,7 @@ struct TreeHolder {
 
 	TreeHolder() { tree->initialize(); }
 	~TreeHolder() {
+		EXPECT_TRUE(tree->validate());
 		tree->finalize();
 		memdelete(tree);
 	}

@@ -5,6 +5,8 @@
 #include "tests/scene/main/log_node.h"
 #include "tests/scene/main/scene_env.h"
 
+#include <functional>
+
 namespace {
 
 Node *named(const char *p_name) {
@@ -19,11 +21,13 @@ class CallTarget : public Node {
 
 	void hit(const Variant &p_arg) { log->push_back(std::string(String(get_name()).utf8().get_data()) + ":" + String(p_arg).utf8().get_data()); }
 	void deferred() { log->push_back("deferred"); }
+	void requeue() { get_tree()->call_group_flags(SceneTree::GROUP_CALL_UNIQUE | SceneTree::GROUP_CALL_DEFERRED, "enemies", "hit", "again"); }
 
 protected:
 	static void _bind_methods() {
 		ClassDB::bind_method(D_METHOD("hit", "arg"), &CallTarget::hit);
 		ClassDB::bind_method(D_METHOD("deferred"), &CallTarget::deferred);
+		ClassDB::bind_method(D_METHOD("requeue"), &CallTarget::requeue);
 	}
 
 public:
@@ -52,6 +56,20 @@ TEST(SceneTree, Hello) {
 	EXPECT_TRUE(tree->is_auto_accept_quit());
 	EXPECT_TRUE(tree->is_quit_on_go_back());
 	EXPECT_TRUE(tree->is_multiplayer_poll_enabled());
+	const std::pair<const char *, Variant> settings[] = {
+		{ "rendering/anti_aliasing/quality/msaa", 0 },
+		{ "rendering/shadows/positional_shadow/atlas_size", 4096 },
+		{ "rendering/shadows/positional_shadow/atlas_16_bits", true },
+		{ "rendering/shadows/positional_shadow/atlas_quadrant_2_subdiv", 3 },
+		{ "rendering/shadows/positional_shadow/atlas_quadrant_3_subdiv", 4 },
+		{ "debug/shapes/collision/max_contacts_displayed", 10000 },
+		{ "physics/common/enable_object_picking", true },
+	};
+	for (const auto &setting : settings) {
+		EXPECT_EQ(ProjectSettings::get_singleton()->get_setting(setting.first), setting.second) << setting.first;
+	}
+	EXPECT_TRUE(root->get_physics_object_picking());
+	EXPECT_EQ(tree->get_debug_collisions_color(), Color(0.0, 0.6, 0.7, 0.42));
 
 	tree->initialize();
 	EXPECT_EQ(to_std(String(root->get_path())), "/root");
@@ -137,6 +155,32 @@ TEST(SceneTree, IdleStepOrder) {
 	const std::vector<std::string> expected = { "process_frame Worker", "deferred", "PROCESS Worker", "deferred", "PREDELETE Doomed" };
 	EXPECT_EQ(log, expected);
 	EXPECT_EQ(worker->get_process_delta_time(), 0.5);
+}
+
+TEST(SceneTree, PhysicsStepOrder) {
+	std::vector<std::string> log;
+	TreeHolder holder;
+	CallTarget *calls = target("Calls", &log);
+	LogNode *worker = memnew(LogNode("Worker", &log));
+	LogNode *doomed = memnew(LogNode("Doomed", &log));
+	doomed->only = "PREDELETE";
+	holder.root()->add_child(calls);
+	holder.root()->add_child(worker);
+	holder.root()->add_child(doomed);
+	calls->add_to_group("calls");
+	worker->set_physics_process(true);
+	worker->set_physics_process_internal(true);
+	holder.tree->connect("physics_frame", Callable(worker, "_log_signal"), Vector<Variant>{ Variant("physics_frame") });
+
+	log.clear();
+	doomed->queue_free();
+	MessageQueue::get_singleton()->push_method_call(calls->get_instance_id(), "deferred");
+	holder.tree->call_group_flags(SceneTree::GROUP_CALL_UNIQUE | SceneTree::GROUP_CALL_DEFERRED, "calls", "hit", "unique");
+	holder.tree->physics_process(0.25);
+	const std::vector<std::string> expected = { "physics_frame Worker", "INTERNAL_PHYSICS_PROCESS Worker", "PHYSICS_PROCESS Worker",
+		"Calls:unique", "deferred", "PREDELETE Doomed" };
+	EXPECT_EQ(log, expected);
+	EXPECT_EQ(worker->get_physics_process_delta_time(), 0.25);
 }
 
 TEST(SceneTree, ProcessingFollowsPriorityThenTreeOrder) {
@@ -247,6 +291,14 @@ TEST(SceneTree, GroupCalls) {
 	EXPECT_EQ(log, (std::vector<std::string>{ "A:first", "B:first" }));
 
 	log.clear();
+	holder.tree->call_group_flags(SceneTree::GROUP_CALL_UNIQUE | SceneTree::GROUP_CALL_DEFERRED | SceneTree::GROUP_CALL_REVERSE, "enemies", "hit", "forward");
+	holder.tree->call_group_flags(SceneTree::GROUP_CALL_UNIQUE | SceneTree::GROUP_CALL_DEFERRED, "enemies", "requeue");
+	holder.tree->physics_process(0.1);
+	EXPECT_EQ(log, (std::vector<std::string>{ "A:forward", "B:forward" }));
+	EXPECT_EQ(reports.last_error(), "Condition \"ugc_locked\" is true.");
+	reports.clear();
+
+	log.clear();
 	holder.tree->call_group_flags(SceneTree::GROUP_CALL_DEFERRED, "enemies", "hit", 3);
 	EXPECT_TRUE(log.empty());
 	MessageQueue::get_singleton()->flush();
@@ -288,10 +340,21 @@ TEST(SceneTree, GroupScriptEntriesCheckTheirArguments) {
 	const Variant *too_few[] = { &flags, &group };
 	holder.tree->callp("call_group_flags", too_few, 2, error);
 	EXPECT_EQ(reports.last_error(), "Condition \"p_argcount < 3\" is true. Returning: Variant()");
-	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS);
+	EXPECT_EQ(error.argument, 3);
 	const Variant *one[] = { &group };
 	holder.tree->callp("call_group", one, 1, error);
 	EXPECT_EQ(reports.last_error(), "Condition \"p_argcount < 2\" is true. Returning: Variant()");
+	const Variant *bad_method[] = { &group, &flags };
+	holder.tree->callp("call_group", bad_method, 2, error);
+	EXPECT_EQ(reports.last_error(), "Condition \"p_args[1]->get_type() != Variant::STRING_NAME && p_args[1]->get_type() != Variant::STRING\" is true. Returning: Variant()");
+	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_INVALID_ARGUMENT);
+	EXPECT_EQ(error.argument, 1);
+	const Variant float_flags = 0.0;
+	const Variant method = "missing";
+	const Variant *accepted[] = { &float_flags, &group, &method };
+	holder.tree->callp("call_group_flags", accepted, 3, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
 }
 
 TEST(SceneTree, NotificationsReachTheTreeInRange) {
@@ -320,6 +383,71 @@ TEST(SceneTree, BranchMultiplayer) {
 	EXPECT_NE(holder.tree->get_multiplayer(NodePath("/root/A/B")), branch);
 	holder.tree->set_multiplayer(Ref<MultiplayerAPI>());
 	EXPECT_EQ(reports.last_error(), "Condition \"!p_multiplayer.is_valid()\" is true.");
+}
+
+} // namespace
+
+namespace {
+
+// A node that asks for transform-changed notifications the way 2D and 3D nodes do.
+class TransformWatcher : public Node {
+	QZCLASS(TransformWatcher, Node);
+
+protected:
+	void _notification(int p_what) {
+		if (p_what == 2000) {
+			log->push_back(std::string(String(get_name()).utf8().get_data()));
+			if (on_notified) {
+				on_notified();
+			}
+		}
+	}
+
+public:
+	SelfList<Node> entry{ this };
+	std::vector<std::string> *log = nullptr;
+	std::function<void()> on_notified;
+
+	void queue() { get_tree()->add_transform_notification(&entry); }
+};
+
+TransformWatcher *watcher(const char *p_name, std::vector<std::string> *p_log, Node *p_parent) {
+	TransformWatcher *node = memnew(TransformWatcher);
+	node->set_name(p_name);
+	node->log = p_log;
+	p_parent->add_child(node);
+	return node;
+}
+
+TEST(SceneTree, TransformNotificationsNewestFirstOncePerPass) {
+	std::vector<std::string> log;
+	TreeHolder holder;
+	TransformWatcher *a = watcher("A", &log, holder.root());
+	TransformWatcher *b = watcher("B", &log, holder.root());
+	a->queue();
+	b->queue();
+	a->queue();
+	a->on_notified = [&]() { a->queue(); };
+	holder.tree->send_transform_notifications();
+	EXPECT_EQ(log, (std::vector<std::string>{ "B", "A" }));
+	a->on_notified = nullptr;
+	log.clear();
+	holder.tree->physics_process(0.1);
+	EXPECT_EQ(log, (std::vector<std::string>{ "A" }));
+}
+
+TEST(SceneTree, TransformPassSkipsANodeFreedDuringIt) {
+	std::vector<std::string> log;
+	TreeHolder holder;
+	TransformWatcher *a = watcher("A", &log, holder.root());
+	TransformWatcher *b = watcher("B", &log, holder.root());
+	TransformWatcher *c = watcher("C", &log, holder.root());
+	a->queue();
+	b->queue();
+	c->queue();
+	c->on_notified = [&]() { memdelete(b); };
+	holder.tree->send_transform_notifications();
+	EXPECT_EQ(log, (std::vector<std::string>{ "C", "A" }));
 }
 
 } // namespace
