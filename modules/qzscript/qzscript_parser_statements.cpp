@@ -181,8 +181,9 @@ QZScriptParser::Node *QZScriptParser::parse_expression_statement() {
 			lambda_ended = true;
 			return nullptr;
 		}
-		advance();
-		push_error(vformat("Expected statement, found \"%s\" instead.", previous.get_name()));
+		// At the end of the file there is nothing left to skip.
+		const QZScriptTokenizer::Token skipped = is_at_end() ? current : advance();
+		push_error(vformat("Expected statement, found \"%s\" instead.", skipped.get_name()));
 		return nullptr;
 	}
 	end_statement("expression");
