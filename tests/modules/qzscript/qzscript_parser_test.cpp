@@ -1,5 +1,7 @@
 #include "modules/qzscript/qzscript_parser.h"
 
+#include "core/config/project_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -195,7 +197,10 @@ INSTANTIATE_TEST_SUITE_P(Primaries, QZScriptParserTree, testing::Values(
 	TreeCase{ "$Panel/%Label", "$Panel/%Label" },
 	TreeCase{ "$\"a b\"/if", "$a b/if" },
 	TreeCase{ "preload(\"res://a.png\")", "(preload res://a.png)" },
-	TreeCase{ "super.f(1)", "(call super.f 1)" }));
+	TreeCase{ "super.f(1)", "(call super.f 1)" },
+	TreeCase{ "f(func(a): return a, 2)", "(call f (lambda) 2)" },
+	TreeCase{ "f(func(a):\n\tvar b = a\n\treturn b\n, 2)", "(call f (lambda) 2)" },
+	TreeCase{ "[func(): pass, func(): pass]", "[(lambda) (lambda)]" }));
 
 // The first error of a source; the ones after it follow from the resynchronisation.
 struct ErrorCase {
@@ -503,4 +508,39 @@ TEST(QZScriptParser, ExpressionShapesAgreeWithPython) {
 	}
 	std::remove(path.c_str());
 	std::remove(script_path.c_str());
+}
+
+TEST(QZScriptParser, WarningLevelsAndAddons) {
+	ProjectSettings *settings = ProjectSettings::get_singleton();
+	ASSERT_NE(settings, nullptr);
+	const char *source = "func f():\n\t1 + 1\n";
+
+	Parser parser;
+	EXPECT_EQ(parser.parse(source, "res://addons/tool/a.qz"), OK);
+	EXPECT_EQ(parser.get_warnings().size(), 0);
+	EXPECT_EQ(parser.parse(source, "res://a.qz"), OK);
+	EXPECT_EQ(parser.get_warnings().size(), 1);
+
+	settings->set_setting("debug/qzscript/warnings/exclude_addons", false);
+	EXPECT_EQ(parser.parse(source, "res://addons/tool/a.qz"), OK);
+	EXPECT_EQ(parser.get_warnings().size(), 1);
+
+	// Level 2 turns the warning into an error at its node; level 0 drops it.
+	settings->set_setting("debug/qzscript/warnings/standalone_expression", 2);
+	EXPECT_EQ(parser.parse(source, "res://a.qz"), ERR_PARSE_ERROR);
+	EXPECT_EQ(parser.get_warnings().size(), 0);
+	EXPECT_EQ(all_errors(parser), "2: Standalone expression (the line has no effect).\n");
+	settings->set_setting("debug/qzscript/warnings/standalone_expression", 0);
+	EXPECT_EQ(parser.parse(source, "res://a.qz"), OK);
+	EXPECT_EQ(parser.get_warnings().size(), 0);
+
+	settings->clear("debug/qzscript/warnings/standalone_expression");
+	settings->clear("debug/qzscript/warnings/exclude_addons");
+}
+
+TEST(QZScriptParser, StatementEnds) {
+	Parser parser;
+	EXPECT_EQ(parser.parse("func f():\n\tf();; f()\n\tvar a = [\n\t\t1,\n\t2] ; return a", "res://a.qz"), OK) << all_errors(parser);
+	const auto *f = static_cast<const Parser::FunctionNode *>(parser.get_tree()->get_member("f").node);
+	EXPECT_EQ(f->body->statements.size(), 4);
 }
