@@ -335,8 +335,8 @@ Token QZScriptParser::advance() {
 		push_error(current.literal);
 		current = tokenizer.scan();
 	}
-	for (List<Node *>::Element *E = open_nodes.front(); E; E = E->next()) {
-		update_extents(E->get());
+	for (Node *node : open_nodes) {
+		update_extents(node);
 	}
 	return previous;
 }
@@ -356,7 +356,7 @@ bool QZScriptParser::match(Token::Type p_token_type) {
 	return true;
 }
 
-bool QZScriptParser::consume(Token::Type p_token_type, const String &p_error_message) {
+bool QZScriptParser::consume(Token::Type p_token_type, const char *p_error_message) {
 	if (match(p_token_type)) {
 		return true;
 	}
@@ -376,7 +376,7 @@ bool QZScriptParser::is_statement_end() const {
 	return lambda_ended || in_lambda || at_statement_end_token();
 }
 
-void QZScriptParser::end_statement(const String &p_context) {
+void QZScriptParser::end_statement(const char *p_context) {
 	bool found = false;
 	for (;;) {
 		if (!is_statement_end()) {
@@ -446,8 +446,8 @@ void QZScriptParser::push_multiline(bool p_state) {
 
 void QZScriptParser::pop_multiline() {
 	ERR_FAIL_COND_MSG(multiline_stack.size() == 0, "Parser bug: trying to pop from multiline stack without available value.");
-	multiline_stack.erase(multiline_stack.back());
-	tokenizer.set_multiline_mode(multiline_stack.size() > 0 ? multiline_stack.back()->get() : false);
+	multiline_stack.resize(multiline_stack.size() - 1);
+	tokenizer.set_multiline_mode(multiline_stack.size() > 0 ? multiline_stack[multiline_stack.size() - 1] : false);
 }
 
 bool QZScriptParser::enter_nesting() {
@@ -562,15 +562,15 @@ void QZScriptParser::update_extents(Node *p_node) {
 }
 
 void QZScriptParser::complete_extents(Node *p_node) {
-	while (!open_nodes.is_empty() && open_nodes.back()->get() != p_node) {
+	while (!open_nodes.is_empty() && open_nodes[open_nodes.size() - 1] != p_node) {
 		ERR_PRINT("Parser bug: Mismatch in extents tracking stack.");
-		open_nodes.erase(open_nodes.back());
+		open_nodes.resize(open_nodes.size() - 1);
 	}
 	if (open_nodes.is_empty()) {
 		ERR_PRINT("Parser bug: Extents tracking stack is empty.");
 		return;
 	}
-	open_nodes.erase(open_nodes.back());
+	open_nodes.resize(open_nodes.size() - 1);
 }
 
 // The whole parse.

@@ -714,7 +714,7 @@ private:
 	bool can_break = false;
 	bool can_continue = false;
 	bool continue_targets_match = false;
-	List<bool> multiline_stack;
+	LocalVector<bool> multiline_stack;
 	ClassNode *root_class = nullptr;
 	Node *node_list = nullptr;
 	List<ParserError> errors;
@@ -736,7 +736,8 @@ private:
 	// Shared by every parser of the process: filled once, then only read.
 	const HashMap<StringName, AnnotationEntry> *valid_annotations = nullptr;
 	List<AnnotationNode *> pending_annotations;
-	List<Node *> open_nodes;
+	// Nodes whose extents still grow, newest last; every advance widens them.
+	LocalVector<Node *> open_nodes;
 
 	int nesting_depth = 0;
 	// Set when MAX_NESTING was passed: the rest of the source is skipped and the errors of the
@@ -757,11 +758,12 @@ private:
 	QZScriptTokenizer::Token advance();
 	bool check(QZScriptTokenizer::Token::Type p_token_type) const;
 	bool match(QZScriptTokenizer::Token::Type p_token_type);
-	bool consume(QZScriptTokenizer::Token::Type p_token_type, const String &p_error_message);
+	// The message stays a C string until it is needed: most consumes succeed.
+	bool consume(QZScriptTokenizer::Token::Type p_token_type, const char *p_error_message);
 	bool is_at_end() const;
 	bool at_statement_end_token() const;
 	bool is_statement_end() const;
-	void end_statement(const String &p_context);
+	void end_statement(const char *p_context);
 	void synchronize();
 	void push_multiline(bool p_state);
 	void pop_multiline();
