@@ -234,7 +234,8 @@ void QZScriptParser::SuiteNode::add_local(const Local &p_local) {
 
 // The shared table of built-in type names, filled once for every parser of the process.
 
-static HashMap<StringName, Variant::Type> *builtin_types = nullptr;
+// Keyed by text: the table outlives any one interned-name table.
+static HashMap<String, Variant::Type> *builtin_types = nullptr;
 static std::once_flag builtin_types_once;
 
 Variant::Type QZScriptParser::get_builtin_type(const StringName &p_type) {
@@ -282,12 +283,12 @@ Variant::Type QZScriptParser::get_builtin_type(const StringName &p_type) {
 		static_assert(sizeof(table) / sizeof(table[0]) == Variant::VARIANT_MAX - 1, "Outdated parser: amount of built-in types don't match the amount of types in Variant.");
 		// Lives for the whole process, like the names it holds; never freed so that no parser
 		// can see it half torn down at exit.
-		builtin_types = new HashMap<StringName, Variant::Type>();
+		builtin_types = new HashMap<String, Variant::Type>();
 		for (const auto &entry : table) {
-			builtin_types->insert(StringName(entry.name, true), entry.type);
+			builtin_types->insert(String(entry.name), entry.type);
 		}
 	});
-	const Variant::Type *type = builtin_types->value_pointer(p_type);
+	const Variant::Type *type = builtin_types->value_pointer(String(p_type));
 	return type ? *type : Variant::VARIANT_MAX;
 }
 

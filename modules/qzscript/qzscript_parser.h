@@ -733,8 +733,9 @@ private:
 	bool in_lambda = false;
 	bool lambda_ended = false;
 
-	// Shared by every parser of the process: filled once, then only read.
-	const HashMap<StringName, AnnotationEntry> *valid_annotations = nullptr;
+	// Shared by every parser of the process: filled once, then only read. Keyed by text, as the
+	// shared tables may outlive the interned-name table they were filled under.
+	const HashMap<String, AnnotationEntry> *valid_annotations = nullptr;
 	List<AnnotationNode *> pending_annotations;
 	// Nodes whose extents still grow, newest last; every advance widens them.
 	LocalVector<Node *> open_nodes;
@@ -795,8 +796,8 @@ private:
 	TypeNode *parse_type_specifier(bool p_allow_void = false);
 
 	// Annotations.
-	static const HashMap<StringName, AnnotationEntry> &get_annotation_registry();
-	static bool register_annotation(HashMap<StringName, AnnotationEntry> &r_registry, const MethodInfo &p_info, uint32_t p_target_kinds, AnnotationAction p_apply, const Vector<Variant> &p_default_arguments = Vector<Variant>(), bool p_is_vararg = false);
+	static const HashMap<String, AnnotationEntry> &get_annotation_registry();
+	static bool register_annotation(HashMap<String, AnnotationEntry> &r_registry, const MethodInfo &p_info, uint32_t p_target_kinds, AnnotationAction p_apply, const Vector<Variant> &p_default_arguments = Vector<Variant>(), bool p_is_vararg = false);
 	AnnotationNode *parse_annotation(uint32_t p_valid_targets);
 	bool validate_annotation_arguments(AnnotationNode *p_annotation);
 	bool apply_annotation(AnnotationNode *p_annotation, Node *p_target);

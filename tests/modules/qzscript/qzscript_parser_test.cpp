@@ -2,6 +2,8 @@
 
 #include "core/config/project_settings.h"
 
+#include "tests/modules/qzscript/qzscript_core_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -125,7 +127,9 @@ static std::string parse_value(Parser &r_parser, const std::string &p_expression
 	return tree(static_cast<const Parser::VariableNode *>(root->get_member("x").node)->initial_value);
 }
 
-TEST(QZScriptParser, Hello) {
+class QZScriptParserTest : public QZScriptCoreTest {};
+
+TEST_F(QZScriptParserTest, Hello) {
 	Parser parser;
 	EXPECT_EQ(parser.parse("extends Node\n\nfunc add(a, b):\n\treturn a + b\n", "res://hello.qz"), OK) << all_errors(parser);
 	const Parser::ClassNode *root = parser.get_tree();
@@ -151,7 +155,7 @@ struct TreeCase {
 	const char *tree;
 };
 
-class QZScriptParserTree : public testing::TestWithParam<TreeCase> {};
+class QZScriptParserTree : public QZScriptCoreTestWithParam<TreeCase> {};
 
 TEST_P(QZScriptParserTree, Shape) {
 	Parser parser;
@@ -208,7 +212,7 @@ struct ErrorCase {
 	const char *error;
 };
 
-class QZScriptParserErrors : public testing::TestWithParam<ErrorCase> {};
+class QZScriptParserErrors : public QZScriptCoreTestWithParam<ErrorCase> {};
 
 TEST_P(QZScriptParserErrors, Messages) {
 	Parser parser;
@@ -251,9 +255,14 @@ INSTANTIATE_TEST_SUITE_P(Statements, QZScriptParserErrors, testing::Values(
 	ErrorCase{ "signal s(a = 1)\n", "1: Signal parameters cannot have a default value." },
 	ErrorCase{ "class_name A\nclass_name B\n", "2: \"class_name\" can only be used once." },
 	ErrorCase{ "5\n", "1: Unexpected \"Literal\" in class body." },
+	ErrorCase{ "\x01var a\n", "1: Unknown character \"\x01\"." },
+	ErrorCase{ "@tool var a = 1\n", "1: Expected newline after \"@tool\" annotation." },
+	ErrorCase{ "@icon(\"res://i.png\")\nclass_name A\n", "2: \"class_name\" should be used before annotations (except @tool)." },
+	ErrorCase{ "class_name A, 5\n", "1: Only strings can be used for the class icon path, found \"int\" instead." },
+	ErrorCase{ "extends A\nextends B\n", "2: \"extends\" can only be used once." },
 	ErrorCase{ "@nothing\nvar a\n", "1: Unrecognized annotation: \"@nothing\"." }));
 
-TEST(QZScriptParser, TooManyStatementErrors) {
+TEST_F(QZScriptParserTest, TooManyStatementErrors) {
 	std::string source = "func f():\n";
 	for (int i = 0; i < 102; i++) {
 		source += "\t)\n";
@@ -267,7 +276,7 @@ TEST(QZScriptParser, TooManyStatementErrors) {
 	EXPECT_EQ(too_many, 1);
 }
 
-TEST(QZScriptParser, StatementsAndSuites) {
+TEST_F(QZScriptParserTest, StatementsAndSuites) {
 	Parser parser;
 	const char *source =
 			"func f(v):\n"
@@ -318,7 +327,7 @@ TEST(QZScriptParser, StatementsAndSuites) {
 	EXPECT_EQ(warnings, "8 STANDALONE_EXPRESSION\n8 UNREACHABLE_CODE\n9 STANDALONE_EXPRESSION\n18 UNREACHABLE_PATTERN\n");
 }
 
-TEST(QZScriptParser, Declarations) {
+TEST_F(QZScriptParserTest, Declarations) {
 	Parser parser;
 	const char *source =
 			"class_name Player, \"res://icon.png\" extends \"res://base.qz\".Inner\n"
@@ -368,7 +377,7 @@ TEST(QZScriptParser, Declarations) {
 	EXPECT_EQ(l->initial_value->type, Parser::Node::LAMBDA);
 }
 
-TEST(QZScriptParser, EmptyFileWarnsOnce) {
+TEST_F(QZScriptParserTest, EmptyFileWarnsOnce) {
 	Parser parser;
 	EXPECT_EQ(parser.parse("\n# nothing\n", "res://empty.qz"), OK);
 	ASSERT_EQ(parser.get_warnings().size(), 1);
@@ -378,7 +387,7 @@ TEST(QZScriptParser, EmptyFileWarnsOnce) {
 	EXPECT_EQ(parser.get_warnings().size(), 0);
 }
 
-TEST(QZScriptParser, DeepNestingIsAnErrorNotACrash) {
+TEST_F(QZScriptParserTest, DeepNestingIsAnErrorNotACrash) {
 	const char *openers[] = { "(", "-", "[", "not " };
 	for (const char *opener : openers) {
 		std::string source = "var x = ";
@@ -449,7 +458,7 @@ static std::string random_expression(std::mt19937 &r_random, int p_depth, bool p
 	return out;
 }
 
-TEST(QZScriptParser, ExpressionShapesAgreeWithPython) {
+TEST_F(QZScriptParserTest, ExpressionShapesAgreeWithPython) {
 	FILE *probe = popen("python3 -c 'import ast' 2>/dev/null", "r");
 	if (!probe || pclose(probe) != 0) {
 		GTEST_SKIP() << "python3 is not available: the comparison with its parser is skipped.";
@@ -510,7 +519,7 @@ TEST(QZScriptParser, ExpressionShapesAgreeWithPython) {
 	std::remove(script_path.c_str());
 }
 
-TEST(QZScriptParser, WarningLevelsAndAddons) {
+TEST_F(QZScriptParserTest, WarningLevelsAndAddons) {
 	ProjectSettings *settings = ProjectSettings::get_singleton();
 	ASSERT_NE(settings, nullptr);
 	const char *source = "func f():\n\t1 + 1\n";
@@ -538,7 +547,7 @@ TEST(QZScriptParser, WarningLevelsAndAddons) {
 	settings->clear("debug/qzscript/warnings/exclude_addons");
 }
 
-TEST(QZScriptParser, StatementEnds) {
+TEST_F(QZScriptParserTest, StatementEnds) {
 	Parser parser;
 	EXPECT_EQ(parser.parse("func f():\n\tf();; f()\n\tvar a = [\n\t\t1,\n\t2] ; return a", "res://a.qz"), OK) << all_errors(parser);
 	const auto *f = static_cast<const Parser::FunctionNode *>(parser.get_tree()->get_member("f").node);

@@ -7,6 +7,8 @@
 #include "core/os/memory.h"
 #include "tests/test_utils.h"
 
+#include "tests/modules/qzscript/qzscript_core_test.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -55,7 +57,9 @@ static std::string mutate(std::mt19937 &r_random, std::string p_text) {
 	return p_text;
 }
 
-TEST(QZScriptRobustness, MangledSourcesEndCleanly) {
+class QZScriptRobustnessTest : public QZScriptCoreTest {};
+
+TEST_F(QZScriptRobustnessTest, MangledSourcesEndCleanly) {
 	std::mt19937 random(7);
 	// The process-wide tables are filled by the first parse; what is measured afterwards is the
 	// parser's own memory.
