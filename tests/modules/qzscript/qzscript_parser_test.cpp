@@ -553,3 +553,69 @@ TEST_F(QZScriptParserTest, StatementEnds) {
 	const auto *f = static_cast<const Parser::FunctionNode *>(parser.get_tree()->get_member("f").node);
 	EXPECT_EQ(f->body->statements.size(), 4);
 }
+
+TEST_F(QZScriptParserTest, TypicalScriptParsesClean) {
+	const char *source =
+			"@tool\n"
+			"extends CharacterBody2D\n"
+			"\n"
+			"## A player.\n"
+			"@export var speed := 300.0\n"
+			"@export_range(0, 100, 0.5) var health: float = 100\n"
+			"@onready var sprite: Sprite2D = $Sprite2D\n"
+			"@onready var label = $\"../UI/Label\" as Label\n"
+			"var inventory: Array[String] = []\n"
+			"var stats := {\"str\": 1, \"dex\": 2}\n"
+			"\n"
+			"signal died(reason: String)\n"
+			"\n"
+			"enum State { IDLE, RUN, JUMP = 4 }\n"
+			"const GRAVITY: float = 980.0\n"
+			"\n"
+			"func _physics_process(delta: float) -> void:\n"
+			"\tvar direction := Input.get_axis(\"ui_left\", \"ui_right\")\n"
+			"\tif direction:\n"
+			"\t\tvelocity.x = direction * speed\n"
+			"\telse:\n"
+			"\t\tvelocity.x = move_toward(velocity.x, 0, speed)\n"
+			"\tvelocity.y += GRAVITY * delta if not is_on_floor() else 0.0\n"
+			"\tmove_and_slide()\n"
+			"\n"
+			"func hurt(amount: int) -> void:\n"
+			"\thealth -= amount\n"
+			"\tif health <= 0:\n"
+			"\t\tdied.emit(\"hit\")\n"
+			"\t\tawait get_tree().create_timer(1.0).timeout\n"
+			"\t\tqueue_free()\n"
+			"\tinventory = inventory.filter(func(item):\n"
+			"\t\treturn item != \"\"\n"
+			"\t)\n"
+			"\tvar sorted = stats.keys().map(func(k): return k.to_upper())\n"
+			"\tfor i in range(0, 10, 2):\n"
+			"\t\tif i % 4 == 0: continue\n"
+			"\t\twhile i > 0:\n"
+			"\t\t\ti -= 1\n"
+			"\t\t\tif i == 3:\n"
+			"\t\t\t\tbreak\n"
+			"\tmatch State.IDLE:\n"
+			"\t\tState.IDLE, State.RUN:\n"
+			"\t\t\tpass\n"
+			"\t\tvar other:\n"
+			"\t\t\tprint(other)\n"
+			"\n"
+			"class Weapon extends RefCounted:\n"
+			"\tvar damage := 3\n"
+			"\tfunc _init(d := 3):\n"
+			"\t\tdamage = d\n"
+			"\t\tsuper()\n"
+			"\n"
+			"static func create() -> Weapon:\n"
+			"\treturn Weapon.new()\n";
+	Parser parser;
+	EXPECT_EQ(parser.parse(source, "res://player.qz"), OK) << all_errors(parser);
+	EXPECT_TRUE(parser.is_tool());
+	const Parser::ClassNode *root = parser.get_tree();
+	for (const char *member : { "speed", "health", "sprite", "label", "inventory", "stats", "died", "State", "GRAVITY", "_physics_process", "hurt", "Weapon", "create" }) {
+		EXPECT_TRUE(root->has_member(member)) << member;
+	}
+}
