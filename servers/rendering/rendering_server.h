@@ -157,6 +157,22 @@ public:
 #undef RS_DECLARE_PURE_B
 #undef RS_DECLARE_PURE_N
 
+	// Writes the arrays into buffers the caller sized for p_format (offsets and strides from
+	// mesh_surface_make_offsets_from_format); fills the box and the bone boxes. The first bad
+	// array reports and returns; what was written before it stays.
+	Error _surface_set_data(Array p_arrays, uint32_t p_format, uint32_t *p_offsets, uint32_t p_vertex_stride, uint32_t p_attrib_stride, uint32_t p_skin_stride, Vector<uint8_t> &r_vertex_array, Vector<uint8_t> &r_attrib_array, Vector<uint8_t> &r_skin_array, int p_vertex_array_len, Vector<uint8_t> &r_index_array, int p_index_array_len, AABB &r_aabb, Vector<AABB> &r_bone_aabb);
+
+	// Checks that a record's buffers match its format and counts, in 64-bit arithmetic: stream
+	// sizes, index and level-of-detail sizes and values (every index below the vertex count),
+	// and whole blend-shape blocks. Every storage calls it before keeping a surface, and the
+	// unpacking before reading one. Reports and gives ERR_INVALID_DATA on the first fault.
+	Error validate_surface_data(const SurfaceData &p_surface) const;
+
+	// The surface Array of a record; empty, with a report, for a record that does not validate.
+	Array mesh_create_arrays_from_surface_data(const SurfaceData &p_data) const;
+	// The decoder behind it; trusts buffers that validate_surface_data accepted.
+	Array _surface_buffers_to_arrays(uint32_t p_format, const Vector<uint8_t> &p_vertex_data, const Vector<uint8_t> &p_attrib_data, const Vector<uint8_t> &p_skin_data, int p_vertex_count, const Vector<uint8_t> &p_index_data, int p_index_count) const;
+
 	// Surface dictionaries: the lossless script form of a SurfaceData record.
 	static Dictionary _surf_to_dict(const SurfaceData &p_surface);
 	// The default record, with a report, when a required key is missing.
