@@ -81,7 +81,56 @@ void rs_bind(const MethodDefinition &p_definition, M p_method, std::initializer_
 	ClassDB::bind_methodfi(METHOD_FLAGS_DEFAULT, create_method_bind(p_method), p_definition, defaults, count);
 }
 
+// The registration orders of the table's rows, 0 for the unregistered ones.
+#define RS_ORDER_OF_ROW(m_kind, m_reg, m_form, m_result, m_name, m_const, m_count, m_args) RS_REG_ORDER(m_reg),
+constexpr int RS_ROW_ORDERS[] = { RS_OPS(RS_ORDER_OF_ROW) };
+#undef RS_ORDER_OF_ROW
+#define RS_VIRTUAL_ROW(m_kind, m_reg, m_form, m_result, m_name, m_const, m_count, m_args) RS_WHEN_VIRTUAL_##m_kind,
+#define RS_WHEN_VIRTUAL_V 1
+#define RS_WHEN_VIRTUAL_B 1
+#define RS_WHEN_VIRTUAL_N 0
+constexpr int RS_ROW_VIRTUAL[] = { RS_OPS(RS_VIRTUAL_ROW) };
+#undef RS_VIRTUAL_ROW
+#define RS_COUNT_CONSTANT(...) +1
+#define RS_COUNT_NOTHING(...)
+constexpr int RS_CONSTANT_COUNT = 0 RS_CONSTANTS(RS_COUNT_NOTHING, RS_COUNT_CONSTANT, RS_COUNT_NOTHING, RS_COUNT_CONSTANT);
+constexpr int RS_ENUM_COUNT = 0 RS_CONSTANTS(RS_COUNT_CONSTANT, RS_COUNT_NOTHING, RS_COUNT_NOTHING, RS_COUNT_NOTHING);
+#undef RS_COUNT_CONSTANT
+#undef RS_COUNT_NOTHING
+
 constexpr int RS_REGISTERED_METHODS = 444;
+
+// Every registration order from 1 to RS_REGISTERED_METHODS is taken by exactly one row.
+constexpr bool registration_orders_are_a_permutation() {
+	for (int order = 1; order <= RS_REGISTERED_METHODS; order++) {
+		int rows = 0;
+		for (int row_order : RS_ROW_ORDERS) {
+			rows += row_order == order ? 1 : 0;
+		}
+		if (rows != 1) {
+			return false;
+		}
+	}
+	for (int row_order : RS_ROW_ORDERS) {
+		if (row_order < 0 || row_order > RS_REGISTERED_METHODS) {
+			return false;
+		}
+	}
+	return true;
+}
+
+constexpr int count_virtual_rows() {
+	int count = 0;
+	for (int is_virtual : RS_ROW_VIRTUAL) {
+		count += is_virtual;
+	}
+	return count;
+}
+
+static_assert(registration_orders_are_a_permutation(), "each registered row needs its own place in the method order");
+static_assert(count_virtual_rows() == 470, "the table of virtual operations has 470 rows");
+static_assert(RS_CONSTANT_COUNT == 423, "423 integer constants are registered");
+static_assert(RS_ENUM_COUNT == 72, "72 enumerations are registered");
 
 } // namespace
 
