@@ -1,5 +1,7 @@
 #include "servers/rendering/rendering_server.h"
 
+#include "core/templates/local_vector.h"
+
 #include <cstring>
 
 // Packing a surface's arrays into the buffers of its format, and building a SurfaceData record
@@ -54,6 +56,29 @@ bool buffer_size(int64_t p_count, uint64_t p_stride, int &r_size) {
 	return true;
 }
 
+// The size of a box that started at p_start with p_extent and grew to the corners p_lo, p_hi:
+// an axis that never grew keeps the extent exactly, where end minus start would round.
+template <typename V>
+V box_size(const V &p_start, const V &p_extent, const V &p_lo, const V &p_hi) {
+	V size = p_hi - p_lo;
+	for (int axis = 0; axis < int(sizeof(V) / sizeof(float)); axis++) {
+		if (p_lo[axis] == p_start[axis] && p_hi[axis] == p_start[axis] + p_extent[axis]) {
+			size[axis] = p_extent[axis];
+		}
+	}
+	return size;
+}
+
+// The boxes of the bones that have one, from their tracked corners.
+void write_bone_boxes(AABB *r_boxes, const LocalVector<Vector3> &p_lows, const LocalVector<Vector3> &p_highs, int p_count) {
+	for (int i = 0; i < p_count; i++) {
+		if (r_boxes[i].size.x >= 0) {
+			r_boxes[i].size = box_size(r_boxes[i].position, r_boxes[i].size, p_lows[i], p_highs[i]);
+			r_boxes[i].position = p_lows[i];
+		}
+	}
+}
+
 } // namespace
 
 Error RenderingServer::_surface_set_data(Array p_arrays, uint32_t p_format, uint32_t *p_offsets, uint32_t p_vertex_stride, uint32_t p_attrib_stride, uint32_t p_skin_stride, Vector<uint8_t> &r_vertex_array, Vector<uint8_t> &r_attrib_array, Vector<uint8_t> &r_skin_array, int p_vertex_array_len, Vector<uint8_t> &r_index_array, int p_index_array_len, AABB &r_aabb, Vector<AABB> &r_bone_aabb) {
@@ -75,32 +100,42 @@ Error RenderingServer::_surface_set_data(Array p_arrays, uint32_t p_format, uint
 					PackedVector2Array array = p_arrays[ai];
 					ERR_FAIL_COND_V(array.size() != p_vertex_array_len, ERR_INVALID_PARAMETER);
 					const Vector2 *src = array.ptr();
-					Rect2 rect;
+					// The box starts at the first vertex with the small extent and grows to
+					// every later one; tracked as its two corners, so no rounding creeps in.
+					Vector2 lo, hi;
 					for (int i = 0; i < p_vertex_array_len; i++) {
 						const float xy[2] = { src[i].x, src[i].y };
 						memcpy(&vw[p_offsets[ai] + i * p_vertex_stride], xy, sizeof(xy));
 						if (i == 0) {
-							rect = Rect2(src[i], small_extent_2d);
+							lo = src[i];
+							hi = src[i] + small_extent_2d;
 						} else {
-							rect.expand_to(src[i]);
+							lo = lo.min(src[i]);
+							hi = hi.max(src[i]);
 						}
 					}
-					r_aabb = AABB(Vector3(rect.position.x, rect.position.y, 0), Vector3(rect.size.x, rect.size.y, 0));
+					if (p_vertex_array_len) {
+						const Vector2 size = box_size(src[0], small_extent_2d, lo, hi);
+						r_aabb = AABB(Vector3(lo.x, lo.y, 0), Vector3(size.x, size.y, 0));
+					} else {
+						r_aabb = AABB();
+					}
 				} else {
 					PackedVector3Array array = p_arrays[ai];
 					ERR_FAIL_COND_V(array.size() != p_vertex_array_len, ERR_INVALID_PARAMETER);
 					const Vector3 *src = array.ptr();
-					AABB aabb;
+					Vector3 lo, hi;
 					for (int i = 0; i < p_vertex_array_len; i++) {
-						const float xyz[3] = { src[i].x, src[i].y, src[i].z };
-						memcpy(&vw[p_offsets[ai] + i * p_vertex_stride], xyz, sizeof(xyz));
+						memcpy(&vw[p_offsets[ai] + i * p_vertex_stride], &src[i], 12);
 						if (i == 0) {
-							aabb = AABB(src[i], small_extent_3d);
+							lo = src[i];
+							hi = src[i] + small_extent_3d;
 						} else {
-							aabb.expand_to(src[i]);
+							lo = lo.min(src[i]);
+							hi = hi.max(src[i]);
 						}
 					}
-					r_aabb = aabb;
+					r_aabb = p_vertex_array_len ? AABB(lo, box_size(src[0], small_extent_3d, lo, hi)) : AABB();
 				}
 			} break;
 			case ARRAY_NORMAL: {
@@ -251,6 +286,14 @@ Error RenderingServer::_surface_set_data(Array p_arrays, uint32_t p_format, uint
 				boxes[i].size = Vector3(-1, -1, -1);
 			}
 		}
+		// Corners per bone while growing; a bone whose box has a negative size has none yet.
+		LocalVector<Vector3> lows, highs;
+		lows.resize(total_bones);
+		highs.resize(total_bones);
+		for (int i = 0; i < total_bones; i++) {
+			lows[i] = boxes[i].position;
+			highs[i] = boxes[i].position + boxes[i].size;
+		}
 		PackedVector3Array vertices = p_arrays[ARRAY_VERTEX];
 		PackedInt32Array bones = p_arrays[ARRAY_BONES];
 		PackedFloat32Array weights = p_arrays[ARRAY_WEIGHTS];
@@ -267,16 +310,23 @@ Error RenderingServer::_surface_set_data(Array p_arrays, uint32_t p_format, uint
 					if (w == 0) {
 						continue;
 					}
-					ERR_FAIL_INDEX_V(idx, total_bones, ERR_INVALID_DATA);
+					if (unlikely(idx < 0 || idx >= total_bones)) {
+						write_bone_boxes(boxes, lows, highs, total_bones);
+						ERR_FAIL_INDEX_V(idx, total_bones, ERR_INVALID_DATA);
+					}
 					if (boxes[idx].size.x < 0) {
 						boxes[idx] = AABB(rv[i], small_extent_3d);
+						lows[idx] = rv[i];
+						highs[idx] = rv[i] + small_extent_3d;
 						any_valid = true;
 					} else {
-						boxes[idx].expand_to(rv[i]);
+						lows[idx] = lows[idx].min(rv[i]);
+						highs[idx] = highs[idx].max(rv[i]);
 					}
 				}
 			}
 		}
+		write_bone_boxes(boxes, lows, highs, total_bones);
 		if (first && !any_valid) {
 			r_bone_aabb.clear();
 		}
