@@ -1,16 +1,24 @@
-// Packing a mesh surface of 1M vertices with every per-vertex channel (position, normal,
+// The registration of the RenderingServer class at start-up, measured in a child process per
+// cycle since a class registers once per process. And packing a mesh surface of 1M vertices with every per-vertex channel (position, normal,
 // tangent, colour, UV, bones, weights) through the rendering server's array packing, beside a
 // plain loop writing the same interleaved layout with glm's packUnorm3x10_1x2 and packUnorm4x8
 // (libglm-dev), and beside the memcpy floor of moving the same number of bytes.
 
 #include "servers/rendering/rendering_server.h"
 
+#include "tests/core/core_env.h"
+
 #include <benchmark/benchmark.h>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/packing.hpp>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -142,5 +150,46 @@ void BM_Surface_Pack_MemcpyFloor(benchmark::State &state) {
 	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(PACKED_BYTES));
 }
 BENCHMARK(BM_Surface_Pack_MemcpyFloor)->Unit(benchmark::kMillisecond);
+
+double cpu_seconds() {
+	timespec now;
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+	return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void BM_RenderingServer_RegisterClass(benchmark::State &state) {
+	for (auto _ : state) {
+		int fds[2];
+		if (pipe(fds) != 0) {
+			state.SkipWithError("pipe failed");
+			break;
+		}
+		const pid_t child = fork();
+		if (child == 0) {
+			close(fds[0]);
+			const int null_fd = open("/dev/null", O_WRONLY);
+			dup2(null_fd, STDOUT_FILENO);
+			dup2(null_fd, STDERR_FILENO);
+			start_core();
+			const double t0 = cpu_seconds();
+			ClassDB::register_abstract_class<RenderingServer>();
+			const double seconds = cpu_seconds() - t0;
+			const bool sent = write(fds[1], &seconds, sizeof(seconds)) == ssize_t(sizeof(seconds));
+			_exit(sent ? 0 : 1);
+		}
+		close(fds[1]);
+		double seconds = 0.0;
+		const bool received = read(fds[0], &seconds, sizeof(seconds)) == ssize_t(sizeof(seconds));
+		close(fds[0]);
+		int status = 0;
+		waitpid(child, &status, 0);
+		if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+			state.SkipWithError("the registration child failed");
+			break;
+		}
+		state.SetIterationTime(seconds);
+	}
+}
+BENCHMARK(BM_RenderingServer_RegisterClass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
