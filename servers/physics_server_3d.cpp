@@ -4,7 +4,33 @@
 
 #include <iterator>
 
+#include <cstddef>
+
 PhysicsServer3D *PhysicsServer3D::singleton = nullptr;
+
+// Extensions lay these records out from the field lists below (Vector3 as three 32-bit floats,
+// RID and ObjectID as 64-bit integers, real_t as a 32-bit float), so the C++ records must match
+// that layout byte for byte.
+typedef PhysicsDirectSpaceState3D::RayResult RayResult3D;
+typedef PhysicsDirectSpaceState3D::ShapeResult ShapeResult3D;
+typedef PhysicsDirectSpaceState3D::ShapeRestInfo ShapeRestInfo3D;
+typedef PhysicsServer3D::MotionCollision MotionCollision3D;
+typedef PhysicsServer3D::MotionResult MotionResult3D;
+static_assert(sizeof(RayResult3D) == 56 && offsetof(RayResult3D, normal) == 12 && offsetof(RayResult3D, rid) == 24 && offsetof(RayResult3D, collider_id) == 32 && offsetof(RayResult3D, collider) == 40 && offsetof(RayResult3D, shape) == 48, "ray result layout");
+static_assert(sizeof(ShapeResult3D) == 32 && offsetof(ShapeResult3D, collider_id) == 8 && offsetof(ShapeResult3D, collider) == 16 && offsetof(ShapeResult3D, shape) == 24, "shape result layout");
+static_assert(sizeof(ShapeRestInfo3D) == 56 && offsetof(ShapeRestInfo3D, normal) == 12 && offsetof(ShapeRestInfo3D, rid) == 24 && offsetof(ShapeRestInfo3D, collider_id) == 32 && offsetof(ShapeRestInfo3D, shape) == 40 && offsetof(ShapeRestInfo3D, linear_velocity) == 44, "rest info layout");
+static_assert(sizeof(MotionCollision3D) == 72 && offsetof(MotionCollision3D, normal) == 12 && offsetof(MotionCollision3D, collider_velocity) == 24 && offsetof(MotionCollision3D, depth) == 36 && offsetof(MotionCollision3D, local_shape) == 40 && offsetof(MotionCollision3D, collider_id) == 48 && offsetof(MotionCollision3D, collider) == 56 && offsetof(MotionCollision3D, collider_shape) == 64, "motion collision layout");
+static_assert(sizeof(MotionResult3D) == 2344 && offsetof(MotionResult3D, remainder) == 12 && offsetof(MotionResult3D, collision_safe_fraction) == 24 && offsetof(MotionResult3D, collision_unsafe_fraction) == 28 && offsetof(MotionResult3D, collisions) == 32 && offsetof(MotionResult3D, collision_count) == 2336, "motion result layout");
+static_assert(sizeof(PhysicsServer3DStateCallback) == 16 && offsetof(PhysicsServer3DStateCallback, callback) == 8, "state callback layout");
+
+const PhysicsNativeStruct physics_server_3d_native_structs[6] = {
+	{ "PhysicsServer3DExtensionRayResult", "Vector3 position;Vector3 normal;RID rid;ObjectID collider_id;Object *collider;int shape", sizeof(RayResult3D) },
+	{ "PhysicsServer3DExtensionShapeResult", "RID rid;ObjectID collider_id;Object *collider;int shape", sizeof(ShapeResult3D) },
+	{ "PhysicsServer3DExtensionShapeRestInfo", "Vector3 point;Vector3 normal;RID rid;ObjectID collider_id;int shape;Vector3 linear_velocity", sizeof(ShapeRestInfo3D) },
+	{ "PhysicsServer3DExtensionMotionCollision", "Vector3 position;Vector3 normal;Vector3 collider_velocity;real_t depth;int local_shape;ObjectID collider_id;RID collider;int collider_shape", sizeof(MotionCollision3D) },
+	{ "PhysicsServer3DExtensionMotionResult", "Vector3 travel;Vector3 remainder;real_t collision_safe_fraction;real_t collision_unsafe_fraction;PhysicsServer3DExtensionMotionCollision collisions[32];int collision_count", sizeof(MotionResult3D) },
+	{ "PhysicsServer3DExtensionStateCallback", "void *instance;void (*callback)(void *p_instance, PhysicsDirectBodyState3D *p_state)", sizeof(PhysicsServer3DStateCallback) },
+};
 
 PhysicsServer3D::PhysicsServer3D() {
 	singleton = this;

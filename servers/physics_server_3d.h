@@ -776,6 +776,21 @@ public:
 	float get_collision_depth(int p_collision_index = 0) const;
 };
 
+// The callback record an extension server receives with body_set_state_sync_callback.
+struct PhysicsServer3DStateCallback {
+	void *instance = nullptr;
+	PhysicsServer3D::BodyStateCallback callback = nullptr;
+};
+
+// A record that native extensions fill by address: its name, its field list as they read it, and
+// its size. Start-up registers them with the server classes.
+struct PhysicsNativeStruct {
+	const char *name;
+	const char *code;
+	uint64_t size;
+};
+extern const PhysicsNativeStruct physics_server_3d_native_structs[6];
+
 VARIANT_ENUM_CAST(PhysicsServer3D::ShapeType)
 VARIANT_ENUM_CAST(PhysicsServer3D::SpaceParameter)
 VARIANT_ENUM_CAST(PhysicsServer3D::AreaParameter)

@@ -376,3 +376,58 @@ TEST(PhysicsBodyStates, RegistrationCountsAndReadOnlyProperties) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PhysicsQueryObjects2D, PointQueryCanvasIdentifierAndResultDefaults) {
+	Ref<PhysicsPointQueryParameters2D> point;
+	point.instantiate();
+	EXPECT_EQ(point->call("get_canvas_instance_id"), Variant(0));
+	EXPECT_FALSE(point->get_arguments().pickable_only);
+	point->call("set_canvas_instance_id", 12);
+	EXPECT_EQ(point->get_arguments().canvas_instance_id, ObjectID(uint64_t(12)));
+
+	Ref<PhysicsTestMotionResult2D> result;
+	result.instantiate();
+	for (const char *getter : { "get_travel", "get_remainder", "get_collision_point", "get_collision_normal", "get_collider_velocity" }) {
+		EXPECT_EQ(result->call(getter), Variant(Vector2())) << getter;
+	}
+	EXPECT_EQ(result->call("get_collider_id"), Variant(0));
+	EXPECT_EQ(result->call("get_collider_rid"), Variant(RID()));
+	EXPECT_EQ(result->call("get_collider").get_validated_object(), nullptr);
+	EXPECT_EQ(result->call("get_collision_depth"), Variant(0.0f));
+}
+
+TEST(PhysicsQueryObjects2D, PropertiesFollowTheirRegistrationOrder) {
+	struct Case {
+		const char *klass;
+		std::vector<std::string> properties;
+	};
+	const Case cases[] = {
+		{ "PhysicsShapeQueryParameters2D", { "collision_mask", "exclude", "margin", "motion", "shape", "shape_rid", "transform", "collide_with_bodies", "collide_with_areas" } },
+		{ "PhysicsPointQueryParameters2D", { "position", "canvas_instance_id", "collision_mask", "exclude", "collide_with_bodies", "collide_with_areas" } },
+		{ "PhysicsTestMotionParameters3D", { "from", "motion", "margin", "max_collisions", "collide_separation_ray", "exclude_bodies", "exclude_objects", "recovery_as_collision" } },
+	};
+	for (const Case &c : cases) {
+		List<PropertyInfo> list;
+		ClassDB::get_property_list(c.klass, &list, true);
+		std::vector<std::string> names;
+		for (const PropertyInfo &property : list) {
+			if (property.usage == PROPERTY_USAGE_DEFAULT) {
+				names.push_back(String(property.name).utf8().get_data());
+			}
+		}
+		EXPECT_EQ(names, c.properties) << c.klass;
+	}
+	bool valid = false;
+	List<PropertyInfo> list;
+	ClassDB::get_property_list("PhysicsShapeQueryParameters3D", &list, true);
+	for (const PropertyInfo &property : list) {
+		if (property.name == StringName("motion")) {
+			valid = property.type == Variant::VECTOR3;
+		}
+	}
+	EXPECT_TRUE(valid);
+}
+
+} // namespace
