@@ -6,10 +6,12 @@
 
 #include "servers/physics_server_2d.h"
 #include "servers/physics_server_3d.h"
+#include "core/os/thread.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -61,7 +63,7 @@ R answer(const std::map<std::string, Variant> &p_answers, const char *p_name) {
 #define PHYS_FAKE_OVERRIDE_BASE(R, name, qual, args)
 #define PHYS_FAKE_OVERRIDE_ANY(R, name, qual, args)                   \
 	R name(PHYS_PARAMS(args)) qual override {                         \
-		log.push_back(PHYS_FAKE_LINE(name, args));                    \
+		record(PHYS_FAKE_LINE(name, args));                           \
 		return physics_fake::answer<std::decay_t<R>>(answers, #name); \
 	}
 #define PHYS_FAKE_OVERRIDE_DIRECT PHYS_FAKE_OVERRIDE_ANY
@@ -71,9 +73,27 @@ R answer(const std::map<std::string, Variant> &p_answers, const char *p_name) {
 #define PHYS_FAKE_OVERRIDE_MAIN PHYS_FAKE_OVERRIDE_ANY
 #define PHYS_FAKE_OVERRIDE_LIFE PHYS_FAKE_OVERRIDE_ANY
 
+// Calls may arrive from several threads at once (a wrapper's server thread and direct callers).
 struct RecordingLog {
 	mutable std::vector<std::string> log;
+	mutable std::vector<Thread::ID> threads; // The thread each logged call ran on.
+	mutable std::mutex log_mutex;
 	std::map<std::string, Variant> answers;
+
+	void record(std::string p_line) const {
+		std::lock_guard<std::mutex> lock(log_mutex);
+		log.push_back(std::move(p_line));
+		threads.push_back(Thread::get_caller_id());
+	}
+	bool logged(const std::string &p_name) const {
+		std::lock_guard<std::mutex> lock(log_mutex);
+		for (const std::string &line : log) {
+			if (line.compare(0, p_name.size() + 1, p_name + "(") == 0) {
+				return true;
+			}
+		}
+		return false;
+	}
 
 	static std::string join(std::initializer_list<std::string> p_parts) {
 		std::string joined;
