@@ -335,8 +335,12 @@ bool Input::is_physical_key_pressed(int32_t p_keycode) const {
 }
 
 bool Input::is_mouse_button_pressed(int32_t p_button) const {
+	// The mask holds buttons 1 to 32; any other button is simply not pressed.
+	if (p_button < 1 || p_button > 32) {
+		return false;
+	}
 	MutexLock lock(input_lock);
-	return mouse_button_mask & (1u << (((uint32_t)p_button - 1u) % 32u));
+	return mouse_button_mask & (1u << uint32_t(p_button - 1));
 }
 
 bool Input::is_joy_button_pressed(int p_device, JoyButton p_button) const {

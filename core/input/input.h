@@ -226,6 +226,7 @@ private:
 	void _get_mapped_hat_events(const JoyDeviceMapping &p_mapping, int p_hat, JoyEvent r_events[HAT_MAX]);
 	JoyButton _get_output_button(const String &p_output);
 	JoyAxis _get_output_axis(const String &p_output);
+	void _update_joy_record(int p_idx, bool p_connected, const String &p_name, const String &p_guid);
 	void _emit_joy_connection_changed(int p_device, bool p_connected);
 	bool _on_main_thread() const { return std::this_thread::get_id() == main_thread; }
 

@@ -232,6 +232,13 @@ void Input::_emit_joy_connection_changed(int p_device, bool p_connected) {
 }
 
 void Input::joy_connection_changed(int p_idx, bool p_connected, const String &p_name, const String &p_guid) {
+	_update_joy_record(p_idx, p_connected, p_name, p_guid);
+	// Outside the lock: a receiver may ask the singleton anything, and another thread waiting for
+	// the lock must not wait on a script.
+	_emit_joy_connection_changed(p_idx, p_connected);
+}
+
+void Input::_update_joy_record(int p_idx, bool p_connected, const String &p_name, const String &p_guid) {
 	MutexLock lock(input_lock);
 	Joypad js;
 	js.name = p_connected ? p_name : String();
@@ -264,7 +271,6 @@ void Input::joy_connection_changed(int p_idx, bool p_connected, const String &p_
 		}
 	}
 	joy_names[p_idx] = js;
-	_emit_joy_connection_changed(p_idx, p_connected);
 }
 
 void Input::_feed_joy_button_event(int p_device, JoyButton p_index, bool p_pressed) {

@@ -1,7 +1,6 @@
 #include "core/multiplayer/multiplayer_peer.h"
 
-#include "core/os/os.h"
-#include "core/templates/hashfuncs.h"
+#include "core/crypto/crypto_core.h"
 
 void MultiplayerPeer::set_transfer_channel(int p_channel) {
 	transfer_channel = p_channel;
@@ -28,23 +27,13 @@ bool MultiplayerPeer::is_refusing_new_connections() const {
 }
 
 uint32_t MultiplayerPeer::generate_unique_id() const {
-	// Two clients starting in the same microsecond still differ by their data directory, their
-	// object's address and their stack.
-	const uint32_t seed = 0x7F07C65;
+	// Ids come from the kernel's entropy pool: anything derived from clocks or addresses lets a
+	// peer guess the ids of clients that connect near the same time.
 	uint32_t id = 0;
 	do {
-		const OS *os = OS::get_singleton();
-		const uint64_t ticks = os ? os->get_ticks_usec() : 0;
-		const double unix_time = os ? os->get_unix_time() : 0.0;
-		const uint32_t dir_hash = os ? os->get_user_data_dir().hash() : 0;
-		const uint32_t stack_word = 0;
-		uint32_t h = seed;
-		h = hash_murmur3_one_32(uint32_t(ticks), h);
-		h = hash_murmur3_one_32(uint32_t(uint64_t(int64_t(unix_time))), h);
-		h = hash_murmur3_one_32(dir_hash, h);
-		h = hash_murmur3_one_32(uint32_t(uintptr_t(this)), h);
-		h = hash_murmur3_one_32(uint32_t(uintptr_t(&stack_word)), h);
-		id = hash_fmix32(h) & 0x7FFFFFFF;
+		Error err = CryptoCore::get_random_bytes(reinterpret_cast<uint8_t *>(&id), sizeof(id));
+		ERR_FAIL_COND_V_MSG(err != OK, 0, "Unable to generate a unique peer id: no entropy available.");
+		id &= 0x7FFFFFFF;
 	} while (id == TARGET_PEER_BROADCAST || id == TARGET_PEER_SERVER);
 	return id;
 }
@@ -83,20 +72,80 @@ void MultiplayerPeer::_bind_methods() {
 
 /* MultiplayerPeerExtension */
 
-Error MultiplayerPeerExtension::get_packet(const uint8_t **r_buffer, int &r_buffer_size) {
-	int ret = FAILED;
-	if (!_qzvirtual__get_packet_call(r_buffer, &r_buffer_size, ret)) {
-		WARN_PRINT_ONCE("MultiplayerPeerExtension::_get_packet_native is unimplemented!");
+bool MultiplayerPeerExtension::_script_get_packet(const uint8_t **r_buffer, int &r_buffer_size, Error &r_error) {
+	ScriptInstance *script = get_script_instance();
+	if (!script) {
+		return false;
 	}
-	return Error(ret);
+	Callable::CallError call_error;
+	Variant packet = script->callp(SNAME("_get_packet_script"), nullptr, 0, call_error);
+	if (call_error.error != Callable::CallError::CALL_OK) {
+		return false;
+	}
+	script_packet = packet;
+	*r_buffer = script_packet.ptr();
+	r_buffer_size = script_packet.size();
+	r_error = OK;
+	return true;
+}
+
+bool MultiplayerPeerExtension::_script_put_packet(const uint8_t *p_buffer, int p_buffer_size, Error &r_error) {
+	ScriptInstance *script = get_script_instance();
+	if (!script || !script->has_method(SNAME("_put_packet_script"))) {
+		return false;
+	}
+	PackedByteArray bytes;
+	if (p_buffer_size > 0) {
+		bytes.resize(p_buffer_size);
+		memcpy(bytes.ptrw(), p_buffer, p_buffer_size);
+	}
+	Variant argument = bytes;
+	const Variant *arguments[1] = { &argument };
+	Callable::CallError call_error;
+	Variant result = script->callp(SNAME("_put_packet_script"), arguments, 1, call_error);
+	if (call_error.error != Callable::CallError::CALL_OK) {
+		return false;
+	}
+	r_error = Error(int64_t(result));
+	return true;
+}
+
+// The native forms pass each argument as a pointer to its slot and take an int64 result, the
+// layout every other extension virtual uses.
+Error MultiplayerPeerExtension::get_packet(const uint8_t **r_buffer, int &r_buffer_size) {
+	Error err = FAILED;
+	if (_script_get_packet(r_buffer, r_buffer_size, err)) {
+		return err;
+	}
+	ExtensionVirtualCall function = native_get_packet.get_function(get_extension_class(), "_get_packet");
+	if (!function) {
+		WARN_PRINT_ONCE("MultiplayerPeerExtension::_get_packet_native is unimplemented!");
+		return FAILED;
+	}
+	const uint8_t **buffer_slot = r_buffer;
+	int *size_slot = &r_buffer_size;
+	const void *arguments[2] = { &buffer_slot, &size_slot };
+	int64_t result = FAILED;
+	function(get_extension_instance(), arguments, &result);
+	return Error(result);
 }
 
 Error MultiplayerPeerExtension::put_packet(const uint8_t *p_buffer, int p_buffer_size) {
-	int ret = FAILED;
-	if (!_qzvirtual__put_packet_call(p_buffer, p_buffer_size, ret)) {
-		WARN_PRINT_ONCE("MultiplayerPeerExtension::_put_packet_native is unimplemented!");
+	Error err = FAILED;
+	if (_script_put_packet(p_buffer, p_buffer_size, err)) {
+		return err;
 	}
-	return Error(ret);
+	ExtensionVirtualCall function = native_put_packet.get_function(get_extension_class(), "_put_packet");
+	if (!function) {
+		WARN_PRINT_ONCE("MultiplayerPeerExtension::_put_packet_native is unimplemented!");
+		return FAILED;
+	}
+	const uint8_t *buffer_slot = p_buffer;
+	int64_t size_slot = p_buffer_size;
+	const void *arguments[2] = { &buffer_slot, &size_slot };
+	int64_t result = FAILED;
+	function(get_extension_instance(), arguments, &result);
+	return Error(result);
 }
 
 int MultiplayerPeerExtension::get_available_packet_count() const {
@@ -206,15 +255,23 @@ MultiplayerPeer::ConnectionStatus MultiplayerPeerExtension::get_connection_statu
 
 void MultiplayerPeerExtension::_bind_methods() {
 	const StringName cls = get_class_static();
-	// The buffers cross as addresses: a script sees integers, an extension the pointers.
+	// The buffers cross as addresses for extensions only; a script's forms take and give bytes.
 	MethodInfo get_packet_info("_get_packet", PropertyInfo(Variant::INT, "r_buffer", PROPERTY_HINT_INT_IS_POINTER, "const uint8_t *"), PropertyInfo(Variant::INT, "r_buffer_size", PROPERTY_HINT_INT_IS_POINTER, "int32_t"));
 	MethodInfo put_packet_info("_put_packet", PropertyInfo(Variant::INT, "p_buffer", PROPERTY_HINT_INT_IS_POINTER, "const uint8_t"), PropertyInfo(Variant::INT, "p_buffer_size"));
+	MethodInfo get_packet_script_info("_get_packet_script");
+	MethodInfo put_packet_script_info("_put_packet_script", PropertyInfo(Variant::PACKED_BYTE_ARRAY, "p_buffer"));
 	get_packet_info.flags = METHOD_FLAG_VIRTUAL;
 	put_packet_info.flags = METHOD_FLAG_VIRTUAL;
+	get_packet_script_info.flags = METHOD_FLAG_VIRTUAL;
+	put_packet_script_info.flags = METHOD_FLAG_VIRTUAL;
 	get_packet_info.return_val = PropertyInfo(Variant::INT, "");
 	put_packet_info.return_val = PropertyInfo(Variant::INT, "");
+	get_packet_script_info.return_val = PropertyInfo(Variant::PACKED_BYTE_ARRAY, "");
+	put_packet_script_info.return_val = PropertyInfo(Variant::INT, "");
 	ClassDB::add_virtual_method(cls, get_packet_info, true, { "r_buffer", "r_buffer_size" });
 	ClassDB::add_virtual_method(cls, put_packet_info, true, { "p_buffer", "p_buffer_size" });
+	ClassDB::add_virtual_method(cls, get_packet_script_info, true);
+	ClassDB::add_virtual_method(cls, put_packet_script_info, true, { "p_buffer" });
 	QZVIRTUAL_BIND(_get_available_packet_count, true);
 	QZVIRTUAL_BIND(_get_max_packet_size, true);
 	QZVIRTUAL_BIND(_set_transfer_channel, false, "p_channel");

@@ -54,7 +54,8 @@ public:
 	virtual int get_unique_id() const = 0;
 	virtual ConnectionStatus get_connection_status() const = 0;
 
-	// A fresh id for a new client, in 2 .. 2^31 - 1.
+	// A fresh random id for a new client, in 2 .. 2^31 - 1; 0 (reported) when the operating
+	// system has no entropy to give.
 	uint32_t generate_unique_id() const;
 
 	MultiplayerPeer() {}
@@ -68,11 +69,20 @@ VARIANT_ENUM_CAST(MultiplayerPeer::ConnectionStatus);
 class MultiplayerPeerExtension : public MultiplayerPeer {
 	QZCLASS(MultiplayerPeerExtension, MultiplayerPeer);
 
+	// Scripts exchange packets as byte arrays ("_get_packet_script", "_put_packet_script"); only
+	// a native extension is handed raw buffers ("_get_packet", "_put_packet"), whose functions are
+	// looked up once per object. A script never sees an address.
+	mutable VirtualCallCache native_get_packet{ "_get_packet" };
+	mutable VirtualCallCache native_put_packet{ "_put_packet" };
+	// The packet a script handed out last: get_packet lends its bytes until the next call.
+	PackedByteArray script_packet;
+
+	bool _script_get_packet(const uint8_t **r_buffer, int &r_buffer_size, Error &r_error);
+	bool _script_put_packet(const uint8_t *p_buffer, int p_buffer_size, Error &r_error);
+
 protected:
 	static void _bind_methods();
 
-	QZVIRTUAL(_get_packet, int(const uint8_t **, int *));
-	QZVIRTUAL(_put_packet, int(const uint8_t *, int));
 	QZVIRTUAL(_get_available_packet_count, int());
 	QZVIRTUAL(_get_max_packet_size, int());
 	QZVIRTUAL(_set_transfer_channel, void(int));

@@ -276,6 +276,23 @@ TEST_F(ActionTest, MouseFromTouch) {
 	input->set_event_dispatch_function(nullptr);
 }
 
+// The mask holds buttons 1 to 32; a button outside never aliases one inside.
+TEST_F(ActionTest, MouseButtonsOutsideTheMaskAreNotPressed) {
+	input->set_use_accumulated_input(false);
+	for (int button : { 1, 32 }) {
+		Ref<InputEventMouseButton> press;
+		press.instantiate();
+		press->set_button_index(MouseButton(button));
+		press->set_pressed(true);
+		input->parse_input_event(press);
+	}
+	EXPECT_TRUE(input->is_mouse_button_pressed(1));
+	EXPECT_TRUE(input->is_mouse_button_pressed(32));
+	for (int32_t button : { 0, -1, 33, 64, 65, INT32_MIN, INT32_MAX }) {
+		EXPECT_FALSE(input->is_mouse_button_pressed(button)) << button;
+	}
+}
+
 TEST_F(ActionTest, TouchFromMouseIsOnlyDispatched) {
 	input->set_use_accumulated_input(false);
 	input->set_emulate_touch_from_mouse(true);

@@ -243,3 +243,31 @@ TEST(MultiplayerEncoding, ValueListRefusals) {
 }
 
 } // namespace
+
+// A peer's data becomes an object only when the API allows object decoding.
+TEST(MultiplayerEncoding, ObjectsNeedTheAPIsPermission) {
+	Ref<MultiplayerAPI> sent;
+	sent.instantiate();
+	sent->set_root_path(NodePath("/root/level"));
+	int len = -1;
+	ASSERT_EQ(MultiplayerAPI::encode_and_compress_variant(Variant(sent.ptr()), nullptr, len, true), OK);
+	Bytes bytes(size_t(len), 0);
+	ASSERT_EQ(MultiplayerAPI::encode_and_compress_variant(Variant(sent.ptr()), bytes.data(), len, true), OK);
+
+	Vector<Variant> values;
+	values.resize(1);
+	int read = -1;
+	{
+		ReportCapture capture;
+		EXPECT_EQ(MultiplayerAPI::decode_and_decompress_variants(values, bytes.data(), len, read, false, false), ERR_UNAUTHORIZED);
+		ASSERT_GE(capture.count(), 1u);
+		EXPECT_EQ(capture.reports[0].error, "Condition \"!p_allow_objects\" is true. Returning: ERR_UNAUTHORIZED");
+		EXPECT_EQ(values[0].get_type(), Variant::NIL);
+	}
+
+	ASSERT_EQ(MultiplayerAPI::decode_and_decompress_variants(values, bytes.data(), len, read, false, true), OK);
+	Ref<MultiplayerAPI> received = Object::cast_to<MultiplayerAPI>(values[0].get_validated_object());
+	ASSERT_TRUE(received.is_valid());
+	EXPECT_NE(received, sent);
+	EXPECT_EQ(received->get_root_path(), NodePath("/root/level"));
+}

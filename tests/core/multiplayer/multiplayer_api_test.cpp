@@ -5,9 +5,11 @@
 #include "core/multiplayer/multiplayer_api.h"
 #include "core/object/class_db.h"
 
+#include "tests/core/object/fake_script_instance.h"
 #include "test_utils.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <vector>
 
 namespace {
@@ -314,11 +316,35 @@ TEST(MultiplayerPeer, DefaultsAndGeneratedIds) {
 	// No range check: a channel outside 0..255 comes back as it was set.
 	peer->set_transfer_channel(300);
 	EXPECT_EQ(peer->get_transfer_channel(), 300);
-	for (int i = 0; i < 1000; i++) {
+}
+
+// Ids come from the kernel's entropy pool: never broadcast or the server, never bit 31, and
+// draws made at once do not repeat.
+TEST(MultiplayerPeer, GeneratedIdsAreRandomClientIds) {
+	Ref<FakePeer> peer;
+	peer.instantiate();
+	uint32_t lowest = UINT32_MAX;
+	uint32_t highest = 0;
+	uint32_t seen_bits = 0;
+	for (int i = 0; i < 1000000; i++) {
 		uint32_t id = peer->generate_unique_id();
-		EXPECT_GE(id, 2u);
-		EXPECT_LT(id, 0x80000000u);
+		lowest = MIN(lowest, id);
+		highest = MAX(highest, id);
+		seen_bits |= id;
 	}
+	EXPECT_GE(lowest, 2u);
+	EXPECT_LE(highest, 0x7FFFFFFFu);
+	EXPECT_EQ(seen_bits, 0x7FFFFFFFu);
+
+	Ref<FakePeer> other;
+	other.instantiate();
+	std::set<uint32_t> ids;
+	for (int i = 0; i < 1000; i++) {
+		ids.insert(peer->generate_unique_id());
+		ids.insert(other->generate_unique_id());
+	}
+	// 2000 draws from 2^31 values: a repeat is possible but rare; a clock-driven id repeats.
+	EXPECT_GE(ids.size(), 1990u);
 }
 
 // Every fallback of the extension peer in one place: the warnings are once per process.
@@ -369,6 +395,59 @@ TEST(MultiplayerPeerExtension, FallbacksStoreSettingsAndWarnOnce) {
 		EXPECT_EQ(capture.reports[i].error, expected[i]);
 		EXPECT_EQ(capture.reports[i].type, ERR_REPORT_WARNING);
 	}
+}
+
+// A script's transport trades byte arrays; the address forms are for native extensions only.
+TEST(MultiplayerPeerExtension, ScriptsExchangePacketsAsByteArrays) {
+	Ref<MultiplayerPeerExtension> ext;
+	ext.instantiate();
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
+	std::vector<Variant> put;
+	script->methods["_get_packet_script"] = [](const Variant **, int p_count) {
+		EXPECT_EQ(p_count, 0);
+		PackedByteArray bytes;
+		bytes.push_back(3);
+		bytes.push_back(1);
+		bytes.push_back(2);
+		bytes.push_back(3);
+		return Variant(bytes);
+	};
+	script->methods["_put_packet_script"] = [&put](const Variant **p_args, int p_count) {
+		put.push_back(p_count == 1 ? *p_args[0] : Variant());
+		return Variant(int64_t(OK));
+	};
+	ext->replace_script_instance(script);
+
+	const uint8_t *buffer = nullptr;
+	int size = 0;
+	ASSERT_EQ(ext->get_packet(&buffer, size), OK);
+	EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + size), (std::vector<uint8_t>{ 3, 1, 2, 3 }));
+
+	const uint8_t out[] = { 9, 8 };
+	EXPECT_EQ(ext->put_packet(out, 2), OK);
+	ASSERT_EQ(put.size(), 1u);
+	EXPECT_EQ(put[0].get_type(), Variant::PACKED_BYTE_ARRAY);
+	EXPECT_EQ(PackedByteArray(put[0]), PackedByteArray({ 9, 8 }));
+}
+
+TEST(MultiplayerPeerExtension, ScriptsAreNeverHandedAddresses) {
+	Ref<MultiplayerPeerExtension> ext;
+	ext.instantiate();
+	FakeScriptInstance *script = memnew(FakeScriptInstance);
+	int address_calls = 0;
+	script->methods["_get_packet"] = [&address_calls](const Variant **, int) {
+		address_calls++;
+		return Variant(int64_t(OK));
+	};
+	script->methods["_put_packet"] = script->methods["_get_packet"];
+	ext->replace_script_instance(script);
+
+	const uint8_t *buffer = nullptr;
+	int size = 0;
+	EXPECT_EQ(ext->get_packet(&buffer, size), FAILED);
+	const uint8_t out[] = { 1 };
+	EXPECT_EQ(ext->put_packet(out, 1), FAILED);
+	EXPECT_EQ(address_calls, 0);
 }
 
 TEST(EncodedObjectAsID, AccessorsAndProperty) {
