@@ -31,6 +31,8 @@
 #include "core/string/print_string.h"
 #include "core/string/translation_server.h"
 #include "drivers/png/image_loader_png.h"
+#include "main/app_icon.h"
+#include "servers/display_server.h"
 #include "modules/register_module_types.h"
 
 #include <unistd.h>
@@ -51,6 +53,7 @@ static PackedData *packed_data = nullptr;
 static RemoteFsClient *remote_fs_client = nullptr;
 static MessageQueue *message_queue = nullptr;
 static Input *input = nullptr;
+static DisplayServer *display_server = nullptr;
 static Logger *file_logger = nullptr;
 
 // Stage one's driver and window choices, handed to the servers in stage two.
@@ -97,10 +100,16 @@ static void _define_core_network_settings() {
 	_hint("network/ssl/certificate_bundle_override", Variant::STRING, PROPERTY_HINT_FILE, "*.crt");
 }
 
-// The driver registries of this build. Display and audio drivers join these lists as their
-// servers land; until then a run has no display or audio driver to choose from.
+// The driver registries of this build. Audio drivers join the list with the audio server; until
+// then a run has no audio driver to choose from.
 DriverNames Main::get_driver_names() {
 	DriverNames names;
+	for (int i = 0; i < DisplayServer::server_create_count; i++) {
+		DriverNames::Display display;
+		display.name = DisplayServer::get_create_function_name(i);
+		display.rendering_drivers = DisplayServer::get_create_function_rendering_drivers(i);
+		names.display.push_back(display);
+	}
 	return names;
 }
 
@@ -476,6 +485,39 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[]) {
 // ---------------------------------------------------------------------------------------------
 // Stage two.
 
+// The requested display driver, else every other one but the last ("headless" is used only when
+// asked for). A server that fails to start is fatal: the caller ends the run.
+Error Main::_create_display_server() {
+	Error err = OK;
+	const DisplayServer::WindowMode mode = DisplayServer::WindowMode(options.window_mode);
+	const DisplayServer::VSyncMode vsync = DisplayServer::VSyncMode(window_vsync_mode);
+	display_server = DisplayServer::create(display_driver_idx, options.rendering_driver, mode, vsync, window_flags, options.window_size, err);
+	if (err != OK || display_server == nullptr) {
+		for (int i = 0; i < DisplayServer::server_create_count - 1; i++) {
+			if (i == display_driver_idx) {
+				continue;
+			}
+			if (display_server) {
+				memdelete(display_server);
+			}
+			err = OK;
+			display_server = DisplayServer::create(i, options.rendering_driver, mode, vsync, window_flags, options.window_size, err);
+			if (err == OK && display_server) {
+				break;
+			}
+		}
+	}
+	if (err != OK || display_server == nullptr) {
+		if (display_server) {
+			memdelete(display_server);
+			display_server = nullptr;
+		}
+		ERR_PRINT("Unable to create DisplayServer, all display drivers failed.");
+		return err != OK ? err : ERR_UNAVAILABLE;
+	}
+	return OK;
+}
+
 Error Main::setup2() {
 	OS *os = OS::get_singleton();
 
@@ -486,9 +528,17 @@ Error Main::setup2() {
 
 	input = memnew(Input);
 
-	// No display, rendering, audio, text, physics, navigation, XR or camera server is part of
-	// this build yet: start-up creates none and every later step runs without them.
-	print_verbose("Servers not in this build, not started: display, rendering, audio, text, physics, navigation, XR, camera.");
+	// No rendering, audio, text, physics, navigation, XR or camera server is part of this build
+	// yet: start-up creates none and every later step runs without them.
+	print_verbose("Servers not in this build, not started: rendering, audio, text, physics, navigation, XR, camera.");
+
+	const Error display_err = _create_display_server();
+	if (display_err != OK) {
+		return display_err;
+	}
+	if (display_server->has_feature(DisplayServer::FEATURE_ORIENTATION)) {
+		display_server->screen_set_orientation(DisplayServer::ScreenOrientation(window_orientation));
+	}
 
 	if (bool(globals->get_setting("debug/settings/stdout/print_fps")) || options.print_fps) {
 		static const char *const vsync_texts[] = {
@@ -507,6 +557,18 @@ Error Main::setup2() {
 	_hint("input_devices/pen_tablet/driver.windows", Variant::STRING, PROPERTY_HINT_ENUM, "wintab,winink");
 	if (options.tablet_driver.is_empty()) {
 		options.tablet_driver = globals->get_setting("input_devices/pen_tablet/driver");
+		if (options.tablet_driver.is_empty()) {
+			options.tablet_driver = display_server->tablet_get_driver_name(0);
+		}
+	}
+	for (int i = 0; i < display_server->tablet_get_driver_count(); i++) {
+		if (display_server->tablet_get_driver_name(i) == options.tablet_driver) {
+			display_server->tablet_set_current_driver(options.tablet_driver);
+			break;
+		}
+	}
+	if (display_server->tablet_get_current_driver().is_empty()) {
+		display_server->tablet_set_current_driver(display_server->tablet_get_driver_name(0));
 	}
 	print_verbose("Using \"" + options.tablet_driver + "\" pen tablet driver...");
 
@@ -522,7 +584,25 @@ Error Main::setup2() {
 
 	print_line(" ");
 
+	if (options.init_use_custom_pos) {
+		display_server->window_set_position(Vector2i(int(options.init_custom_pos.x), int(options.init_custom_pos.y)));
+	}
+
 	core_singletons_register();
+
+	if (!options.init_windowed) {
+		if (options.init_maximized) {
+			display_server->window_set_mode(DisplayServer::WINDOW_MODE_MAXIMIZED);
+		} else if (options.init_fullscreen) {
+			display_server->window_set_mode(DisplayServer::WINDOW_MODE_FULLSCREEN);
+		}
+	}
+	if (options.init_always_on_top) {
+		display_server->window_set_flag(DisplayServer::WINDOW_FLAG_ALWAYS_ON_TOP, true);
+	}
+	if (options.allow_focus_steal_pid) {
+		display_server->enable_for_stealing_focus(options.allow_focus_steal_pid);
+	}
 
 	global_def("rendering/environment/defaults/default_clear_color", Color(0.3, 0.3, 0.3), false, false, true);
 	global_def("application/boot_splash/show_image", true, false, false, true);
@@ -540,8 +620,15 @@ Error Main::setup2() {
 	_hint("application/config/windows_native_icon", Variant::STRING, PROPERTY_HINT_FILE, "*.ico");
 
 	agile_input_event_flushing = global_def("input_devices/buffering/agile_event_flushing", false);
-	// Touch emulation from the mouse stays off: without a display server no screen is known.
-	global_def("input_devices/pointing/emulate_touch_from_mouse", false);
+	if (bool(global_def("input_devices/pointing/emulate_touch_from_mouse", false))) {
+		bool any_touchscreen = false;
+		for (int i = 0; i < display_server->get_screen_count(); i++) {
+			any_touchscreen = any_touchscreen || display_server->screen_is_touchscreen(i);
+		}
+		if (!any_touchscreen) {
+			input->set_emulate_touch_from_mouse(true);
+		}
+	}
 	input->set_emulate_mouse_from_touch(bool(global_def("input_devices/pointing/emulate_mouse_from_touch", true)));
 
 	translation_server->setup();
@@ -682,6 +769,12 @@ bool Main::start() {
 		ERR_FAIL_V_MSG(false, "The scene tree is not part of this build: \"" + game_path + "\" cannot run.");
 	}
 
+	// The project's icon comes with the scene tree; until then every run shows the built-in one.
+	Ref<Image> icon = ImageLoaderPNG::load_mem_png(app_icon_png, app_icon_png_size);
+	if (icon.is_valid()) {
+		display_server->set_icon(icon);
+	}
+
 	os->set_main_loop(main_loop);
 
 	if (minimum_time_msec) {
@@ -808,7 +901,7 @@ bool Main::iteration() {
 	if (options.fixed_fps != -1) {
 		return exit || options.quit_after_first_iteration;
 	}
-	os->add_frame_delay(true);
+	os->add_frame_delay(display_server->window_can_draw());
 	return exit || options.quit_after_first_iteration;
 }
 
@@ -840,6 +933,9 @@ void Main::cleanup() {
 	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
 
 	os->finalize();
+
+	memdelete(display_server);
+	display_server = nullptr;
 
 	memdelete(input);
 	input = nullptr;

@@ -18,6 +18,7 @@ class Main {
 	static Error _setup_core(const char *p_execpath, int p_argc, char *p_argv[]);
 	static Error _setup_drivers_and_window();
 	static Error _setup_error_exit(Error p_error);
+	static Error _create_display_server();
 	static bool _start_main_loop();
 	static void _iterate_physics(int p_steps, double p_physics_step, double p_time_scale, bool &r_exit);
 

@@ -6,6 +6,7 @@
 #include "core/os/memory.h"
 #include "core/string/print_string.h"
 #include "main/main.h"
+#include "servers/display_server.h"
 
 #include <signal.h>
 
@@ -344,6 +345,7 @@ void OS_LinuxBSD::run() {
 	}
 	main_loop->initialize();
 	while (!force_quit) {
+		DisplayServer::get_singleton()->process_events();
 		if (Main::iteration()) {
 			break;
 		}

@@ -96,6 +96,16 @@ TEST_F(RunTest, SampleRunsHeadlessForOneFrameAndLogsToTheUserDataDirectory) {
 	EXPECT_EQ(read_file(log), r.out);
 }
 
+TEST_F(RunTest, VerboseRunNamesTheServersItDoesNotStartOnce) {
+	const RunResult r = run({ "--headless", "--quit", "--verbose", "--path", "sample" }, root);
+	const std::string note = "Servers not in this build, not started: rendering, audio, text, physics, navigation, XR, camera.\n";
+	const size_t at = r.out.find(note);
+	ASSERT_NE(at, std::string::npos) << r.out;
+	EXPECT_EQ(r.out.find(note, at + 1), std::string::npos);
+	EXPECT_NE(r.out.find("Using \"default\" pen tablet driver...\n"), std::string::npos);
+	EXPECT_EQ(r.exit_code, 1) << r.err;
+}
+
 TEST_F(RunTest, QuitWithAFixedFrameRateStillQuits) {
 	const RunResult r = run({ "--headless", "--quit", "--fixed-fps", "30", "--path", "sample" }, root);
 	EXPECT_EQ(r.out, std::string(banner) + " \n");
@@ -131,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Options, CommandLineTest,
 				CommandLineCase{ { "--resolution", "1280x" }, "Invalid resolution '1280x', width and height must be above 0.\n", 255 },
 				CommandLineCase{ { "--position", "80" }, "Invalid position '80', it should be e.g. '80,128'.\n", 255 },
 				CommandLineCase{ { "--fixed-fps" }, "Missing fixed-fps argument, aborting.\n", 255 },
+				CommandLineCase{ { "--display-driver", "x11" }, "Unknown display driver 'x11', aborting.\nValid options are 'headless'.\n", 255 },
+				CommandLineCase{ { "--rendering-driver", "vulkan" }, "Unknown rendering driver 'vulkan', aborting.\nValid options are 'dummy', .\n", 255 },
 				CommandLineCase{ { "--audio-driver" }, "Missing audio driver argument, aborting.\n", 255 },
 				CommandLineCase{ { "--path" }, "Missing relative or absolute path, aborting.\n", 255 },
 				CommandLineCase{ { "--remote-debug", "localhost:6007" }, "Invalid debug host address, it should be of the form <protocol>://<host/IP>:<port>.\n", 255 },
@@ -149,6 +161,7 @@ TEST_F(RunTest, HelpPrintsTheUsageWithDescriptionsAtColumn48) {
 	EXPECT_NE(r.out.find("\n  --quit                                       Quit after the first iteration.\n"), std::string::npos);
 	EXPECT_NE(r.out.find("\n  -b, --breakpoints                            Breakpoint list as source::line comma-separated pairs, no spaces (use %20 instead).\n"), std::string::npos);
 	EXPECT_NE(r.out.find("\n  --audio-driver <driver>                      Audio driver ["), std::string::npos);
+	EXPECT_NE(r.out.find("\n  --display-driver <driver>                    Display driver (and rendering driver) ['headless' ('dummy')].\n"), std::string::npos);
 	EXPECT_NE(r.out.find("OZMAR_REMOTE_FS_PASSWORD"), std::string::npos);
 	const std::string tail = "  --check-only                                 Only parse for errors and quit (use with --script).\n\n";
 	ASSERT_GE(r.out.size(), tail.size());
