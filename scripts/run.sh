@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release executable and runs it on the sample project.
-# Extra arguments go to the engine.
+# Installs what is missing, builds the release executable and runs it on the sample project:
+# headless, for one frame. Arguments, when given, go to the engine in place of that run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release"
@@ -10,7 +10,6 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target ozmar
 if [ $# -eq 0 ]; then
-  # The start-up sequence does not exist yet: show the usage text.
-  set -- --help
+  set -- --headless --quit --path "$root/sample"
 fi
 exec "$build/bin/ozmar" "$@"

@@ -8,6 +8,7 @@
 #include "core/io/compression.h"
 #include "core/io/dir_access.h"
 #include "core/io/file_access.h"
+#include "core/io/file_access_network.h"
 #include "core/os/os.h"
 #include "core/variant/dictionary.h"
 
@@ -369,6 +370,86 @@ bool ProjectSettings::load_resource_pack(const String &p_pack, bool p_replace_fi
 	}
 	using_pack = true;
 	return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The project search of start-up.
+
+// The settings in p_dir (binary first), then its "override.cfg"; the override may be absent.
+static Error _load_project_in(ProjectSettings *p_settings, const String &p_dir, const String &p_override_dir) {
+	const Error err = p_settings->_load_settings_text_or_binary(p_dir.plus_file("project.ozmar"), p_dir.plus_file("project.binary"));
+	if (err == OK) {
+		p_settings->_load_settings_text(p_override_dir.plus_file("override.cfg"));
+	}
+	return err;
+}
+
+Error ProjectSettings::_setup(const String &p_path, const String &p_main_pack, bool p_upwards) {
+	if (RemoteFsClient::get_singleton()) {
+		return _load_project_in(this, "res://", "res://");
+	}
+
+	if (!p_main_pack.is_empty()) {
+		const bool ok = load_resource_pack(p_main_pack);
+		ERR_FAIL_COND_V_MSG(!ok, ERR_CANT_OPEN, "Cannot open resource pack '" + p_main_pack + "'.");
+		return _load_project_in(this, "res://", p_main_pack.get_base_dir());
+	}
+
+	const String exec_path = OS::get_singleton()->get_executable_path();
+	if (!exec_path.is_empty()) {
+		const String exec_dir = exec_path.get_base_dir();
+		const String exec_file = exec_path.get_file();
+		const String candidates[] = {
+			exec_path,
+			exec_dir.plus_file(exec_file.get_basename() + ".pck"),
+			exec_dir.plus_file(exec_file + ".pck"),
+			exec_file.get_basename() + ".pck",
+			exec_file + ".pck",
+		};
+		for (const String &candidate : candidates) {
+			if (load_resource_pack(candidate)) {
+				return _load_project_in(this, "res://", exec_dir);
+			}
+		}
+	}
+
+	Ref<DirAccess> d = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
+	ERR_FAIL_COND_V_MSG(d.is_null(), ERR_CANT_CREATE, "Cannot create DirAccess for path '" + p_path + "'.");
+	if (d->change_dir(p_path) != OK) {
+		return ERR_FILE_BAD_PATH;
+	}
+	String current = d->get_current_dir();
+	Error err = ERR_FILE_NOT_FOUND;
+	while (true) {
+		resource_path = current.replace("\\", "/");
+		err = _load_project_in(this, current, current);
+		if (err == OK) {
+			if (resource_path.length() > 1 && resource_path.ends_with("/")) {
+				resource_path = resource_path.substr(0, resource_path.length() - 1);
+			}
+			return OK;
+		}
+		if (!p_upwards) {
+			break;
+		}
+		d->change_dir("..");
+		if (d->get_current_dir() == current) {
+			break;
+		}
+		current = d->get_current_dir();
+	}
+	return err;
+}
+
+Error ProjectSettings::setup(const String &p_path, const String &p_main_pack, bool p_upwards) {
+	const Error err = _setup(p_path, p_main_pack, p_upwards);
+	if (err == OK) {
+		const String custom_settings = global_def("application/config/project_settings_override", "");
+		if (!custom_settings.is_empty()) {
+			_load_settings_text(custom_settings);
+		}
+	}
+	return err;
 }
 
 PackedStringArray ProjectSettings::get_required_project_features() {

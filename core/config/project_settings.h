@@ -155,6 +155,11 @@ public:
 	bool load_resource_pack(const String &p_pack, bool p_replace_files = true, uint64_t p_offset = 0);
 	bool is_using_pack() const { return using_pack; }
 
+	// Start-up's project search: a remote file system, else p_main_pack, else a pack inside or
+	// beside the executable, else the directory p_path (and, with p_upwards, its parents). A
+	// directory that cannot be entered is an error, never the working directory's project.
+	Error setup(const String &p_path, const String &p_main_pack, bool p_upwards = false);
+
 	// Project features kept in "application/config/features".
 	static PackedStringArray get_required_project_features();
 	static PackedStringArray get_supported_project_features();
@@ -163,6 +168,7 @@ public:
 	Error _load_settings_text(const String &p_path);
 	Error _load_settings_binary(const String &p_path);
 	Error _load_settings_text_or_binary(const String &p_text_path, const String &p_bin_path);
+	Error _setup(const String &p_path, const String &p_main_pack, bool p_upwards);
 	// Writes the settings that differ from their defaults, plus p_custom (replacing settings of
 	// the same name), to a ".ozmar", "override.cfg" or ".binary" file.
 	Error save_custom(const String &p_path, const CustomMap &p_custom = CustomMap(), const Vector<String> &p_custom_features = Vector<String>());

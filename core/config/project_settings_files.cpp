@@ -13,6 +13,12 @@
 // ---------------------------------------------------------------------------------------------
 // Reading.
 
+// Input actions keep their events as "Object(InputEvent...)" values; no other class may be
+// created by a settings file.
+static bool _is_input_event_class(const String &p_class) {
+	return ClassDB::is_parent_class(p_class, "InputEvent");
+}
+
 Error ProjectSettings::_load_settings_text(const String &p_path) {
 	Ref<FileAccess> f = FileAccess::open(p_path, FileAccess::READ);
 	if (f.is_null()) {
@@ -29,7 +35,7 @@ Error ProjectSettings::_load_settings_text(const String &p_path) {
 		String assign;
 		Variant value;
 		VariantParser::Tag next_tag;
-		Error err = VariantParser::parse_tag_or_assign(&stream, lines, error_text, next_tag, assign, value, nullptr, true);
+		Error err = VariantParser::parse_tag_or_assign(&stream, lines, error_text, next_tag, assign, value, nullptr, true, VariantParser::ObjectForms(_is_input_event_class, "input event classes"));
 		if (err == ERR_FILE_EOF) {
 			break;
 		}

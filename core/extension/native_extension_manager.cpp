@@ -1,5 +1,6 @@
 #include "core/extension/native_extension_manager.h"
 
+#include "core/io/file_access.h"
 #include "core/io/resource_loader.h"
 
 NativeExtensionManager *NativeExtensionManager::singleton = nullptr;
@@ -8,6 +9,18 @@ NativeExtensionManager *NativeExtensionManager::singleton = nullptr;
 // happen at start-up, so an extension that needs one already passed must wait for a restart.
 static bool needs_restart(int32_t p_manager_level, NativeExtension::InitializationLevel p_minimum) {
 	return int32_t(p_minimum) < MIN(p_manager_level, int32_t(NativeExtension::INITIALIZATION_LEVEL_SCENE));
+}
+
+void NativeExtensionManager::load_extensions(const String &p_list_path) {
+	Ref<FileAccess> f = FileAccess::open(p_list_path, FileAccess::READ);
+	while (f.is_valid() && !f->eof_reached()) {
+		const String s = f->get_line().strip_edges();
+		if (s.is_empty()) {
+			continue;
+		}
+		const LoadStatus err = load_extension(s);
+		ERR_CONTINUE_MSG(err == LOAD_STATUS_FAILED, "Error loading extension: " + s);
+	}
 }
 
 NativeExtensionManager::LoadStatus NativeExtensionManager::load_extension(const String &p_path) {

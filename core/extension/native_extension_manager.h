@@ -43,6 +43,9 @@ public:
 
 	// Steps every loaded extension one level up or down; p_level must be the next level up, or
 	// the current level when going down.
+	// Start-up: loads every library named on a line of the list file (blank lines skipped); a
+	// library that fails is reported and the others still load. No file, nothing loaded.
+	void load_extensions(const String &p_list_path);
 	void initialize_extensions(NativeExtension::InitializationLevel p_level);
 	void deinitialize_extensions(NativeExtension::InitializationLevel p_level);
 

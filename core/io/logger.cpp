@@ -216,6 +216,15 @@ void CompositeLogger::add_logger(Logger *p_logger) {
 	loggers.push_back(p_logger);
 }
 
+bool CompositeLogger::remove_logger(Logger *p_logger) {
+	const int idx = loggers.find(p_logger);
+	if (idx == -1) {
+		return false;
+	}
+	loggers.remove_at(idx);
+	return true;
+}
+
 CompositeLogger::~CompositeLogger() {
 	for (int i = 0; i < loggers.size(); ++i) {
 		memdelete(loggers[i]);

@@ -76,6 +76,8 @@ public:
 
 	// Appends p_logger, which the composite owns from now on.
 	void add_logger(Logger *p_logger);
+	// Takes the logger out without deleting it; false when it was not held.
+	bool remove_logger(Logger *p_logger);
 	int get_logger_count() const { return loggers.size(); }
 
 	virtual ~CompositeLogger();

@@ -121,6 +121,14 @@ public:
 	// last reference is being dropped meanwhile appears as an empty reference.
 	static void get_cached_resources(List<Ref<Resource>> *p_resources);
 
+	// The number of cached resources, read under the cache's lock.
+	static int get_cached_count() {
+		lock.lock();
+		const int count = resources.size();
+		lock.unlock();
+		return count;
+	}
+
 	static void lock_cache() { lock.lock(); }
 	static void unlock_cache() { lock.unlock(); }
 };

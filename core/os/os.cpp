@@ -55,6 +55,12 @@ void OS::add_logger(Logger *p_logger) {
 	_logger->add_logger(p_logger);
 }
 
+void OS::remove_logger(Logger *p_logger) {
+	if (_logger && _logger->remove_logger(p_logger)) {
+		memdelete(p_logger);
+	}
+}
+
 void OS::print(const char *p_format, ...) {
 	if (!_stdout_enabled || !_logger) {
 		return;

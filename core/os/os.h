@@ -65,6 +65,13 @@ protected:
 	CompositeLogger *_logger = nullptr;
 	uint64_t _clock_start_usec = 0; // The portable tick clock's origin.
 	uint64_t _target_ticks = 0;		// The tick at which the next frame is due (main thread only).
+	int _render_thread_mode = 1; // Safe: the rendering server's calls are checked for their thread.
+	int _display_driver_id = -1;
+	String _current_rendering_driver_name;
+	bool _allow_hidpi = false;
+	bool _keep_screen_on = true;
+	bool _restart_on_exit = false;
+	List<String> _restart_arguments;
 
 	// Platform feature tags beyond the built-in ones (such as "pc").
 	virtual bool has_platform_feature_tag(const String &p_feature) const { return false; }
@@ -93,6 +100,9 @@ public:
 	void set_logger(CompositeLogger *p_logger);
 	// Appends p_logger (owned from now on) to the composite.
 	void add_logger(Logger *p_logger);
+	// Takes an added logger out and deletes it (shut-down closes the log file this way while
+	// the object model still stands).
+	void remove_logger(Logger *p_logger);
 
 	// Feature tags: the platform's name in lower case, "linuxbsd", "movie" while writing one,
 	// the build's fixed tags, the platform's and the rendering server's.
@@ -156,6 +166,37 @@ public:
 	virtual uint64_t get_embedded_pck_offset() const { return 0; }
 	// The loop the platform runs; none in the base class.
 	virtual MainLoop *get_main_loop() const { return nullptr; }
+
+	// Start-up and shut-down hooks of the platform layer, called by the start-up sequence.
+	// initialize installs the platform's file access and clock; finalize stops device handling
+	// and deletes a main loop still held; finish_core is the last step of a failed start.
+	virtual void initialize() {}
+	virtual void finalize() {}
+	virtual void finish_core() {}
+	// The main loop the platform's run loop drives; the OS owns it once handed over.
+	virtual void set_main_loop(MainLoop *p_main_loop) {}
+	virtual void delete_main_loop() {}
+	virtual void disable_crash_handler() {}
+	virtual bool is_disable_crash_handler() const { return false; }
+
+	// Choices of the start-up sequence that the platform's servers read back.
+	int get_render_thread_mode() const { return _render_thread_mode; }
+	void set_render_thread_mode(int p_mode) { _render_thread_mode = p_mode; }
+	int get_display_driver_id() const { return _display_driver_id; }
+	void set_display_driver_id(int p_id) { _display_driver_id = p_id; }
+	String get_current_rendering_driver_name() const { return _current_rendering_driver_name; }
+	void set_current_rendering_driver_name(const String &p_name) { _current_rendering_driver_name = p_name; }
+	bool is_hidpi_allowed() const { return _allow_hidpi; }
+	void set_hidpi_allowed(bool p_allowed) { _allow_hidpi = p_allowed; }
+	bool is_keep_screen_on() const { return _keep_screen_on; }
+	void set_keep_screen_on(bool p_enabled) { _keep_screen_on = p_enabled; }
+	// A new instance started with these arguments once the engine has shut down.
+	void set_restart_on_exit(bool p_restart, const List<String> &p_restart_arguments) {
+		_restart_on_exit = p_restart;
+		_restart_arguments = p_restart_arguments;
+	}
+	bool is_restart_on_exit_set() const { return _restart_on_exit; }
+	List<String> get_restart_on_exit_arguments() const { return _restart_arguments; }
 
 	// Environment and processes.
 	virtual bool has_environment(const String &p_var) const { return false; }

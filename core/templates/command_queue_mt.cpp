@@ -63,6 +63,11 @@ void CommandQueueMT::wait_and_flush() {
 	_flush();
 }
 
+void CommandQueueMT::wait_for_commands() {
+	ERR_FAIL_COND(!sync);
+	sync->wait();
+}
+
 CommandQueueMT::CommandQueueMT(bool p_sync) {
 	if (p_sync) {
 		sync = memnew(Semaphore);

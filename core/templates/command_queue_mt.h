@@ -203,6 +203,9 @@ public:
 	void flush_all() { _flush(); }
 	// Waits for the wake-up semaphore once, then flushes.
 	void wait_and_flush();
+	// Waits for the wake-up semaphore once without flushing, for a consumer that takes a lock of
+	// its own around each flush.
+	void wait_for_commands();
 
 	// With p_sync, every push posts a wake-up semaphore for wait_and_flush.
 	explicit CommandQueueMT(bool p_sync = false);

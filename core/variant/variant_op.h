@@ -111,6 +111,13 @@ template <typename Calc, typename A, typename B>
 struct OperatorForms {
 	typedef std::decay_t<decltype(Calc::calc(std::declval<typename Operand<A>::Value>(), std::declval<typename Operand<B>::Value>()))> R;
 
+	// The one computation the three forms share. Inlined into each, the optimizer may order or
+	// vectorize the arithmetic differently per form, and a NaN produced from infinite operands
+	// would then differ in sign or payload between forms; one out-of-line body gives one result.
+	static _NO_INLINE_ R compute(typename Operand<A>::Value p_a, typename Operand<B>::Value p_b) {
+		return Calc::calc(p_a, p_b);
+	}
+
 	static void generic(const Variant &p_left, const Variant &p_right, Variant &r_ret, bool &r_valid) {
 		typename Operand<A>::Value a = Operand<A>::of(p_left);
 		typename Operand<B>::Value b = Operand<B>::of(p_right);
@@ -120,16 +127,16 @@ struct OperatorForms {
 			r_valid = false;
 			return;
 		}
-		const R result = Calc::calc(a, b);
+		const R result = compute(a, b);
 		OperatorResult<R>::generic(r_ret, result);
 		r_valid = true;
 	}
 	static void validated(const Variant *p_left, const Variant *p_right, Variant *r_ret) {
-		const R result = Calc::calc(Operand<A>::of(*p_left), Operand<B>::of(*p_right));
+		const R result = compute(Operand<A>::of(*p_left), Operand<B>::of(*p_right));
 		OperatorResult<R>::validated(r_ret, result);
 	}
 	static void ptr(const void *p_left, const void *p_right, void *r_ret) {
-		const R result = Calc::calc(Operand<A>::of_ptr(p_left), Operand<B>::of_ptr(p_right));
+		const R result = compute(Operand<A>::of_ptr(p_left), Operand<B>::of_ptr(p_right));
 		OperatorResult<R>::ptr(r_ret, result);
 	}
 };

@@ -784,18 +784,18 @@ Error VariantParser::_parse_string_list(Vector<String> &r_list, Stream *p_stream
 	}
 }
 
-Error VariantParser::parse_value(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, bool p_allow_objects) {
-	return _parse_value(p_token, r_value, p_stream, r_line, r_err_str, p_resolver, p_allow_objects, 0);
+Error VariantParser::parse_value(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects) {
+	return _parse_value(p_token, r_value, p_stream, r_line, r_err_str, p_resolver, p_objects, 0);
 }
 
-Error VariantParser::_parse_value(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, bool p_allow_objects, int p_depth) {
+Error VariantParser::_parse_value(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth) {
 	switch (p_token.kind) {
 		case TOKEN_BRACE_OPEN: {
 			if (p_depth >= MAX_NESTING_DEPTH) {
 				return parse_error(r_err_str, "Max recursion reached: values nested deeper than " + itos(MAX_NESTING_DEPTH) + " levels");
 			}
 			Dictionary d;
-			const Error err = _parse_dictionary(d, p_stream, r_line, r_err_str, p_resolver, p_allow_objects, p_depth);
+			const Error err = _parse_dictionary(d, p_stream, r_line, r_err_str, p_resolver, p_objects, p_depth);
 			if (err) {
 				return err;
 			}
@@ -807,7 +807,7 @@ Error VariantParser::_parse_value(Token &p_token, Variant &r_value, Stream *p_st
 				return parse_error(r_err_str, "Max recursion reached: values nested deeper than " + itos(MAX_NESTING_DEPTH) + " levels");
 			}
 			Array a;
-			const Error err = _parse_array(a, p_stream, r_line, r_err_str, p_resolver, p_allow_objects, p_depth);
+			const Error err = _parse_array(a, p_stream, r_line, r_err_str, p_resolver, p_objects, p_depth);
 			if (err) {
 				return err;
 			}
@@ -815,7 +815,7 @@ Error VariantParser::_parse_value(Token &p_token, Variant &r_value, Stream *p_st
 			return OK;
 		}
 		case TOKEN_IDENTIFIER:
-			return _parse_identifier(p_token, r_value, p_stream, r_line, r_err_str, p_resolver, p_allow_objects, p_depth);
+			return _parse_identifier(p_token, r_value, p_stream, r_line, r_err_str, p_resolver, p_objects, p_depth);
 		case TOKEN_STRING:
 		case TOKEN_STRING_NAME:
 		case TOKEN_NUMBER:
@@ -827,7 +827,7 @@ Error VariantParser::_parse_value(Token &p_token, Variant &r_value, Stream *p_st
 	}
 }
 
-Error VariantParser::_parse_array(Array &r_array, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, bool p_allow_objects, int p_depth) {
+Error VariantParser::_parse_array(Array &r_array, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth) {
 	Token token;
 	bool need_comma = false;
 	while (true) {
@@ -850,7 +850,7 @@ Error VariantParser::_parse_array(Array &r_array, Stream *p_stream, int &r_line,
 			continue;
 		}
 		Variant v;
-		err = _parse_value(token, v, p_stream, r_line, r_err_str, p_resolver, p_allow_objects, p_depth + 1);
+		err = _parse_value(token, v, p_stream, r_line, r_err_str, p_resolver, p_objects, p_depth + 1);
 		if (err != OK) {
 			return err;
 		}
@@ -859,7 +859,7 @@ Error VariantParser::_parse_array(Array &r_array, Stream *p_stream, int &r_line,
 	}
 }
 
-Error VariantParser::_parse_dictionary(Dictionary &r_dict, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, bool p_allow_objects, int p_depth) {
+Error VariantParser::_parse_dictionary(Dictionary &r_dict, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth) {
 	Token token;
 	bool at_key = true;
 	bool need_comma = false;
@@ -884,7 +884,7 @@ Error VariantParser::_parse_dictionary(Dictionary &r_dict, Stream *p_stream, int
 				need_comma = false;
 				continue;
 			}
-			err = _parse_value(token, key, p_stream, r_line, r_err_str, p_resolver, p_allow_objects, p_depth + 1);
+			err = _parse_value(token, key, p_stream, r_line, r_err_str, p_resolver, p_objects, p_depth + 1);
 			if (err != OK) {
 				return err;
 			}
@@ -899,7 +899,7 @@ Error VariantParser::_parse_dictionary(Dictionary &r_dict, Stream *p_stream, int
 		} else {
 			// Parsed straight into its entry: a failure discards the whole dictionary anyway, and
 			// nothing else reaches the dictionary while its value is parsed.
-			err = _parse_value(token, r_dict[key], p_stream, r_line, r_err_str, p_resolver, p_allow_objects, p_depth + 1);
+			err = _parse_value(token, r_dict[key], p_stream, r_line, r_err_str, p_resolver, p_objects, p_depth + 1);
 			if (err != OK) {
 				return err;
 			}
@@ -909,7 +909,7 @@ Error VariantParser::_parse_dictionary(Dictionary &r_dict, Stream *p_stream, int
 	}
 }
 
-Error VariantParser::_parse_identifier(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, bool p_allow_objects, int p_depth) {
+Error VariantParser::_parse_identifier(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth) {
 	const String id = p_token.value;
 
 	if (id == "true") {
@@ -989,11 +989,14 @@ Error VariantParser::_parse_identifier(Token &p_token, Variant &r_value, Stream 
 	}
 
 	if (id == "Object" || id == "Resource" || id == "SubResource" || id == "ExtResource") {
-		if (!p_allow_objects) {
+		if (!p_objects.allowed) {
 			return parse_error(r_err_str, "Can't use " + id + "() here: objects and resources are not allowed in this text");
 		}
 		if (id == "Object") {
-			return _parse_object(p_token, r_value, p_stream, r_line, r_err_str, p_resolver, p_depth);
+			return _parse_object(p_token, r_value, p_stream, r_line, r_err_str, p_resolver, p_objects, p_depth);
+		}
+		if (p_objects.admits) {
+			return parse_error(r_err_str, "Can't use " + id + "() here: only objects of " + p_objects.admitted + " are allowed in this text");
 		}
 		return _parse_resource(p_stream, r_line, r_err_str);
 	}
@@ -1083,7 +1086,7 @@ Error VariantParser::_parse_identifier(Token &p_token, Variant &r_value, Stream 
 	return parse_error(r_err_str, "Unexpected identifier: '" + id + "'.");
 }
 
-Error VariantParser::parse(Stream *p_stream, Variant &r_ret, String &r_err_str, int &r_err_line, bool p_allow_objects) {
+Error VariantParser::parse(Stream *p_stream, Variant &r_ret, String &r_err_str, int &r_err_line, const ObjectForms &p_objects) {
 	Token token;
 	const Error err = get_token(p_stream, token, r_err_line, r_err_str);
 	if (err != OK) {
@@ -1092,10 +1095,10 @@ Error VariantParser::parse(Stream *p_stream, Variant &r_ret, String &r_err_str, 
 	if (token.kind == TOKEN_EOF) {
 		return ERR_FILE_EOF;
 	}
-	return parse_value(token, r_ret, p_stream, r_err_line, r_err_str, nullptr, p_allow_objects);
+	return parse_value(token, r_ret, p_stream, r_err_line, r_err_str, nullptr, p_objects);
 }
 
-Error VariantParser::_parse_object(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, int p_depth) {
+Error VariantParser::_parse_object(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth) {
 	if (p_depth >= MAX_NESTING_DEPTH) {
 		return parse_error(r_err_str, "Max recursion reached: values nested deeper than " + itos(MAX_NESTING_DEPTH) + " levels");
 	}
@@ -1108,6 +1111,10 @@ Error VariantParser::_parse_object(Token &p_token, Variant &r_value, Stream *p_s
 		return parse_error(r_err_str, "Expected identifier with type of object");
 	}
 	const String type = p_token.value;
+	// Checked before the object exists: creating it already runs the class's code.
+	if (p_objects.admits && !p_objects.admits(type)) {
+		return parse_error(r_err_str, "Can't use Object(" + type + ") here: only objects of " + p_objects.admitted + " are allowed in this text");
+	}
 	Object *obj = ClassDB::instantiate(type);
 	if (!obj) {
 		return parse_error(r_err_str, "Can't instantiate Object() of type: " + type);
@@ -1169,9 +1176,12 @@ Error VariantParser::_parse_object(Token &p_token, Variant &r_value, Stream *p_s
 			at_key = false;
 		} else {
 			Variant v;
-			err = _parse_value(p_token, v, p_stream, r_line, r_err_str, p_resolver, true, p_depth + 1);
+			err = _parse_value(p_token, v, p_stream, r_line, r_err_str, p_resolver, p_objects, p_depth + 1);
 			if (err != OK) {
 				return err;
+			}
+			if (p_objects.admits && key == "script" && v.get_type() != Variant::NIL) {
+				return parse_error(r_err_str, "Can't set a script on Object(" + type + ") here: scripts are not allowed in this text");
 			}
 			obj->set(key, v);
 			need_comma = true;
@@ -1198,7 +1208,7 @@ Error VariantParser::_parse_resource(Stream *p_stream, int &r_line, String &r_er
 // ---------------------------------------------------------------------------------------------
 // Tags and assignments.
 
-Error VariantParser::parse_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceResolver *p_resolver, bool p_simple_tag, bool p_allow_objects) {
+Error VariantParser::parse_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceResolver *p_resolver, bool p_simple_tag, const ObjectForms &p_objects) {
 	Token token;
 	get_token(p_stream, token, r_line, r_err_str);
 	if (token.kind == TOKEN_EOF) {
@@ -1271,7 +1281,7 @@ Error VariantParser::parse_tag(Stream *p_stream, int &r_line, String &r_err_str,
 		}
 		get_token(p_stream, token, r_line, r_err_str);
 		Variant value;
-		const Error err = parse_value(token, value, p_stream, r_line, r_err_str, p_resolver, p_allow_objects);
+		const Error err = parse_value(token, value, p_stream, r_line, r_err_str, p_resolver, p_objects);
 		if (err != OK) {
 			return err;
 		}
@@ -1279,7 +1289,7 @@ Error VariantParser::parse_tag(Stream *p_stream, int &r_line, String &r_err_str,
 	}
 }
 
-Error VariantParser::parse_tag_or_assign(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, String &r_assign, Variant &r_value, ResourceResolver *p_resolver, bool p_simple_tag, bool p_allow_objects) {
+Error VariantParser::parse_tag_or_assign(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, String &r_assign, Variant &r_value, ResourceResolver *p_resolver, bool p_simple_tag, const ObjectForms &p_objects) {
 	r_assign = "";
 	String what;
 	while (true) {
@@ -1309,7 +1319,7 @@ Error VariantParser::parse_tag_or_assign(Stream *p_stream, int &r_line, String &
 		}
 		if (c == '[' && what.is_empty()) {
 			p_stream->saved_char = '[';
-			return parse_tag(p_stream, r_line, r_err_str, r_tag, p_resolver, p_simple_tag, p_allow_objects);
+			return parse_tag(p_stream, r_line, r_err_str, r_tag, p_resolver, p_simple_tag, p_objects);
 		}
 		if (c <= 32) {
 			if (c == '\n') {
@@ -1339,7 +1349,7 @@ Error VariantParser::parse_tag_or_assign(Stream *p_stream, int &r_line, String &
 			if (err != OK) {
 				return err;
 			}
-			return parse_value(token, r_value, p_stream, r_line, r_err_str, p_resolver, p_allow_objects);
+			return parse_value(token, r_value, p_stream, r_line, r_err_str, p_resolver, p_objects);
 		}
 		what += c;
 	}

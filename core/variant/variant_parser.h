@@ -11,8 +11,9 @@
 //
 // Objects and resources: the `Object(...)` form creates objects by class name and sets their
 // properties, and the resource forms load files; both run code chosen by the text. They are read
-// only when the caller passes `p_allow_objects` (the text resource loader does); every other
-// caller sees them refused with a parse error.
+// only when the caller allows them (`ObjectForms`): the text resource loader allows every form,
+// the settings reader the `Object(...)` form of the input event classes only (never with a
+// script); every other caller sees them refused with a parse error.
 
 #include "core/error_reporting/error_list.h"
 #include "core/string/recent_strings.h"
@@ -105,6 +106,20 @@ public:
 	// completed with the resource classes; a null pointer means no callbacks.
 	struct ResourceResolver;
 
+	// The object and resource forms a text may hold: none (false, the default), all of them
+	// (true), or only the "Object(...)" form of the classes `admits` accepts, with no "script"
+	// set; `admitted` names those classes in the parse error.
+	struct ObjectForms {
+		bool allowed = false;
+		bool (*admits)(const String &p_class) = nullptr;
+		const char *admitted = nullptr;
+
+		ObjectForms(bool p_allowed = false) :
+				allowed(p_allowed) {}
+		ObjectForms(bool (*p_admits)(const String &p_class), const char *p_admitted) :
+				allowed(true), admits(p_admits), admitted(p_admitted) {}
+	};
+
 	// A tag: "[name field=value ...]" in full form, "[free text]" in simple form.
 	struct Tag {
 		String name;
@@ -123,26 +138,26 @@ public:
 
 	// Parses one value whose first token has been read into p_token (which is reused for the
 	// tokens that follow). r_value is assigned only on success.
-	static Error parse_value(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver = nullptr, bool p_allow_objects = false);
+	static Error parse_value(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver = nullptr, const ObjectForms &p_objects = ObjectForms());
 	// Reads and parses one value; an empty or blank stream gives ERR_FILE_EOF.
-	static Error parse(Stream *p_stream, Variant &r_ret, String &r_err_str, int &r_err_line, bool p_allow_objects = false);
+	static Error parse(Stream *p_stream, Variant &r_ret, String &r_err_str, int &r_err_line, const ObjectForms &p_objects = ObjectForms());
 
 	// A parenthesised list of numbers, also "inf", "inf_neg" and "nan".
 	static Error parse_construct_real(Stream *p_stream, Vector<float> &r_construct, int &r_line, String &r_err_str);
 	static Error parse_construct_int(Stream *p_stream, Vector<int32_t> &r_construct, int &r_line, String &r_err_str);
 
 	// Reads a tag; at the end of the stream returns ERR_FILE_EOF and leaves r_tag alone.
-	static Error parse_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceResolver *p_resolver = nullptr, bool p_simple_tag = false, bool p_allow_objects = false);
+	static Error parse_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceResolver *p_resolver = nullptr, bool p_simple_tag = false, const ObjectForms &p_objects = ObjectForms());
 	// Reads the next tag or "key = value" assignment; r_assign stays empty for a tag. Returns
 	// ERR_FILE_EOF when the stream is done.
-	static Error parse_tag_or_assign(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, String &r_assign, Variant &r_value, ResourceResolver *p_resolver = nullptr, bool p_simple_tag = false, bool p_allow_objects = false);
+	static Error parse_tag_or_assign(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, String &r_assign, Variant &r_value, ResourceResolver *p_resolver = nullptr, bool p_simple_tag = false, const ObjectForms &p_objects = ObjectForms());
 
 private:
-	static Error _parse_value(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, bool p_allow_objects, int p_depth);
-	static Error _parse_array(Array &r_array, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, bool p_allow_objects, int p_depth);
-	static Error _parse_dictionary(Dictionary &r_dict, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, bool p_allow_objects, int p_depth);
-	static Error _parse_identifier(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, bool p_allow_objects, int p_depth);
-	static Error _parse_object(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, int p_depth);
+	static Error _parse_value(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth);
+	static Error _parse_array(Array &r_array, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth);
+	static Error _parse_dictionary(Dictionary &r_dict, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth);
+	static Error _parse_identifier(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth);
+	static Error _parse_object(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth);
 	static Error _parse_resource(Stream *p_stream, int &r_line, String &r_err_str);
 	static Error _parse_string_list(Vector<String> &r_list, Stream *p_stream, int &r_line, String &r_err_str);
 };

@@ -234,7 +234,8 @@ void QZScriptParser::SuiteNode::add_local(const Local &p_local) {
 
 // The shared table of built-in type names, filled once for every parser of the process.
 
-static HashMap<StringName, Variant::Type> *builtin_types = nullptr;
+// Keyed by text: the table outlives any one interned-name table.
+static HashMap<String, Variant::Type> *builtin_types = nullptr;
 static std::once_flag builtin_types_once;
 
 Variant::Type QZScriptParser::get_builtin_type(const StringName &p_type) {
@@ -282,12 +283,12 @@ Variant::Type QZScriptParser::get_builtin_type(const StringName &p_type) {
 		static_assert(sizeof(table) / sizeof(table[0]) == Variant::VARIANT_MAX - 1, "Outdated parser: amount of built-in types don't match the amount of types in Variant.");
 		// Lives for the whole process, like the names it holds; never freed so that no parser
 		// can see it half torn down at exit.
-		builtin_types = new HashMap<StringName, Variant::Type>();
+		builtin_types = new HashMap<String, Variant::Type>();
 		for (const auto &entry : table) {
-			builtin_types->insert(StringName(entry.name, true), entry.type);
+			builtin_types->insert(String(entry.name), entry.type);
 		}
 	});
-	const Variant::Type *type = builtin_types->value_pointer(p_type);
+	const Variant::Type *type = builtin_types->value_pointer(String(p_type));
 	return type ? *type : Variant::VARIANT_MAX;
 }
 
@@ -335,8 +336,8 @@ Token QZScriptParser::advance() {
 		push_error(current.literal);
 		current = tokenizer.scan();
 	}
-	for (List<Node *>::Element *E = open_nodes.front(); E; E = E->next()) {
-		update_extents(E->get());
+	for (Node *node : open_nodes) {
+		update_extents(node);
 	}
 	return previous;
 }
@@ -356,7 +357,7 @@ bool QZScriptParser::match(Token::Type p_token_type) {
 	return true;
 }
 
-bool QZScriptParser::consume(Token::Type p_token_type, const String &p_error_message) {
+bool QZScriptParser::consume(Token::Type p_token_type, const char *p_error_message) {
 	if (match(p_token_type)) {
 		return true;
 	}
@@ -376,7 +377,7 @@ bool QZScriptParser::is_statement_end() const {
 	return lambda_ended || in_lambda || at_statement_end_token();
 }
 
-void QZScriptParser::end_statement(const String &p_context) {
+void QZScriptParser::end_statement(const char *p_context) {
 	bool found = false;
 	for (;;) {
 		if (!is_statement_end()) {
@@ -446,8 +447,8 @@ void QZScriptParser::push_multiline(bool p_state) {
 
 void QZScriptParser::pop_multiline() {
 	ERR_FAIL_COND_MSG(multiline_stack.size() == 0, "Parser bug: trying to pop from multiline stack without available value.");
-	multiline_stack.erase(multiline_stack.back());
-	tokenizer.set_multiline_mode(multiline_stack.size() > 0 ? multiline_stack.back()->get() : false);
+	multiline_stack.resize(multiline_stack.size() - 1);
+	tokenizer.set_multiline_mode(multiline_stack.size() > 0 ? multiline_stack[multiline_stack.size() - 1] : false);
 }
 
 bool QZScriptParser::enter_nesting() {
@@ -562,15 +563,15 @@ void QZScriptParser::update_extents(Node *p_node) {
 }
 
 void QZScriptParser::complete_extents(Node *p_node) {
-	while (!open_nodes.is_empty() && open_nodes.back()->get() != p_node) {
+	while (!open_nodes.is_empty() && open_nodes[open_nodes.size() - 1] != p_node) {
 		ERR_PRINT("Parser bug: Mismatch in extents tracking stack.");
-		open_nodes.erase(open_nodes.back());
+		open_nodes.resize(open_nodes.size() - 1);
 	}
 	if (open_nodes.is_empty()) {
 		ERR_PRINT("Parser bug: Extents tracking stack is empty.");
 		return;
 	}
-	open_nodes.erase(open_nodes.back());
+	open_nodes.resize(open_nodes.size() - 1);
 }
 
 // The whole parse.

@@ -714,7 +714,7 @@ private:
 	bool can_break = false;
 	bool can_continue = false;
 	bool continue_targets_match = false;
-	List<bool> multiline_stack;
+	LocalVector<bool> multiline_stack;
 	ClassNode *root_class = nullptr;
 	Node *node_list = nullptr;
 	List<ParserError> errors;
@@ -733,10 +733,12 @@ private:
 	bool in_lambda = false;
 	bool lambda_ended = false;
 
-	// Shared by every parser of the process: filled once, then only read.
-	const HashMap<StringName, AnnotationEntry> *valid_annotations = nullptr;
+	// Shared by every parser of the process: filled once, then only read. Keyed by text, as the
+	// shared tables may outlive the interned-name table they were filled under.
+	const HashMap<String, AnnotationEntry> *valid_annotations = nullptr;
 	List<AnnotationNode *> pending_annotations;
-	List<Node *> open_nodes;
+	// Nodes whose extents still grow, newest last; every advance widens them.
+	LocalVector<Node *> open_nodes;
 
 	int nesting_depth = 0;
 	// Set when MAX_NESTING was passed: the rest of the source is skipped and the errors of the
@@ -757,11 +759,12 @@ private:
 	QZScriptTokenizer::Token advance();
 	bool check(QZScriptTokenizer::Token::Type p_token_type) const;
 	bool match(QZScriptTokenizer::Token::Type p_token_type);
-	bool consume(QZScriptTokenizer::Token::Type p_token_type, const String &p_error_message);
+	// The message stays a C string until it is needed: most consumes succeed.
+	bool consume(QZScriptTokenizer::Token::Type p_token_type, const char *p_error_message);
 	bool is_at_end() const;
 	bool at_statement_end_token() const;
 	bool is_statement_end() const;
-	void end_statement(const String &p_context);
+	void end_statement(const char *p_context);
 	void synchronize();
 	void push_multiline(bool p_state);
 	void pop_multiline();
@@ -793,8 +796,8 @@ private:
 	TypeNode *parse_type_specifier(bool p_allow_void = false);
 
 	// Annotations.
-	static const HashMap<StringName, AnnotationEntry> &get_annotation_registry();
-	static bool register_annotation(HashMap<StringName, AnnotationEntry> &r_registry, const MethodInfo &p_info, uint32_t p_target_kinds, AnnotationAction p_apply, const Vector<Variant> &p_default_arguments = Vector<Variant>(), bool p_is_vararg = false);
+	static const HashMap<String, AnnotationEntry> &get_annotation_registry();
+	static bool register_annotation(HashMap<String, AnnotationEntry> &r_registry, const MethodInfo &p_info, uint32_t p_target_kinds, AnnotationAction p_apply, const Vector<Variant> &p_default_arguments = Vector<Variant>(), bool p_is_vararg = false);
 	AnnotationNode *parse_annotation(uint32_t p_valid_targets);
 	bool validate_annotation_arguments(AnnotationNode *p_annotation);
 	bool apply_annotation(AnnotationNode *p_annotation, Node *p_target);

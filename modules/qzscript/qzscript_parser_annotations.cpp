@@ -9,7 +9,7 @@ using Token = QZScriptTokenizer::Token;
 
 // The registry: 27 annotations, where each may stand, what it takes and what applies it.
 
-bool QZScriptParser::register_annotation(HashMap<StringName, AnnotationEntry> &r_registry, const MethodInfo &p_info, uint32_t p_target_kinds, AnnotationAction p_apply, const Vector<Variant> &p_default_arguments, bool p_is_vararg) {
+bool QZScriptParser::register_annotation(HashMap<String, AnnotationEntry> &r_registry, const MethodInfo &p_info, uint32_t p_target_kinds, AnnotationAction p_apply, const Vector<Variant> &p_default_arguments, bool p_is_vararg) {
 	ERR_FAIL_COND_V_MSG(r_registry.has(p_info.name), false, vformat("Annotation \"%s\" already registered.", p_info.name));
 	AnnotationEntry entry;
 	entry.target_kind = p_target_kinds;
@@ -23,13 +23,13 @@ bool QZScriptParser::register_annotation(HashMap<StringName, AnnotationEntry> &r
 	return true;
 }
 
-const HashMap<StringName, QZScriptParser::AnnotationEntry> &QZScriptParser::get_annotation_registry() {
+const HashMap<String, QZScriptParser::AnnotationEntry> &QZScriptParser::get_annotation_registry() {
 	// Built once for the process and never freed: parsers on any thread only read it.
-	static HashMap<StringName, AnnotationEntry> *registry = nullptr;
+	static HashMap<String, AnnotationEntry> *registry = nullptr;
 	static std::once_flag once;
 	std::call_once(once, []() {
-		registry = new HashMap<StringName, AnnotationEntry>();
-		HashMap<StringName, AnnotationEntry> &r = *registry;
+		registry = new HashMap<String, AnnotationEntry>();
+		HashMap<String, AnnotationEntry> &r = *registry;
 		const Vector<Variant> no_defaults;
 		const Vector<Variant> empty_string = { String() };
 		const PropertyInfo names(Variant::STRING, "names");
@@ -84,7 +84,7 @@ const HashMap<StringName, QZScriptParser::AnnotationEntry> &QZScriptParser::get_
 				info = MethodInfo(e.name, *e.argument);
 			}
 			register_annotation(r, info, VARIABLE, &QZScriptParser::export_annotations, defaults, vararg);
-			AnnotationEntry *entry = r.value_pointer(name);
+			AnnotationEntry *entry = r.value_pointer(String(e.name));
 			entry->export_hint = e.hint;
 			entry->export_type = e.type;
 		}
@@ -101,7 +101,7 @@ const HashMap<StringName, QZScriptParser::AnnotationEntry> &QZScriptParser::get_
 			const bool with_prefix = g.usage != PROPERTY_USAGE_CATEGORY;
 			MethodInfo info = with_prefix ? MethodInfo(g.name, PropertyInfo(Variant::STRING, "name"), PropertyInfo(Variant::STRING, "prefix")) : MethodInfo(g.name, PropertyInfo(Variant::STRING, "name"));
 			register_annotation(r, info, STANDALONE, &QZScriptParser::group_annotation, with_prefix ? empty_string : no_defaults);
-			r.value_pointer(StringName(g.name))->group_usage = g.usage;
+			r.value_pointer(String(g.name))->group_usage = g.usage;
 		}
 
 		register_annotation(r, MethodInfo("@warning_ignore", PropertyInfo(Variant::STRING, "warning")), CLASS | VARIABLE | CONSTANT | SIGNAL | FUNCTION | STATEMENT, &QZScriptParser::warning_ignore_annotation, no_defaults, true);
@@ -119,7 +119,7 @@ QZScriptParser::AnnotationNode *QZScriptParser::parse_annotation(uint32_t p_vali
 		annotation->name = previous.literal;
 	}
 	bool valid = true;
-	annotation->entry = valid_annotations->value_pointer(annotation->name);
+	annotation->entry = valid_annotations->value_pointer(String(annotation->name));
 	if (!annotation->entry) {
 		push_error(vformat("Unrecognized annotation: \"%s\".", annotation->name));
 		valid = false;

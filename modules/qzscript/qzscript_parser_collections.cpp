@@ -276,7 +276,7 @@ QZScriptParser::ExpressionNode *QZScriptParser::parse_lambda(ExpressionNode *p_p
 		function->identifier = parse_identifier();
 	}
 
-	const bool multiline_context = !multiline_stack.is_empty() && multiline_stack.back()->get();
+	const bool multiline_context = !multiline_stack.is_empty() && multiline_stack[multiline_stack.size() - 1];
 	push_multiline(false);
 	if (multiline_context) {
 		tokenizer.push_expression_indented_block();

@@ -336,7 +336,9 @@ QZScriptParser::EnumNode *QZScriptParser::parse_enum() {
 		named = true;
 	}
 	push_multiline(true);
-	consume(Token::LEFT_BRACE, vformat("Expected \"{\" after %s.", named ? "enum name" : "\"enum\""));
+	if (!match(Token::LEFT_BRACE)) {
+		push_error(vformat("Expected \"{\" after %s.", named ? "enum name" : "\"enum\""));
+	}
 
 	HashMap<StringName, int> elements;
 	while (!check(Token::RIGHT_BRACE) && !is_at_end()) {
@@ -436,14 +438,18 @@ void QZScriptParser::parse_function_signature(FunctionNode *p_function, SuiteNod
 		} while (match(Token::COMMA) && !check(Token::RIGHT_PAREN));
 	}
 	pop_multiline();
-	consume(Token::RIGHT_PAREN, vformat("Expected closing \")\" after %s parameters.", p_type));
+	if (!match(Token::RIGHT_PAREN)) {
+		push_error(vformat("Expected closing \")\" after %s parameters.", p_type));
+	}
 	if (match(Token::ARROW)) {
 		p_function->return_type = parse_type_specifier(true);
 		if (!p_function->return_type) {
 			push_error("Expected return type or \"void\" after \"->\".");
 		}
 	}
-	consume(Token::COLON, vformat("Expected \":\" after %s declaration.", p_type));
+	if (!match(Token::COLON)) {
+		push_error(vformat("Expected \":\" after %s declaration.", p_type));
+	}
 }
 
 QZScriptParser::FunctionNode *QZScriptParser::parse_function() {

@@ -163,7 +163,8 @@ QZScriptParser::ExpressionNode *QZScriptParser::parse_identifier(ExpressionNode 
 	ERR_FAIL_COND_V_MSG(!previous.is_identifier(), nullptr, "Parser bug: parsing an identifier without an identifier token.");
 	IdentifierNode *identifier = alloc_node<IdentifierNode>();
 	complete_extents(identifier);
-	identifier->name = StringName(previous.source);
+	// Identifier tokens carry their interned name already; "match" used as a name does not.
+	identifier->name = previous.type == Token::IDENTIFIER ? StringName(previous.literal) : StringName(previous.source);
 
 	if (current_suite) {
 		const SuiteNode::Local &local = current_suite->get_local(identifier->name);

@@ -16,7 +16,8 @@ QZScriptParser::SuiteNode *QZScriptParser::parse_suite(const String &p_context, 
 	if (match(Token::NEWLINE)) {
 		multiline = true;
 	}
-	if (multiline && !consume(Token::INDENT, vformat("Expected indented block after %s.", p_context))) {
+	if (multiline && !match(Token::INDENT)) {
+		push_error(vformat("Expected indented block after %s.", p_context));
 		current_suite = suite->enclosing_suite;
 		complete_extents(suite);
 		return suite;
@@ -52,12 +53,16 @@ QZScriptParser::SuiteNode *QZScriptParser::parse_suite(const String &p_context, 
 	complete_extents(suite);
 	if (multiline) {
 		if (!lambda_ended) {
-			consume(Token::DEDENT, vformat("Missing unindent at the end of %s.", p_context));
+			if (!match(Token::DEDENT)) {
+				push_error(vformat("Missing unindent at the end of %s.", p_context));
+			}
 		} else {
 			match(Token::DEDENT);
 		}
 	} else if (previous.type == Token::SEMICOLON) {
-		consume(Token::NEWLINE, vformat("Expected newline after \";\" at the end of %s.", p_context));
+		if (!match(Token::NEWLINE)) {
+			push_error(vformat("Expected newline after \";\" at the end of %s.", p_context));
+		}
 	}
 	if (p_for_lambda) {
 		lambda_ended = true;
@@ -181,8 +186,9 @@ QZScriptParser::Node *QZScriptParser::parse_expression_statement() {
 			lambda_ended = true;
 			return nullptr;
 		}
-		advance();
-		push_error(vformat("Expected statement, found \"%s\" instead.", previous.get_name()));
+		// At the end of the file there is nothing left to skip.
+		const QZScriptTokenizer::Token skipped = is_at_end() ? current : advance();
+		push_error(vformat("Expected statement, found \"%s\" instead.", skipped.get_name()));
 		return nullptr;
 	}
 	end_statement("expression");
@@ -207,8 +213,10 @@ QZScriptParser::IfNode *QZScriptParser::parse_if(const String &p_token) {
 	if (!node->condition) {
 		push_error(vformat("Expected conditional expression after \"%s\".", p_token));
 	}
-	consume(Token::COLON, vformat("Expected \":\" after \"%s\" condition.", p_token));
-	node->then_block = parse_suite(vformat("\"%s\" block", p_token));
+	if (!match(Token::COLON)) {
+		push_error(vformat("Expected \":\" after \"%s\" condition.", p_token));
+	}
+	node->then_block = parse_suite("\"" + p_token + "\" block");
 	node->then_block->owner_if = node;
 	if (node->then_block->has_continue) {
 		current_suite->has_continue = true;

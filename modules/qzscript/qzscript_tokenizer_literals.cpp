@@ -4,6 +4,7 @@
 #include "core/string/node_path.h"
 #include "core/string/string_name.h"
 
+#include <cmath>
 #include <cstdint>
 
 static bool is_digit_of_base(char32_t p_char, int p_base) {
@@ -41,6 +42,63 @@ static bool integer_from_digits(const String &p_digits, int p_base, int64_t *r_v
 		value = value * uint64_t(p_base) + digit;
 	}
 	*r_value = int64_t(value);
+	return true;
+}
+
+// Decimal text with an optional point and exponent; false when it lies beyond the largest float.
+// The magnitude is judged from the text first, so the converter never sees an exponent it
+// would refuse.
+static bool float_from_digits(const String &p_digits, double *r_value) {
+	// Beyond these decimal magnitudes a double is infinite or zero.
+	static constexpr int MAX_MAGNITUDE = 309;
+	static constexpr int MIN_MAGNITUDE = -400;
+	int integer_digits = 0;
+	int leading_fraction_zeros = 0;
+	bool nonzero_seen = false;
+	bool after_point = false;
+	int i = 0;
+	for (; i < p_digits.length(); i++) {
+		const char32_t c = p_digits[i];
+		if (c == '.') {
+			after_point = true;
+		} else if (c == 'e' || c == 'E') {
+			break;
+		} else if (c != '0' || nonzero_seen) {
+			if (!after_point) {
+				integer_digits++;
+			}
+			nonzero_seen = true;
+		} else if (after_point) {
+			leading_fraction_zeros++;
+		}
+	}
+	if (!nonzero_seen) {
+		*r_value = 0.0;
+		return true;
+	}
+	int64_t exponent = 0;
+	bool negative = false;
+	for (i++; i < p_digits.length(); i++) {
+		const char32_t c = p_digits[i];
+		if (c == '-') {
+			negative = true;
+		} else if (is_digit(c) && exponent < 100000) {
+			exponent = exponent * 10 + (c - '0');
+		}
+	}
+	if (negative) {
+		exponent = -exponent;
+	}
+	const int64_t magnitude = exponent + (integer_digits > 0 ? integer_digits : -leading_fraction_zeros);
+	if (magnitude > MAX_MAGNITUDE) {
+		*r_value = INFINITY;
+		return false;
+	}
+	if (magnitude < MIN_MAGNITUDE) {
+		*r_value = 0.0;
+		return true;
+	}
+	*r_value = p_digits.to_float();
 	return true;
 }
 
@@ -119,7 +177,11 @@ QZScriptTokenizer::Token QZScriptTokenizer::scan_number(char32_t p_first) {
 		}
 	}
 	if (base == 10 && (has_point || has_exponent)) {
-		return make_literal(digits.to_float());
+		double value;
+		if (!float_from_digits(digits, &value)) {
+			push_error("Float literal is out of range.");
+		}
+		return make_literal(value);
 	}
 	if (digits.is_empty()) {
 		// "0x" or "0b" without digits names no number.

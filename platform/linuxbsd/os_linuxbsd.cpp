@@ -1,8 +1,14 @@
 #include "platform/linuxbsd/os_linuxbsd.h"
 
 #include "core/io/file_access.h"
+#include "core/os/main_loop.h"
+#include "drivers/unix/ip_unix.h"
 #include "core/os/memory.h"
 #include "core/string/print_string.h"
+#include "main/main.h"
+#include "servers/display_server.h"
+
+#include <signal.h>
 
 bool OS_LinuxBSD::has_platform_feature_tag(const String &p_feature) const {
 	return p_feature == "pc";
@@ -287,4 +293,62 @@ uint64_t OS_LinuxBSD::get_embedded_pck_offset() const {
 	}
 	Memory::free_static(names);
 	return found;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up, run loop and shut-down.
+
+// A fatal signal: say what happened, then die of it with the default action so that the exit
+// status and any core dump tell the truth.
+static void _crash_handler(int p_sig) {
+	signal(p_sig, SIG_DFL);
+	fprintf(stderr, "\n================================================================\n");
+	fprintf(stderr, "Program crashed with signal %d\n", p_sig);
+	raise(p_sig);
+}
+
+void OS_LinuxBSD::initialize() {
+	if (!crash_handler_disabled) {
+		signal(SIGSEGV, _crash_handler);
+		signal(SIGFPE, _crash_handler);
+		signal(SIGILL, _crash_handler);
+	}
+	initialize_core();
+	IPUnix::make_default();
+}
+
+void OS_LinuxBSD::disable_crash_handler() {
+	if (crash_handler_disabled) {
+		return;
+	}
+	signal(SIGSEGV, SIG_DFL);
+	signal(SIGFPE, SIG_DFL);
+	signal(SIGILL, SIG_DFL);
+	crash_handler_disabled = true;
+}
+
+void OS_LinuxBSD::delete_main_loop() {
+	if (main_loop) {
+		memdelete(main_loop);
+	}
+	main_loop = nullptr;
+}
+
+void OS_LinuxBSD::finalize() {
+	delete_main_loop();
+}
+
+void OS_LinuxBSD::run() {
+	force_quit = false;
+	if (!main_loop) {
+		return;
+	}
+	main_loop->initialize();
+	while (!force_quit) {
+		DisplayServer::get_singleton()->process_events();
+		if (Main::iteration()) {
+			break;
+		}
+	}
+	main_loop->finalize();
 }

@@ -8,6 +8,10 @@
 #include "drivers/unix/os_unix.h"
 
 class OS_LinuxBSD : public OS_Unix {
+	MainLoop *main_loop = nullptr;
+	bool force_quit = false;
+	bool crash_handler_disabled = false;
+
 protected:
 	virtual bool has_platform_feature_tag(const String &p_feature) const override;
 
@@ -35,4 +39,19 @@ public:
 	virtual String get_unique_id() const override;
 	// The offset of the executable's ELF section named "pck"; 0 when there is none.
 	virtual uint64_t get_embedded_pck_offset() const override;
+
+	// Start-up and shut-down of the platform layer: the file access and the clock, the crash
+	// handler for SIGSEGV, SIGFPE and SIGILL, and the main loop left at the end.
+	virtual void initialize() override;
+	virtual void finalize() override;
+	virtual void disable_crash_handler() override;
+	virtual bool is_disable_crash_handler() const override { return crash_handler_disabled; }
+
+	virtual MainLoop *get_main_loop() const override { return main_loop; }
+	virtual void set_main_loop(MainLoop *p_main_loop) override { main_loop = p_main_loop; }
+	virtual void delete_main_loop() override;
+
+	// The run loop: one frame per pass until a frame asks to stop or force_quit is set.
+	void run();
+	void set_force_quit(bool p_force_quit) { force_quit = p_force_quit; }
 };

@@ -1,5 +1,7 @@
 #include "modules/qzscript/qzscript_parser.h"
 
+#include "tests/modules/qzscript/qzscript_core_test.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +32,9 @@ static const Parser::AnnotationNode *annotation_of(const Parser::Node *p_member)
 	return p_member->annotations.is_empty() ? nullptr : p_member->annotations.front()->get();
 }
 
-TEST(QZScriptAnnotations, Hello) {
+class QZScriptAnnotationsTest : public QZScriptCoreTest {};
+
+TEST_F(QZScriptAnnotationsTest, Hello) {
 	Parser parser;
 	EXPECT_EQ(parser.parse("@tool\nextends Node\n@onready var a = 1\n", "res://tool.qz"), OK) << first_error(parser);
 	EXPECT_TRUE(parser.is_tool());
@@ -46,7 +50,7 @@ struct AnnotationErrorCase {
 	const char *error;
 };
 
-class QZScriptAnnotationErrors : public testing::TestWithParam<AnnotationErrorCase> {};
+class QZScriptAnnotationErrors : public QZScriptCoreTestWithParam<AnnotationErrorCase> {};
 
 TEST_P(QZScriptAnnotationErrors, Messages) {
 	Parser parser;
@@ -66,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Validation, QZScriptAnnotationErrors, testing::Values(
 	AnnotationErrorCase{ "@onready\nfunc f():\n\tpass\n", "Annotation \"@onready\" cannot be applied to a function." },
 	AnnotationErrorCase{ "func f():\n\t@warning_ignore(\"unused_variable\")\n", "Annotation \"@warning_ignore\" does not precedes a valid target, so it will have no effect." }));
 
-TEST(QZScriptAnnotations, ResolvedArguments) {
+TEST_F(QZScriptAnnotationsTest, ResolvedArguments) {
 	Parser parser;
 	ASSERT_EQ(parser.parse("@export_range(0, 10) var a = 1\n@export_range(0, 10, 1, \"or_greater\", \"or_lesser\") var b = 1\n@export_enum(Red, Green) var c\n", "res://a.qz"), OK) << first_error(parser);
 	const Parser::ClassNode *root = parser.get_tree();
@@ -95,7 +99,7 @@ struct ExportCase {
 	const char *hint_string;
 };
 
-TEST(QZScriptAnnotations, ExportInfersFromTheType) {
+TEST_F(QZScriptAnnotationsTest, ExportInfersFromTheType) {
 	Parser::DataType ints = builtin(Variant::ARRAY);
 	ints.set_container_element_type(builtin(Variant::INT));
 	Parser::DataType images = builtin(Variant::ARRAY);
@@ -133,7 +137,7 @@ TEST(QZScriptAnnotations, ExportInfersFromTheType) {
 	}
 }
 
-TEST(QZScriptAnnotations, ExportErrors) {
+TEST_F(QZScriptAnnotationsTest, ExportErrors) {
 	struct Case {
 		const char *source;
 		Parser::DataType type;
@@ -167,7 +171,7 @@ TEST(QZScriptAnnotations, ExportErrors) {
 	EXPECT_FALSE(variable->is_exported);
 }
 
-TEST(QZScriptAnnotations, Rpc) {
+TEST_F(QZScriptAnnotationsTest, Rpc) {
 	struct Case {
 		const char *arguments;
 		Multiplayer::RPCMode mode;
@@ -195,7 +199,7 @@ TEST(QZScriptAnnotations, Rpc) {
 	}
 }
 
-TEST(QZScriptAnnotations, WarningIgnoreAndGroups) {
+TEST_F(QZScriptAnnotationsTest, WarningIgnoreAndGroups) {
 	Parser parser;
 	const char *source =
 			"@export_group(\"Stats\", \"stat_\")\n"

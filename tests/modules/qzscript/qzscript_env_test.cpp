@@ -1,13 +1,13 @@
-// The QZScript tests run on a started core (names, project settings, class database), as scripts
-// do in the engine: one start for the whole binary.
+// The tokenizer and warning tests need only the interned-name table, kept for the whole binary;
+// the parser tests bring the core up per suite (QZScriptCoreTest).
 
-#include "tests/core/core_env.h"
+#include "core/string/string_name.h"
 
 #include <gtest/gtest.h>
 
 class QZScriptEnvironment : public testing::Environment {
 public:
-	void SetUp() override { start_core(); }
-	void TearDown() override { stop_core(); }
+	void SetUp() override { StringName::setup(); }
+	void TearDown() override { StringName::cleanup(); }
 };
 static testing::Environment *const qzscript_environment = testing::AddGlobalTestEnvironment(new QZScriptEnvironment);

@@ -1,5 +1,9 @@
 #include "modules/qzscript/qzscript_parser.h"
 
+#include "core/config/project_settings.h"
+
+#include "tests/modules/qzscript/qzscript_core_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -123,7 +127,9 @@ static std::string parse_value(Parser &r_parser, const std::string &p_expression
 	return tree(static_cast<const Parser::VariableNode *>(root->get_member("x").node)->initial_value);
 }
 
-TEST(QZScriptParser, Hello) {
+class QZScriptParserTest : public QZScriptCoreTest {};
+
+TEST_F(QZScriptParserTest, Hello) {
 	Parser parser;
 	EXPECT_EQ(parser.parse("extends Node\n\nfunc add(a, b):\n\treturn a + b\n", "res://hello.qz"), OK) << all_errors(parser);
 	const Parser::ClassNode *root = parser.get_tree();
@@ -149,7 +155,7 @@ struct TreeCase {
 	const char *tree;
 };
 
-class QZScriptParserTree : public testing::TestWithParam<TreeCase> {};
+class QZScriptParserTree : public QZScriptCoreTestWithParam<TreeCase> {};
 
 TEST_P(QZScriptParserTree, Shape) {
 	Parser parser;
@@ -195,7 +201,10 @@ INSTANTIATE_TEST_SUITE_P(Primaries, QZScriptParserTree, testing::Values(
 	TreeCase{ "$Panel/%Label", "$Panel/%Label" },
 	TreeCase{ "$\"a b\"/if", "$a b/if" },
 	TreeCase{ "preload(\"res://a.png\")", "(preload res://a.png)" },
-	TreeCase{ "super.f(1)", "(call super.f 1)" }));
+	TreeCase{ "super.f(1)", "(call super.f 1)" },
+	TreeCase{ "f(func(a): return a, 2)", "(call f (lambda) 2)" },
+	TreeCase{ "f(func(a):\n\tvar b = a\n\treturn b\n, 2)", "(call f (lambda) 2)" },
+	TreeCase{ "[func(): pass, func(): pass]", "[(lambda) (lambda)]" }));
 
 // The first error of a source; the ones after it follow from the resynchronisation.
 struct ErrorCase {
@@ -203,7 +212,7 @@ struct ErrorCase {
 	const char *error;
 };
 
-class QZScriptParserErrors : public testing::TestWithParam<ErrorCase> {};
+class QZScriptParserErrors : public QZScriptCoreTestWithParam<ErrorCase> {};
 
 TEST_P(QZScriptParserErrors, Messages) {
 	Parser parser;
@@ -246,9 +255,14 @@ INSTANTIATE_TEST_SUITE_P(Statements, QZScriptParserErrors, testing::Values(
 	ErrorCase{ "signal s(a = 1)\n", "1: Signal parameters cannot have a default value." },
 	ErrorCase{ "class_name A\nclass_name B\n", "2: \"class_name\" can only be used once." },
 	ErrorCase{ "5\n", "1: Unexpected \"Literal\" in class body." },
+	ErrorCase{ "\x01var a\n", "1: Unknown character \"\x01\"." },
+	ErrorCase{ "@tool var a = 1\n", "1: Expected newline after \"@tool\" annotation." },
+	ErrorCase{ "@icon(\"res://i.png\")\nclass_name A\n", "2: \"class_name\" should be used before annotations (except @tool)." },
+	ErrorCase{ "class_name A, 5\n", "1: Only strings can be used for the class icon path, found \"int\" instead." },
+	ErrorCase{ "extends A\nextends B\n", "2: \"extends\" can only be used once." },
 	ErrorCase{ "@nothing\nvar a\n", "1: Unrecognized annotation: \"@nothing\"." }));
 
-TEST(QZScriptParser, TooManyStatementErrors) {
+TEST_F(QZScriptParserTest, TooManyStatementErrors) {
 	std::string source = "func f():\n";
 	for (int i = 0; i < 102; i++) {
 		source += "\t)\n";
@@ -262,7 +276,7 @@ TEST(QZScriptParser, TooManyStatementErrors) {
 	EXPECT_EQ(too_many, 1);
 }
 
-TEST(QZScriptParser, StatementsAndSuites) {
+TEST_F(QZScriptParserTest, StatementsAndSuites) {
 	Parser parser;
 	const char *source =
 			"func f(v):\n"
@@ -313,7 +327,7 @@ TEST(QZScriptParser, StatementsAndSuites) {
 	EXPECT_EQ(warnings, "8 STANDALONE_EXPRESSION\n8 UNREACHABLE_CODE\n9 STANDALONE_EXPRESSION\n18 UNREACHABLE_PATTERN\n");
 }
 
-TEST(QZScriptParser, Declarations) {
+TEST_F(QZScriptParserTest, Declarations) {
 	Parser parser;
 	const char *source =
 			"class_name Player, \"res://icon.png\" extends \"res://base.qz\".Inner\n"
@@ -363,7 +377,7 @@ TEST(QZScriptParser, Declarations) {
 	EXPECT_EQ(l->initial_value->type, Parser::Node::LAMBDA);
 }
 
-TEST(QZScriptParser, EmptyFileWarnsOnce) {
+TEST_F(QZScriptParserTest, EmptyFileWarnsOnce) {
 	Parser parser;
 	EXPECT_EQ(parser.parse("\n# nothing\n", "res://empty.qz"), OK);
 	ASSERT_EQ(parser.get_warnings().size(), 1);
@@ -373,7 +387,7 @@ TEST(QZScriptParser, EmptyFileWarnsOnce) {
 	EXPECT_EQ(parser.get_warnings().size(), 0);
 }
 
-TEST(QZScriptParser, DeepNestingIsAnErrorNotACrash) {
+TEST_F(QZScriptParserTest, DeepNestingIsAnErrorNotACrash) {
 	const char *openers[] = { "(", "-", "[", "not " };
 	for (const char *opener : openers) {
 		std::string source = "var x = ";
@@ -444,7 +458,7 @@ static std::string random_expression(std::mt19937 &r_random, int p_depth, bool p
 	return out;
 }
 
-TEST(QZScriptParser, ExpressionShapesAgreeWithPython) {
+TEST_F(QZScriptParserTest, ExpressionShapesAgreeWithPython) {
 	FILE *probe = popen("python3 -c 'import ast' 2>/dev/null", "r");
 	if (!probe || pclose(probe) != 0) {
 		GTEST_SKIP() << "python3 is not available: the comparison with its parser is skipped.";
@@ -503,4 +517,105 @@ TEST(QZScriptParser, ExpressionShapesAgreeWithPython) {
 	}
 	std::remove(path.c_str());
 	std::remove(script_path.c_str());
+}
+
+TEST_F(QZScriptParserTest, WarningLevelsAndAddons) {
+	ProjectSettings *settings = ProjectSettings::get_singleton();
+	ASSERT_NE(settings, nullptr);
+	const char *source = "func f():\n\t1 + 1\n";
+
+	Parser parser;
+	EXPECT_EQ(parser.parse(source, "res://addons/tool/a.qz"), OK);
+	EXPECT_EQ(parser.get_warnings().size(), 0);
+	EXPECT_EQ(parser.parse(source, "res://a.qz"), OK);
+	EXPECT_EQ(parser.get_warnings().size(), 1);
+
+	settings->set_setting("debug/qzscript/warnings/exclude_addons", false);
+	EXPECT_EQ(parser.parse(source, "res://addons/tool/a.qz"), OK);
+	EXPECT_EQ(parser.get_warnings().size(), 1);
+
+	// Level 2 turns the warning into an error at its node; level 0 drops it.
+	settings->set_setting("debug/qzscript/warnings/standalone_expression", 2);
+	EXPECT_EQ(parser.parse(source, "res://a.qz"), ERR_PARSE_ERROR);
+	EXPECT_EQ(parser.get_warnings().size(), 0);
+	EXPECT_EQ(all_errors(parser), "2: Standalone expression (the line has no effect).\n");
+	settings->set_setting("debug/qzscript/warnings/standalone_expression", 0);
+	EXPECT_EQ(parser.parse(source, "res://a.qz"), OK);
+	EXPECT_EQ(parser.get_warnings().size(), 0);
+
+	settings->clear("debug/qzscript/warnings/standalone_expression");
+	settings->clear("debug/qzscript/warnings/exclude_addons");
+}
+
+TEST_F(QZScriptParserTest, StatementEnds) {
+	Parser parser;
+	EXPECT_EQ(parser.parse("func f():\n\tf();; f()\n\tvar a = [\n\t\t1,\n\t2] ; return a", "res://a.qz"), OK) << all_errors(parser);
+	const auto *f = static_cast<const Parser::FunctionNode *>(parser.get_tree()->get_member("f").node);
+	EXPECT_EQ(f->body->statements.size(), 4);
+}
+
+TEST_F(QZScriptParserTest, TypicalScriptParsesClean) {
+	const char *source =
+			"@tool\n"
+			"extends CharacterBody2D\n"
+			"\n"
+			"## A player.\n"
+			"@export var speed := 300.0\n"
+			"@export_range(0, 100, 0.5) var health: float = 100\n"
+			"@onready var sprite: Sprite2D = $Sprite2D\n"
+			"@onready var label = $\"../UI/Label\" as Label\n"
+			"var inventory: Array[String] = []\n"
+			"var stats := {\"str\": 1, \"dex\": 2}\n"
+			"\n"
+			"signal died(reason: String)\n"
+			"\n"
+			"enum State { IDLE, RUN, JUMP = 4 }\n"
+			"const GRAVITY: float = 980.0\n"
+			"\n"
+			"func _physics_process(delta: float) -> void:\n"
+			"\tvar direction := Input.get_axis(\"ui_left\", \"ui_right\")\n"
+			"\tif direction:\n"
+			"\t\tvelocity.x = direction * speed\n"
+			"\telse:\n"
+			"\t\tvelocity.x = move_toward(velocity.x, 0, speed)\n"
+			"\tvelocity.y += GRAVITY * delta if not is_on_floor() else 0.0\n"
+			"\tmove_and_slide()\n"
+			"\n"
+			"func hurt(amount: int) -> void:\n"
+			"\thealth -= amount\n"
+			"\tif health <= 0:\n"
+			"\t\tdied.emit(\"hit\")\n"
+			"\t\tawait get_tree().create_timer(1.0).timeout\n"
+			"\t\tqueue_free()\n"
+			"\tinventory = inventory.filter(func(item):\n"
+			"\t\treturn item != \"\"\n"
+			"\t)\n"
+			"\tvar sorted = stats.keys().map(func(k): return k.to_upper())\n"
+			"\tfor i in range(0, 10, 2):\n"
+			"\t\tif i % 4 == 0: continue\n"
+			"\t\twhile i > 0:\n"
+			"\t\t\ti -= 1\n"
+			"\t\t\tif i == 3:\n"
+			"\t\t\t\tbreak\n"
+			"\tmatch State.IDLE:\n"
+			"\t\tState.IDLE, State.RUN:\n"
+			"\t\t\tpass\n"
+			"\t\tvar other:\n"
+			"\t\t\tprint(other)\n"
+			"\n"
+			"class Weapon extends RefCounted:\n"
+			"\tvar damage := 3\n"
+			"\tfunc _init(d := 3):\n"
+			"\t\tdamage = d\n"
+			"\t\tsuper()\n"
+			"\n"
+			"static func create() -> Weapon:\n"
+			"\treturn Weapon.new()\n";
+	Parser parser;
+	EXPECT_EQ(parser.parse(source, "res://player.qz"), OK) << all_errors(parser);
+	EXPECT_TRUE(parser.is_tool());
+	const Parser::ClassNode *root = parser.get_tree();
+	for (const char *member : { "speed", "health", "sprite", "label", "inventory", "stats", "died", "State", "GRAVITY", "_physics_process", "hurt", "Weapon", "create" }) {
+		EXPECT_TRUE(root->has_member(member)) << member;
+	}
 }

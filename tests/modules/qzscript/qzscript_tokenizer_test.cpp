@@ -136,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, QZScriptTokenizerScan, testing::Values(
 	ScanCase{ "9223372036854775807", "Literal(int:9223372036854775807) Newline End of file" },
 	ScanCase{ "9223372036854775808", "Literal(int:9223372036854775807) Error(Integer literal is out of the 64-bit range.) Newline End of file" },
 	ScanCase{ "0x8000000000000000", "Literal(int:9223372036854775807) Error(Integer literal is out of the 64-bit range.) Newline End of file" },
+	ScanCase{ "1e400 1e-400 0.0e999", "Literal(float:inf) Error(Float literal is out of range.) Literal(float:0) Literal(float:0) Newline End of file" },
 	ScanCase{ "0x 0b", "Literal(int:0) Error(Invalid numeric notation.) Literal(int:0) Error(Invalid numeric notation.) Newline End of file" }));
 
 INSTANTIATE_TEST_SUITE_P(Strings, QZScriptTokenizerScan, testing::Values(
