@@ -12,13 +12,13 @@
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/color.h"
+#include "core/math/geometry_3d.h"
 #include "core/math/plane.h"
 #include "core/math/rect2.h"
 #include "core/math/transform_2d.h"
 #include "core/math/transform_3d.h"
 #include "core/math/vector2i.h"
 #include "core/math/vector3i.h"
-#include "core/math/geometry_3d.h"
 #include "core/object/class_db.h"
 #include "core/templates/list.h"
 #include "core/variant/array.h"
@@ -58,9 +58,7 @@ public:
 
 #define RS_ENUM_BEGIN(m_enum) enum m_enum {
 #define RS_ENUM_CONST(m_enum, m_name, m_value) m_name = m_value,
-#define RS_ENUM_END(m_enum) \
-	}                       \
-	;
+#define RS_ENUM_END(m_enum) };
 #define RS_LOOSE(m_name, m_value) static constexpr int m_name = m_value;
 	RS_CONSTANTS(RS_ENUM_BEGIN, RS_ENUM_CONST, RS_ENUM_END, RS_LOOSE)
 #undef RS_ENUM_BEGIN
