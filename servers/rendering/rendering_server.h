@@ -56,10 +56,12 @@ protected:
 public:
 	static RenderingServer *get_singleton() { return singleton; }
 
+	// clang-format off
 #define RS_ENUM_BEGIN(m_enum) enum m_enum {
 #define RS_ENUM_CONST(m_enum, m_name, m_value) m_name = m_value,
 #define RS_ENUM_END(m_enum) };
 #define RS_LOOSE(m_name, m_value) static constexpr int m_name = m_value;
+	// clang-format on
 	RS_CONSTANTS(RS_ENUM_BEGIN, RS_ENUM_CONST, RS_ENUM_END, RS_LOOSE)
 #undef RS_ENUM_BEGIN
 #undef RS_ENUM_CONST
