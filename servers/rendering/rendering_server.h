@@ -56,8 +56,10 @@ protected:
 public:
 	static RenderingServer *get_singleton() { return singleton; }
 
+	// Every enumeration has int as its fixed type, so that any integer a script passes is a
+	// value of it and the operations can refuse it, instead of holding an impossible value.
 	// clang-format off
-#define RS_ENUM_BEGIN(m_enum) enum m_enum {
+#define RS_ENUM_BEGIN(m_enum) enum m_enum : int {
 #define RS_ENUM_CONST(m_enum, m_name, m_value) m_name = m_value,
 #define RS_ENUM_END(m_enum) };
 #define RS_LOOSE(m_name, m_value) static constexpr int m_name = m_value;
