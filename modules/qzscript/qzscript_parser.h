@@ -823,6 +823,7 @@ private:
 	ContinueNode *parse_continue();
 	Node *parse_expression_statement();
 	void check_local_clash(const StringName &p_name, Node *p_declaration, bool p_is_constant);
+	LocalVector<uint32_t> ignore_pending_statement_warnings();
 	MatchNode *parse_match();
 	MatchBranchNode *parse_match_branch();
 	PatternNode *parse_match_pattern(PatternNode *p_root_pattern = nullptr);
