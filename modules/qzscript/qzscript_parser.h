@@ -756,6 +756,7 @@ private:
 	}
 
 	// Token stream.
+	QZScriptTokenizer::Token scan_reporting_errors();
 	QZScriptTokenizer::Token advance();
 	bool check(QZScriptTokenizer::Token::Type p_token_type) const;
 	bool match(QZScriptTokenizer::Token::Type p_token_type);

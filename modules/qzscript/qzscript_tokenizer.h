@@ -215,6 +215,8 @@ private:
 	Token make_bracket_error(char32_t p_closing, char32_t p_opening, bool p_had_opening);
 	void push_error(const String &p_message);
 	void push_error(const Token &p_error);
+	// The most recent pending error; the caller has checked there is one.
+	Token pop_error();
 	// An error marking column p_column only, or from p_column to the current character.
 	void push_error_at(const String &p_message, int p_column, bool p_single_column);
 
