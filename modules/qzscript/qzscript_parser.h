@@ -706,8 +706,6 @@ public:
 	~QZScriptParser();
 
 private:
-	friend class QZScriptParserDepth;
-
 	bool _is_tool = false;
 	String script_path;
 	bool panic_mode = false;
@@ -867,7 +865,6 @@ private:
 	ExpressionNode *parse_expression(bool p_can_assign, bool p_stop_on_assign = false);
 	ExpressionNode *parse_precedence(Precedence p_precedence, bool p_can_assign, bool p_stop_on_assign = false);
 	ExpressionNode *parse_literal(ExpressionNode *p_previous_operand, bool p_can_assign);
-	LiteralNode *parse_literal();
 	ExpressionNode *parse_self(ExpressionNode *p_previous_operand, bool p_can_assign);
 	ExpressionNode *parse_identifier(ExpressionNode *p_previous_operand, bool p_can_assign);
 	IdentifierNode *parse_identifier();

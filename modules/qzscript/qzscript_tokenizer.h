@@ -154,7 +154,6 @@ public:
 	void set_source_code(const String &p_source_code);
 	void set_cursor_position(int p_line, int p_column);
 	void set_multiline_mode(bool p_state) { multiline_mode = p_state; }
-	bool is_multiline_mode() const { return multiline_mode; }
 	// Lambda bodies inside brackets indent on their own: the open levels are saved around them.
 	void push_expression_indented_block();
 	void pop_expression_indented_block();
