@@ -327,15 +327,22 @@ void QZScriptParser::clear() {
 	pending_annotations.clear();
 }
 
+// Error tokens never reach the grammar: each is recorded where it stands and skipped.
+Token QZScriptParser::scan_reporting_errors() {
+	Token token = tokenizer.scan();
+	while (token.type == Token::ERROR) {
+		current = token;
+		push_error(token.literal);
+		token = tokenizer.scan();
+	}
+	return token;
+}
+
 Token QZScriptParser::advance() {
 	lambda_ended = false;
 	ERR_FAIL_COND_V_MSG(current.type == Token::TK_EOF, current, "QZScript parser bug: Trying to advance past the end of stream.");
 	previous = current;
-	current = tokenizer.scan();
-	while (current.type == Token::ERROR) {
-		push_error(current.literal);
-		current = tokenizer.scan();
-	}
+	current = scan_reporting_errors();
 	for (Node *node : open_nodes) {
 		update_extents(node);
 	}
@@ -436,11 +443,7 @@ void QZScriptParser::push_multiline(bool p_state) {
 	tokenizer.set_multiline_mode(p_state);
 	if (p_state) {
 		while (current.type == Token::NEWLINE || current.type == Token::INDENT || current.type == Token::DEDENT) {
-			current = tokenizer.scan();
-			while (current.type == Token::ERROR) {
-				push_error(current.literal);
-				current = tokenizer.scan();
-			}
+			current = scan_reporting_errors();
 		}
 	}
 }

@@ -706,8 +706,6 @@ public:
 	~QZScriptParser();
 
 private:
-	friend class QZScriptParserDepth;
-
 	bool _is_tool = false;
 	String script_path;
 	bool panic_mode = false;
@@ -756,6 +754,7 @@ private:
 	}
 
 	// Token stream.
+	QZScriptTokenizer::Token scan_reporting_errors();
 	QZScriptTokenizer::Token advance();
 	bool check(QZScriptTokenizer::Token::Type p_token_type) const;
 	bool match(QZScriptTokenizer::Token::Type p_token_type);
@@ -823,6 +822,7 @@ private:
 	ContinueNode *parse_continue();
 	Node *parse_expression_statement();
 	void check_local_clash(const StringName &p_name, Node *p_declaration, bool p_is_constant);
+	LocalVector<uint32_t> ignore_pending_statement_warnings();
 	MatchNode *parse_match();
 	MatchBranchNode *parse_match_branch();
 	PatternNode *parse_match_pattern(PatternNode *p_root_pattern = nullptr);
@@ -865,7 +865,6 @@ private:
 	ExpressionNode *parse_expression(bool p_can_assign, bool p_stop_on_assign = false);
 	ExpressionNode *parse_precedence(Precedence p_precedence, bool p_can_assign, bool p_stop_on_assign = false);
 	ExpressionNode *parse_literal(ExpressionNode *p_previous_operand, bool p_can_assign);
-	LiteralNode *parse_literal();
 	ExpressionNode *parse_self(ExpressionNode *p_previous_operand, bool p_can_assign);
 	ExpressionNode *parse_identifier(ExpressionNode *p_previous_operand, bool p_can_assign);
 	IdentifierNode *parse_identifier();

@@ -200,10 +200,6 @@ QZScriptParser::ExpressionNode *QZScriptParser::parse_identifier(ExpressionNode 
 	return identifier;
 }
 
-QZScriptParser::LiteralNode *QZScriptParser::parse_literal() {
-	return static_cast<LiteralNode *>(parse_literal(nullptr, false));
-}
-
 QZScriptParser::ExpressionNode *QZScriptParser::parse_literal(ExpressionNode *p_previous_operand, bool p_can_assign) {
 	if (previous.type != Token::LITERAL) {
 		push_error("Parser bug: parsing literal node without literal token.");

@@ -84,9 +84,30 @@ void QZScriptParser::check_local_clash(const StringName &p_name, Node *p_declara
 	push_error(vformat("There is already a %s named \"%s\" declared in this scope.", kind, p_name));
 }
 
+// The codes that "@warning_ignore" lines waiting for this statement name, and that are not
+// ignored already: the parser's own warnings about the statement are dropped while it is read.
+LocalVector<uint32_t> QZScriptParser::ignore_pending_statement_warnings() {
+	LocalVector<uint32_t> added;
+	for (List<AnnotationNode *>::Element *E = pending_annotations.front(); E; E = E->next()) {
+		const AnnotationNode *annotation = E->get();
+		if (annotation->name != StringName("@warning_ignore")) {
+			continue;
+		}
+		for (int i = 0; i < annotation->argument_values.size(); i++) {
+			const QZScriptWarning::Code code = QZScriptWarning::get_code_from_name(String(annotation->argument_values[i]).to_upper());
+			if (code != QZScriptWarning::WARNING_MAX && !ignored_warning_codes.has(code)) {
+				ignored_warning_codes.insert(code);
+				added.push_back(code);
+			}
+		}
+	}
+	return added;
+}
+
 QZScriptParser::Node *QZScriptParser::parse_statement() {
 	Node *result = nullptr;
 	const bool unreachable = current_suite->has_return && !current_suite->has_unreachable_code;
+	const LocalVector<uint32_t> ignored_here = ignore_pending_statement_warnings();
 
 	switch (current.type) {
 		case Token::ANNOTATION: {
@@ -172,6 +193,9 @@ QZScriptParser::Node *QZScriptParser::parse_statement() {
 				push_warning(result, QZScriptWarning::UNREACHABLE_CODE, current_function->identifier ? String(current_function->identifier->name) : String("<anonymous lambda>"));
 			}
 		}
+	}
+	for (uint32_t code : ignored_here) {
+		ignored_warning_codes.erase(code);
 	}
 	if (panic_mode) {
 		synchronize();

@@ -269,13 +269,17 @@ void QZScriptTokenizer::skip_whitespace() {
 	}
 }
 
+QZScriptTokenizer::Token QZScriptTokenizer::pop_error() {
+	Token error = pending_errors[pending_errors.size() - 1];
+	pending_errors.resize(pending_errors.size() - 1);
+	return error;
+}
+
 QZScriptTokenizer::Token QZScriptTokenizer::scan() {
 	// A loop rather than recursion: any number of continued lines costs no stack.
 	for (;;) {
 		if (!pending_errors.is_empty()) {
-			Token error = pending_errors[pending_errors.size() - 1];
-			pending_errors.resize(pending_errors.size() - 1);
-			return error;
+			return pop_error();
 		}
 		if (pending_indents == 0) {
 			skip_whitespace();
@@ -287,9 +291,7 @@ QZScriptTokenizer::Token QZScriptTokenizer::scan() {
 			}
 		}
 		if (!pending_errors.is_empty()) {
-			Token error = pending_errors[pending_errors.size() - 1];
-			pending_errors.resize(pending_errors.size() - 1);
-			return error;
+			return pop_error();
 		}
 
 		token_begin = text_current;

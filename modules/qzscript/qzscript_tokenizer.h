@@ -154,7 +154,6 @@ public:
 	void set_source_code(const String &p_source_code);
 	void set_cursor_position(int p_line, int p_column);
 	void set_multiline_mode(bool p_state) { multiline_mode = p_state; }
-	bool is_multiline_mode() const { return multiline_mode; }
 	// Lambda bodies inside brackets indent on their own: the open levels are saved around them.
 	void push_expression_indented_block();
 	void pop_expression_indented_block();
@@ -215,6 +214,8 @@ private:
 	Token make_bracket_error(char32_t p_closing, char32_t p_opening, bool p_had_opening);
 	void push_error(const String &p_message);
 	void push_error(const Token &p_error);
+	// The most recent pending error; the caller has checked there is one.
+	Token pop_error();
 	// An error marking column p_column only, or from p_column to the current character.
 	void push_error_at(const String &p_message, int p_column, bool p_single_column);
 

@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Validation, QZScriptAnnotationErrors, testing::Values(
 	AnnotationErrorCase{ "@export_enum(1) var a\n", "Expected String as argument 1 of annotation \"@export_enum\"." },
 	AnnotationErrorCase{ "@rpc(\"any_peer\", 2)\nfunc f():\n\tpass\n", "Expected String as argument 2 of annotation \"@rpc\"." },
 	AnnotationErrorCase{ "@export_category(\"a\", \"b\")\n", "Annotation \"@export_category\" requires at most 1 arguments, but 2 were given." },
+	AnnotationErrorCase{ "@export_flags var a\n", "Annotation \"@export_flags\" requires at least 1 arguments, but 0 were given." },
+	AnnotationErrorCase{ "@export_flags_2d_render(1) var a\n", "Annotation \"@export_flags_2d_render\" requires at most 0 arguments, but 1 were given." },
 	AnnotationErrorCase{ "@onready\nfunc f():\n\tpass\n", "Annotation \"@onready\" cannot be applied to a function." },
 	AnnotationErrorCase{ "func f():\n\t@warning_ignore(\"unused_variable\")\n", "Annotation \"@warning_ignore\" does not precedes a valid target, so it will have no effect." }));
 
@@ -113,15 +115,20 @@ TEST_F(QZScriptAnnotationsTest, ExportInfersFromTheType) {
 	state.type_source = Parser::DataType::DECLARED;
 	state.enum_values.insert("IDLE", 0);
 	state.enum_values.insert("RUN_FAST", 5);
+	state.enum_values.insert("LOW", -1);
 
 	const ExportCase cases[] = {
 		{ "@export var v: Array[int]\n", ints, Variant::ARRAY, PROPERTY_HINT_TYPE_STRING, "2:int" },
 		{ "@export var v: Array[Image]\n", images, Variant::ARRAY, PROPERTY_HINT_TYPE_STRING, "21/17:Image" },
 		{ "@export var v: float\n", builtin(Variant::FLOAT), Variant::FLOAT, PROPERTY_HINT_NONE, "float" },
 		{ "@export var v: Image\n", image, Variant::OBJECT, PROPERTY_HINT_RESOURCE_TYPE, "Image" },
-		{ "@export var v: State\n", state, Variant::INT, PROPERTY_HINT_ENUM, "Idle:0,Run Fast:5" },
+		{ "@export var v: State\n", state, Variant::INT, PROPERTY_HINT_ENUM, "Idle:0,Run Fast:5,Low:-1" },
 		{ "@export_range(1, 5) var v: int\n", builtin(Variant::INT), Variant::FLOAT, PROPERTY_HINT_RANGE, "1,5" },
 		{ "@export_file(\"*.png\", \"*.jpg\") var v: String\n", builtin(Variant::STRING), Variant::STRING, PROPERTY_HINT_FILE, "*.png,*.jpg" },
+		{ "@export_flags(Fire, Water, Earth) var v: int\n", builtin(Variant::INT), Variant::INT, PROPERTY_HINT_FLAGS, "Fire,Water,Earth" },
+		{ "@export_flags(\"A\") var v: float\n", builtin(Variant::FLOAT), Variant::INT, PROPERTY_HINT_FLAGS, "A" },
+		{ "@export_flags_3d_physics var v\n", Parser::DataType(), Variant::INT, PROPERTY_HINT_LAYERS_3D_PHYSICS, "" },
+		{ "@export_node_path(Button, \"TouchScreenButton\") var v: NodePath\n", builtin(Variant::NODE_PATH), Variant::NODE_PATH, PROPERTY_HINT_NODE_PATH_VALID_TYPES, "Button,TouchScreenButton" },
 	};
 	for (const ExportCase &c : cases) {
 		Parser parser;
@@ -146,6 +153,8 @@ TEST_F(QZScriptAnnotationsTest, ExportErrors) {
 		{ "@export var v\n", Parser::DataType(), "Cannot use simple \"@export\" annotation with variable without type or initializer, since type can't be inferred." },
 		{ "@export_range(1, 2) var v: String\n", builtin(Variant::STRING), "\"@export_range\" annotation requires a variable of type \"float\" but type \"String\" was given instead." },
 		{ "@export @export_dir var v: String\n", builtin(Variant::STRING), "Annotation \"@export_dir\" cannot be used with another \"@export\" annotation." },
+		{ "@export_flags(A) var v: String\n", builtin(Variant::STRING), "\"@export_flags\" annotation requires a variable of type \"int\" but type \"String\" was given instead." },
+		{ "@export_node_path var v: String\n", builtin(Variant::STRING), "\"@export_node_path\" annotation requires a variable of type \"NodePath\" but type \"String\" was given instead." },
 	};
 	for (const Case &c : cases) {
 		Parser parser;

@@ -619,3 +619,11 @@ TEST_F(QZScriptParserTest, TypicalScriptParsesClean) {
 		EXPECT_TRUE(root->has_member(member)) << member;
 	}
 }
+
+TEST_F(QZScriptParserTest, WarningIgnoreSilencesOneStatement) {
+	Parser parser;
+	EXPECT_EQ(parser.parse("func f():\n\t@warning_ignore(\"standalone_expression\")\n\t1 + 1\n\t2 + 2\n", "res://a.qz"), OK) << all_errors(parser);
+	ASSERT_EQ(parser.get_warnings().size(), 1);
+	EXPECT_EQ(parser.get_warnings().front()->get().code, QZScriptWarning::STANDALONE_EXPRESSION);
+	EXPECT_EQ(parser.get_warnings().front()->get().start_line, 4);
+}
