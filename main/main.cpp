@@ -572,9 +572,12 @@ Error Main::setup2() {
 	}
 	print_verbose("Using \"" + options.tablet_driver + "\" pen tablet driver...");
 
+	// No movie writer is part of this build, so none handles the file. The run ends here rather
+	// than going on without the movie it was asked for.
 	if (!options.write_movie_path.is_empty()) {
 		ERR_PRINT("Can't find movie writer for file type, aborting: " + options.write_movie_path);
 		options.write_movie_path = "";
+		return ERR_UNAVAILABLE;
 	}
 
 	// Root is told by the effective user id: $USER is whatever the caller's environment says.
@@ -897,12 +900,15 @@ bool Main::iteration() {
 		input->flush_buffered_events();
 	}
 
-	// "--quit" ends the run after this frame whatever paces the frames.
-	if (options.fixed_fps != -1) {
-		return exit || options.quit_after_first_iteration;
+	// "--quit" ends the run after this frame whatever paces the frames, and the last frame of a
+	// run does not wait for a next one.
+	if (exit || options.quit_after_first_iteration) {
+		return true;
 	}
-	os->add_frame_delay(display_server->window_can_draw());
-	return exit || options.quit_after_first_iteration;
+	if (options.fixed_fps == -1) {
+		os->add_frame_delay(display_server->window_can_draw());
+	}
+	return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Options, CommandLineTest,
 				CommandLineCase{ { "--fixed-fps", "0" }, "Invalid fixed-fps '0', it must be a whole number above 0, aborting.\n", 255 },
 				CommandLineCase{ { "--frame-delay", "-5" }, "Invalid frame delay '-5', it must be between 0 and 2147483647 milliseconds, aborting.\n", 255 },
 				CommandLineCase{ { "--time-scale", "-1" }, "Invalid time scale '-1', it must be a number of 0 or more, aborting.\n", 255 },
+				// A movie that no writer can record ends the run ("aborting" means it).
+				CommandLineCase{ { "--headless", "--write-movie", "x.avi" }, banner, 255 },
 				// The value is taken whatever it looks like, and parsing stops at the first rejection.
 				CommandLineCase{ { "--resolution", "--version" }, "Invalid resolution '--version', it should be e.g. '1280x720'.\n", 255 },
 				CommandLineCase{ { "--fixed-fps", "0", "--version" }, "Invalid fixed-fps '0', it must be a whole number above 0, aborting.\n", 255 }));
