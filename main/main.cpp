@@ -765,11 +765,12 @@ bool Main::start() {
 		return false;
 	}
 
-	// Scene tree preparation, the main scene and the window icon join here with the scene tree.
-	// A plain MainLoop never loads the main scene.
+	// The scene tree's preparation (debug hints, autoloads, root window settings, the main scene
+	// and the project's icon) is not wired into start-up yet; a plain MainLoop never loads the
+	// main scene. A main loop made before a failed start is freed, never leaked.
 	if (main_loop->is_class("SceneTree")) {
 		memdelete(main_loop);
-		ERR_FAIL_V_MSG(false, "The scene tree is not part of this build: \"" + game_path + "\" cannot run.");
+		ERR_FAIL_V_MSG(false, "Start-up cannot prepare a scene tree yet: \"" + game_path + "\" cannot run.");
 	}
 
 	// The project's icon comes with the scene tree; until then every run shows the built-in one.
