@@ -112,6 +112,20 @@ TEST_F(RunTest, QuitWithAFixedFrameRateStillQuits) {
 	EXPECT_EQ(r.exit_code, 1) << r.err;
 }
 
+TEST_F(RunTest, ArgumentsAreStrippedAndCarrySpacesAsPercent20) {
+	fs::rename(root / "sample", root / "my sample");
+	const RunResult r = run({ " --headless ", "\t--quit", "--path", "my%20sample" }, root);
+	EXPECT_EQ(r.out, std::string(banner) + " \n");
+	EXPECT_EQ(r.exit_code, 1) << r.err;
+}
+
+TEST_F(RunTest, PathTakesTheNextArgumentWhateverItLooksLike) {
+	const RunResult r = run({ "--path", "--verbose" }, root);
+	EXPECT_EQ(r.exit_code, 255);
+	const std::string text = "Error: Couldn't load project data at path \"--verbose\". Is the .pck file missing?\n";
+	EXPECT_EQ(r.out.compare(0, text.size(), text), 0) << r.out;
+}
+
 TEST_F(RunTest, BareProjectFileSelectsItsDirectory) {
 	const RunResult r = run({ "--headless", "--quit", "sample/project.ozmar" }, root);
 	EXPECT_EQ(r.out, std::string(banner) + " \n");
