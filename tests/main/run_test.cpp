@@ -197,6 +197,25 @@ TEST_F(RunTest, MissingProjectIsRefusedWithItsPath) {
 	EXPECT_EQ(r.out.compare(0, missing.size(), missing), 0) << r.out;
 }
 
+TEST_F(RunTest, UpwardsFindsTheProjectAboveTheWorkingDirectory) {
+	fs::create_directories(root / "sample/levels/deep");
+	RunResult r = run({ "--headless", "--quit", "--upwards" }, root / "sample/levels/deep");
+	EXPECT_EQ(r.out, std::string(banner) + " \n");
+	EXPECT_EQ(r.exit_code, 1) << r.err;
+
+	r = run({ "--headless", "--quit" }, root / "sample/levels/deep");
+	EXPECT_EQ(r.exit_code, 255);
+}
+
+TEST_F(RunTest, MissingMainPackIsReportedAndNothingElseIsTried) {
+	const RunResult r = run({ "--headless", "--quit", "--main-pack", "absent.pck" }, root / "sample");
+	EXPECT_EQ(r.exit_code, 255);
+	EXPECT_NE(r.err.find("Cannot open resource pack 'absent.pck'."), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find("at: _setup (core/config/project_settings.cpp:"), std::string::npos) << r.err;
+	const std::string text = "Error: Couldn't load project data at path \".\". Is the .pck file missing?\n";
+	EXPECT_EQ(r.out.compare(0, text.size(), text), 0) << r.out;
+}
+
 TEST_F(RunTest, ProjectWithoutMainSceneIsRefused) {
 	std::ofstream(root / "empty/project.ozmar") << "config_version=5\n\n[application]\n\nconfig/name=\"Bare\"\n";
 	const RunResult r = run({ "--headless" }, root / "empty");
