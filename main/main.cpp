@@ -401,8 +401,10 @@ Error Main::_setup_drivers_and_window() {
 
 	engine->set_frame_delay(uint32_t(options.frame_delay));
 
-	// The queue's constructor takes kilobytes and computes the byte size in 64 bits.
-	message_queue = memnew(MessageQueue(int(global_def("memory/limits/message_queue/max_size_kb", 4096, true))));
+	// The queue's constructor takes kilobytes, computes the byte size in 64 bits and refuses
+	// sizes its offsets cannot address; a setting beyond an int reaches it as such a size.
+	const int64_t queue_kb = global_def("memory/limits/message_queue/max_size_kb", 4096, true);
+	message_queue = memnew(MessageQueue(int(CLAMP(queue_kb, int64_t(-1), int64_t(INT32_MAX)))));
 	_range_hint("memory/limits/message_queue/max_size_kb", "1024,4096,1,or_greater");
 	return OK;
 }
