@@ -401,8 +401,10 @@ Error Main::_setup_drivers_and_window() {
 
 	engine->set_frame_delay(uint32_t(options.frame_delay));
 
-	// The queue's constructor takes kilobytes and computes the byte size in 64 bits.
-	message_queue = memnew(MessageQueue(int(global_def("memory/limits/message_queue/max_size_kb", 4096, true))));
+	// The queue's constructor takes kilobytes, computes the byte size in 64 bits and refuses
+	// sizes its offsets cannot address; a setting beyond an int reaches it as such a size.
+	const int64_t queue_kb = global_def("memory/limits/message_queue/max_size_kb", 4096, true);
+	message_queue = memnew(MessageQueue(int(CLAMP(queue_kb, int64_t(-1), int64_t(INT32_MAX)))));
 	_range_hint("memory/limits/message_queue/max_size_kb", "1024,4096,1,or_greater");
 	return OK;
 }
@@ -572,9 +574,12 @@ Error Main::setup2() {
 	}
 	print_verbose("Using \"" + options.tablet_driver + "\" pen tablet driver...");
 
+	// No movie writer is part of this build, so none handles the file. The run ends here rather
+	// than going on without the movie it was asked for.
 	if (!options.write_movie_path.is_empty()) {
 		ERR_PRINT("Can't find movie writer for file type, aborting: " + options.write_movie_path);
 		options.write_movie_path = "";
+		return ERR_UNAVAILABLE;
 	}
 
 	// Root is told by the effective user id: $USER is whatever the caller's environment says.
@@ -762,11 +767,12 @@ bool Main::start() {
 		return false;
 	}
 
-	// Scene tree preparation, the main scene and the window icon join here with the scene tree.
-	// A plain MainLoop never loads the main scene.
+	// The scene tree's preparation (debug hints, autoloads, root window settings, the main scene
+	// and the project's icon) is not wired into start-up yet; a plain MainLoop never loads the
+	// main scene. A main loop made before a failed start is freed, never leaked.
 	if (main_loop->is_class("SceneTree")) {
 		memdelete(main_loop);
-		ERR_FAIL_V_MSG(false, "The scene tree is not part of this build: \"" + game_path + "\" cannot run.");
+		ERR_FAIL_V_MSG(false, "Start-up cannot prepare a scene tree yet: \"" + game_path + "\" cannot run.");
 	}
 
 	// The project's icon comes with the scene tree; until then every run shows the built-in one.
@@ -897,12 +903,15 @@ bool Main::iteration() {
 		input->flush_buffered_events();
 	}
 
-	// "--quit" ends the run after this frame whatever paces the frames.
-	if (options.fixed_fps != -1) {
-		return exit || options.quit_after_first_iteration;
+	// "--quit" ends the run after this frame whatever paces the frames, and the last frame of a
+	// run does not wait for a next one.
+	if (exit || options.quit_after_first_iteration) {
+		return true;
 	}
-	os->add_frame_delay(display_server->window_can_draw());
-	return exit || options.quit_after_first_iteration;
+	if (options.fixed_fps == -1) {
+		os->add_frame_delay(display_server->window_can_draw());
+	}
+	return false;
 }
 
 // ---------------------------------------------------------------------------------------------

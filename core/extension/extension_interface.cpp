@@ -39,7 +39,7 @@ static_assert(sizeof(QZNativeBool) == 1 && sizeof(QZNativeInt) == 8 && sizeof(QZ
 static_assert(sizeof(wchar_t) == sizeof(char32_t), "wide characters are 32-bit units on this platform");
 
 // The engine's full version text, the same for every library.
-static const char *const engine_version_text = "Ozmar v0.1.dev";
+static const char *const engine_version_text = "Ozmar Engine v4.0.zuzir12.official";
 
 static QZNativeInterface native_interface = {};
 static bool native_interface_filled = false;

@@ -112,6 +112,20 @@ TEST_F(RunTest, QuitWithAFixedFrameRateStillQuits) {
 	EXPECT_EQ(r.exit_code, 1) << r.err;
 }
 
+TEST_F(RunTest, ArgumentsAreStrippedAndCarrySpacesAsPercent20) {
+	fs::rename(root / "sample", root / "my sample");
+	const RunResult r = run({ " --headless ", "\t--quit", "--path", "my%20sample" }, root);
+	EXPECT_EQ(r.out, std::string(banner) + " \n");
+	EXPECT_EQ(r.exit_code, 1) << r.err;
+}
+
+TEST_F(RunTest, PathTakesTheNextArgumentWhateverItLooksLike) {
+	const RunResult r = run({ "--path", "--verbose" }, root);
+	EXPECT_EQ(r.exit_code, 255);
+	const std::string text = "Error: Couldn't load project data at path \"--verbose\". Is the .pck file missing?\n";
+	EXPECT_EQ(r.out.compare(0, text.size(), text), 0) << r.out;
+}
+
 TEST_F(RunTest, BareProjectFileSelectsItsDirectory) {
 	const RunResult r = run({ "--headless", "--quit", "sample/project.ozmar" }, root);
 	EXPECT_EQ(r.out, std::string(banner) + " \n");
@@ -149,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Options, CommandLineTest,
 				CommandLineCase{ { "--fixed-fps", "0" }, "Invalid fixed-fps '0', it must be a whole number above 0, aborting.\n", 255 },
 				CommandLineCase{ { "--frame-delay", "-5" }, "Invalid frame delay '-5', it must be between 0 and 2147483647 milliseconds, aborting.\n", 255 },
 				CommandLineCase{ { "--time-scale", "-1" }, "Invalid time scale '-1', it must be a number of 0 or more, aborting.\n", 255 },
+				// A movie that no writer can record ends the run ("aborting" means it).
+				CommandLineCase{ { "--headless", "--write-movie", "x.avi" }, banner, 255 },
 				// The value is taken whatever it looks like, and parsing stops at the first rejection.
 				CommandLineCase{ { "--resolution", "--version" }, "Invalid resolution '--version', it should be e.g. '1280x720'.\n", 255 },
 				CommandLineCase{ { "--fixed-fps", "0", "--version" }, "Invalid fixed-fps '0', it must be a whole number above 0, aborting.\n", 255 }));
@@ -179,6 +195,25 @@ TEST_F(RunTest, MissingProjectIsRefusedWithItsPath) {
 	EXPECT_EQ(r.exit_code, 255);
 	const std::string missing = "Error: Couldn't load project data at path \"missing\". Is the .pck file missing?\n";
 	EXPECT_EQ(r.out.compare(0, missing.size(), missing), 0) << r.out;
+}
+
+TEST_F(RunTest, UpwardsFindsTheProjectAboveTheWorkingDirectory) {
+	fs::create_directories(root / "sample/levels/deep");
+	RunResult r = run({ "--headless", "--quit", "--upwards" }, root / "sample/levels/deep");
+	EXPECT_EQ(r.out, std::string(banner) + " \n");
+	EXPECT_EQ(r.exit_code, 1) << r.err;
+
+	r = run({ "--headless", "--quit" }, root / "sample/levels/deep");
+	EXPECT_EQ(r.exit_code, 255);
+}
+
+TEST_F(RunTest, MissingMainPackIsReportedAndNothingElseIsTried) {
+	const RunResult r = run({ "--headless", "--quit", "--main-pack", "absent.pck" }, root / "sample");
+	EXPECT_EQ(r.exit_code, 255);
+	EXPECT_NE(r.err.find("Cannot open resource pack 'absent.pck'."), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find("at: _setup (core/config/project_settings.cpp:"), std::string::npos) << r.err;
+	const std::string text = "Error: Couldn't load project data at path \".\". Is the .pck file missing?\n";
+	EXPECT_EQ(r.out.compare(0, text.size(), text), 0) << r.out;
 }
 
 TEST_F(RunTest, ProjectWithoutMainSceneIsRefused) {

@@ -1,5 +1,6 @@
 #include "platform/linuxbsd/os_linuxbsd.h"
 
+#include "core/os/main_loop.h"
 #include "core/string/print_string.h"
 
 #include "tests/drivers/unix/os_unix_test_env.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -437,4 +439,49 @@ TEST_F(OsLinuxTest, InstancesStartTheProgramAgain) {
 	while (exe_os.is_process_running(pid)) {
 		exe_os.delay_usec(1000);
 	}
+}
+
+// The crash handler is installed by initialize and taken out once by disable_crash_handler;
+// a disabled handler is not installed again.
+TEST_F(OsLinuxTest, CrashHandlerIsInstalledUntilDisabled) {
+	struct sigaction old[3];
+	const int sigs[3] = { SIGSEGV, SIGFPE, SIGILL };
+	for (int i = 0; i < 3; i++) {
+		sigaction(sigs[i], nullptr, &old[i]);
+	}
+
+	os.initialize();
+	for (int sig : sigs) {
+		struct sigaction now;
+		sigaction(sig, nullptr, &now);
+		EXPECT_NE(now.sa_handler, SIG_DFL) << sig;
+	}
+	EXPECT_FALSE(os.is_disable_crash_handler());
+
+	os.disable_crash_handler();
+	os.disable_crash_handler();
+	EXPECT_TRUE(os.is_disable_crash_handler());
+	os.initialize();
+	for (int sig : sigs) {
+		struct sigaction now;
+		sigaction(sig, nullptr, &now);
+		EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
+	}
+
+	for (int i = 0; i < 3; i++) {
+		sigaction(sigs[i], &old[i], nullptr);
+	}
+}
+
+// The OS owns the main loop it was handed: finalize deletes one that is still held.
+TEST_F(OsLinuxTest, FinalizeDeletesAMainLoopStillHeld) {
+	ClassDB::register_class<MainLoop>();
+	MainLoop *main_loop = memnew(MainLoop);
+	const ObjectID id = main_loop->get_instance_id();
+	os.set_main_loop(main_loop);
+	EXPECT_EQ(os.get_main_loop(), main_loop);
+	os.finalize();
+	EXPECT_EQ(os.get_main_loop(), nullptr);
+	EXPECT_EQ(ObjectDB::get_instance(id), nullptr);
+	os.run(); // No main loop: returns at once.
 }
