@@ -458,3 +458,9 @@ void PhysicsTestMotionResult3D::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get_collision_local_shape", "collision_index"), &PhysicsTestMotionResult3D::get_collision_local_shape, DEFVAL(0));
 	ClassDB::bind_method(D_METHOD("get_collision_depth", "collision_index"), &PhysicsTestMotionResult3D::get_collision_depth, DEFVAL(0));
 }
+
+void PhysicsServer3DRenderingServerHandler::_bind_methods() {
+	QZVIRTUAL_BIND(_set_vertex, false, "vertex_id", "vertices");
+	QZVIRTUAL_BIND(_set_normal, false, "vertex_id", "normals");
+	QZVIRTUAL_BIND(_set_aabb, false, "aabb");
+}
