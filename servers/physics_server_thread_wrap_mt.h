@@ -246,7 +246,11 @@ public:
 		}
 	}
 
+	// A server thread still running is finished first: it would otherwise outlive the wrapped server.
 	~PhysicsWrapMT() override {
+		if (server_thread.is_started()) {
+			finish();
+		}
 		_release_frame_window();
 		memdelete(wrapped);
 	}
