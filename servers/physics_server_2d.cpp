@@ -55,17 +55,6 @@ void VidurarOzuvod2E::_bind_methods() {
 	physics_bind_table(bindings, int(std::size(bindings)), vidurar_ozuvod_2e_constants, int(std::size(vidurar_ozuvod_2e_constants)), "VidurarOzuvod2E");
 }
 
-// Query results: the engine promises to stay within the room it was given; a count outside it is
-// reported and clamped before any record is read.
-static constexpr int MAX_QUERY_RESULTS = 65536;
-
-static int clamp_result_count(int p_count, int p_room) {
-	if (p_count < 0 || p_count > p_room) {
-		ERR_PRINT(vformat("The space query reported %d results for room of %d; clamped.", p_count, p_room));
-		return CLAMP(p_count, 0, p_room);
-	}
-	return p_count;
-}
 
 static Dictionary shape_result_dictionary(const PhysicsDirectSpaceState2D::ShapeResult &p_result) {
 	Dictionary entry;
@@ -94,10 +83,10 @@ Dictionary PhysicsDirectSpaceState2D::_intersect_ray(const Ref<PhysicsRayQueryPa
 
 Array PhysicsDirectSpaceState2D::_intersect_point(const Ref<PhysicsPointQueryParameters2D> &p_point_query, int p_max_results) {
 	ERR_FAIL_COND_V(p_point_query.is_null(), Array());
-	ERR_FAIL_COND_V_MSG(p_max_results > MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", MAX_QUERY_RESULTS));
+	ERR_FAIL_COND_V_MSG(p_max_results > PHYSICS_MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", PHYSICS_MAX_QUERY_RESULTS));
 	Vector<ShapeResult> results;
 	results.resize(p_max_results);
-	const int count = clamp_result_count(intersect_point(p_point_query->get_arguments(), results.ptrw(), results.size()), results.size());
+	const int count = physics_clamp_result_count(intersect_point(p_point_query->get_arguments(), results.ptrw(), results.size()), results.size());
 	if (count == 0) {
 		return Array();
 	}
@@ -111,10 +100,10 @@ Array PhysicsDirectSpaceState2D::_intersect_point(const Ref<PhysicsPointQueryPar
 
 Array PhysicsDirectSpaceState2D::_intersect_shape(const Ref<PhysicsShapeQueryParameters2D> &p_shape_query, int p_max_results) {
 	ERR_FAIL_COND_V(!p_shape_query.is_valid(), Array());
-	ERR_FAIL_COND_V_MSG(p_max_results > MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", MAX_QUERY_RESULTS));
+	ERR_FAIL_COND_V_MSG(p_max_results > PHYSICS_MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", PHYSICS_MAX_QUERY_RESULTS));
 	Vector<ShapeResult> results;
 	results.resize(p_max_results);
-	const int count = clamp_result_count(intersect_shape(p_shape_query->get_arguments(), results.ptrw(), results.size()), results.size());
+	const int count = physics_clamp_result_count(intersect_shape(p_shape_query->get_arguments(), results.ptrw(), results.size()), results.size());
 	Array list;
 	list.resize(count);
 	for (int i = 0; i < count; i++) {
@@ -137,7 +126,7 @@ Array PhysicsDirectSpaceState2D::_cast_motion(const Ref<PhysicsShapeQueryParamet
 
 Array PhysicsDirectSpaceState2D::_collide_shape(const Ref<PhysicsShapeQueryParameters2D> &p_shape_query, int p_max_results) {
 	ERR_FAIL_COND_V(!p_shape_query.is_valid(), Array());
-	ERR_FAIL_COND_V_MSG(p_max_results > MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", MAX_QUERY_RESULTS));
+	ERR_FAIL_COND_V_MSG(p_max_results > PHYSICS_MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", PHYSICS_MAX_QUERY_RESULTS));
 	// Two points per contact; the size is worked out in 64 bits so that no count wraps.
 	Vector<Vector2> points;
 	points.resize(int64_t(p_max_results) * 2);
@@ -145,7 +134,7 @@ Array PhysicsDirectSpaceState2D::_collide_shape(const Ref<PhysicsShapeQueryParam
 	if (!collide_shape(p_shape_query->get_arguments(), points.ptrw(), p_max_results, count)) {
 		return Array();
 	}
-	count = clamp_result_count(count, MAX(p_max_results, 0));
+	count = physics_clamp_result_count(count, MAX(p_max_results, 0));
 	Array list;
 	list.resize(count * 2);
 	for (int i = 0; i < count * 2; i++) {

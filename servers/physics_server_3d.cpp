@@ -117,17 +117,6 @@ void PhysicsServer3D::_bind_methods() {
 	physics_bind_table(bindings, int(std::size(bindings)), physics_server_3d_constants, int(std::size(physics_server_3d_constants)), "PhysicsServer3D");
 }
 
-// Query results: the engine promises to stay within the room it was given; a count outside it is
-// reported and clamped before any record is read.
-static constexpr int MAX_QUERY_RESULTS = 65536;
-
-static int clamp_result_count(int p_count, int p_room) {
-	if (p_count < 0 || p_count > p_room) {
-		ERR_PRINT(vformat("The space query reported %d results for room of %d; clamped.", p_count, p_room));
-		return CLAMP(p_count, 0, p_room);
-	}
-	return p_count;
-}
 
 static Dictionary shape_result_dictionary(const PhysicsDirectSpaceState3D::ShapeResult &p_result) {
 	Dictionary entry;
@@ -156,10 +145,10 @@ Dictionary PhysicsDirectSpaceState3D::_intersect_ray(const Ref<PhysicsRayQueryPa
 
 Array PhysicsDirectSpaceState3D::_intersect_point(const Ref<PhysicsPointQueryParameters3D> &p_point_query, int p_max_results) {
 	ERR_FAIL_COND_V(p_point_query.is_null(), Array());
-	ERR_FAIL_COND_V_MSG(p_max_results > MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", MAX_QUERY_RESULTS));
+	ERR_FAIL_COND_V_MSG(p_max_results > PHYSICS_MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", PHYSICS_MAX_QUERY_RESULTS));
 	Vector<ShapeResult> results;
 	results.resize(p_max_results);
-	const int count = clamp_result_count(intersect_point(p_point_query->get_arguments(), results.ptrw(), results.size()), results.size());
+	const int count = physics_clamp_result_count(intersect_point(p_point_query->get_arguments(), results.ptrw(), results.size()), results.size());
 	if (count == 0) {
 		return Array();
 	}
@@ -173,10 +162,10 @@ Array PhysicsDirectSpaceState3D::_intersect_point(const Ref<PhysicsPointQueryPar
 
 Array PhysicsDirectSpaceState3D::_intersect_shape(const Ref<PhysicsShapeQueryParameters3D> &p_shape_query, int p_max_results) {
 	ERR_FAIL_COND_V(!p_shape_query.is_valid(), Array());
-	ERR_FAIL_COND_V_MSG(p_max_results > MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", MAX_QUERY_RESULTS));
+	ERR_FAIL_COND_V_MSG(p_max_results > PHYSICS_MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", PHYSICS_MAX_QUERY_RESULTS));
 	Vector<ShapeResult> results;
 	results.resize(p_max_results);
-	const int count = clamp_result_count(intersect_shape(p_shape_query->get_arguments(), results.ptrw(), results.size()), results.size());
+	const int count = physics_clamp_result_count(intersect_shape(p_shape_query->get_arguments(), results.ptrw(), results.size()), results.size());
 	Array list;
 	list.resize(count);
 	for (int i = 0; i < count; i++) {
@@ -199,7 +188,7 @@ Array PhysicsDirectSpaceState3D::_cast_motion(const Ref<PhysicsShapeQueryParamet
 
 Array PhysicsDirectSpaceState3D::_collide_shape(const Ref<PhysicsShapeQueryParameters3D> &p_shape_query, int p_max_results) {
 	ERR_FAIL_COND_V(!p_shape_query.is_valid(), Array());
-	ERR_FAIL_COND_V_MSG(p_max_results > MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", MAX_QUERY_RESULTS));
+	ERR_FAIL_COND_V_MSG(p_max_results > PHYSICS_MAX_QUERY_RESULTS, Array(), vformat("At most %d results can be asked for.", PHYSICS_MAX_QUERY_RESULTS));
 	// Two points per contact; the size is worked out in 64 bits so that no count wraps.
 	Vector<Vector3> points;
 	points.resize(int64_t(p_max_results) * 2);
@@ -207,7 +196,7 @@ Array PhysicsDirectSpaceState3D::_collide_shape(const Ref<PhysicsShapeQueryParam
 	if (!collide_shape(p_shape_query->get_arguments(), points.ptrw(), p_max_results, count)) {
 		return Array();
 	}
-	count = clamp_result_count(count, MAX(p_max_results, 0));
+	count = physics_clamp_result_count(count, MAX(p_max_results, 0));
 	Array list;
 	list.resize(count * 2);
 	for (int i = 0; i < count * 2; i++) {
@@ -457,4 +446,10 @@ void PhysicsTestMotionResult3D::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("get_collider_shape", "collision_index"), &PhysicsTestMotionResult3D::get_collider_shape, DEFVAL(0));
 	ClassDB::bind_method(D_METHOD("get_collision_local_shape", "collision_index"), &PhysicsTestMotionResult3D::get_collision_local_shape, DEFVAL(0));
 	ClassDB::bind_method(D_METHOD("get_collision_depth", "collision_index"), &PhysicsTestMotionResult3D::get_collision_depth, DEFVAL(0));
+}
+
+void PhysicsServer3DRenderingServerHandler::_bind_methods() {
+	QZVIRTUAL_BIND(_set_vertex, false, "vertex_id", "vertices");
+	QZVIRTUAL_BIND(_set_normal, false, "vertex_id", "normals");
+	QZVIRTUAL_BIND(_set_aabb, false, "aabb");
 }

@@ -17,6 +17,7 @@
 #include "core/variant/array.h"
 #include "core/variant/callable.h"
 #include "core/variant/dictionary.h"
+#include "core/object/script_virtual.h"
 #include "servers/physics_server_table.h"
 
 class PhysicsDirectBodyState3D;
@@ -774,6 +775,26 @@ public:
 	int get_collider_shape(int p_collision_index = 0) const;
 	int get_collision_local_shape(int p_collision_index = 0) const;
 	float get_collision_depth(int p_collision_index = 0) const;
+};
+
+// Receives a soft body's simulated geometry from soft_body_update_rendering_server: for each render
+// vertex in order its position and normal (each a pointer to three floats, valid during the call),
+// then the bounds once. The engine's soft-body node overrides the three operations; otherwise a
+// script or extension supplies "_set_vertex", "_set_normal" and "_set_aabb".
+class PhysicsServer3DRenderingServerHandler : public Object {
+	QZCLASS(PhysicsServer3DRenderingServerHandler, Object);
+
+protected:
+	QZVIRTUAL_REQUIRED(_set_vertex, void(int, const void *));
+	QZVIRTUAL_REQUIRED(_set_normal, void(int, const void *));
+	QZVIRTUAL_REQUIRED(_set_aabb, void(const AABB &));
+
+	static void _bind_methods();
+
+public:
+	virtual void set_vertex(int p_vertex_id, const void *p_vector) { _qzvirtual__set_vertex_call(p_vertex_id, p_vector); }
+	virtual void set_normal(int p_vertex_id, const void *p_vector) { _qzvirtual__set_normal_call(p_vertex_id, p_vector); }
+	virtual void set_aabb(const AABB &p_aabb) { _qzvirtual__set_aabb_call(p_aabb); }
 };
 
 // The callback record an extension server receives with body_set_state_sync_callback.

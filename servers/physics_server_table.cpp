@@ -54,3 +54,11 @@ Array physics_list_exclude(const PhysicsRIDSet &p_set) {
 	}
 	return list;
 }
+
+int physics_clamp_result_count(int p_count, int p_room) {
+	if (p_count < 0 || p_count > p_room) {
+		ERR_PRINT(vformat("The space query reported %d results for room of %d; clamped.", p_count, p_room));
+		return CLAMP(p_count, 0, p_room);
+	}
+	return p_count;
+}

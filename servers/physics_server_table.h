@@ -113,3 +113,9 @@ typedef HashSet<RID, PhysicsIdHasher> PhysicsRIDSet;
 // first occurrence of each RID; listing gives them in that order, as an untyped Array.
 void physics_replace_exclude(PhysicsRIDSet &r_set, const Array &p_list);
 Array physics_list_exclude(const PhysicsRIDSet &p_set);
+
+// Space queries: no script may ask for more results than this, so that no buffer size wraps.
+constexpr int PHYSICS_MAX_QUERY_RESULTS = 65536;
+// The engine promises to stay within the room it was given; a count outside [0, p_room] is
+// reported and clamped before any record is read.
+int physics_clamp_result_count(int p_count, int p_room);

@@ -9,8 +9,9 @@
 // step, the main thread from `sync` until the next `step` or `finish` (the frame window, in which
 // routed calls from the main thread flush the queue and run inline), and any caller of a
 // main-thread-only operation or of a locked direct operation. In same-thread mode the
-// constructing thread is the server thread and nothing else runs the wrapped server except under
-// the lock.
+// constructing thread is the server thread: routed calls from elsewhere are queued for it and
+// main-thread-only calls are its own, so no lock is taken (direct operations run where they are
+// called in both modes, as their kind says).
 
 #include "core/error_reporting/error_macros.h"
 #include "core/os/mutex.h"
@@ -80,15 +81,40 @@ protected:
 		return (caller == main_thread && main_owns_server.load(std::memory_order_acquire)) || !thread_started.load(std::memory_order_acquire);
 	}
 
+	// Holds server_lock in separate mode; in same-thread mode only the constructing thread runs
+	// the wrapped server's routed and main-thread-only operations, so there is nothing to exclude.
+	class ServerLock {
+		const PhysicsWrapMT *wrap;
+
+	public:
+		explicit ServerLock(const PhysicsWrapMT *p_wrap)
+			: wrap(p_wrap) {
+			if (wrap->separate_thread) {
+				wrap->server_lock.lock();
+			}
+		}
+		~ServerLock() {
+			if (wrap->separate_thread) {
+				wrap->server_lock.unlock();
+			}
+		}
+	};
+
+	void _flush_pending() const {
+		if (queue.has_commands()) {
+			queue.flush_all();
+		}
+	}
+
 	void _flush_locked() const {
-		MutexLock<Mutex> lock(server_lock);
-		queue.flush_all();
+		ServerLock lock(this);
+		_flush_pending();
 	}
 
 	template <typename M, typename... A>
 	decltype(auto) _run_locked(M p_method, A &&...p_args) const {
-		MutexLock<Mutex> lock(server_lock);
-		queue.flush_all();
+		ServerLock lock(this);
+		_flush_pending();
 		return (wrapped->*p_method)(std::forward<A>(p_args)...);
 	}
 
@@ -125,7 +151,7 @@ protected:
 	// Main-thread only: no flush, but never while the server thread runs the wrapped server.
 	template <typename M, typename... A>
 	decltype(auto) _main(M p_method, A &&...p_args) const {
-		MutexLock<Mutex> lock(server_lock);
+		ServerLock lock(this);
 		return (wrapped->*p_method)(std::forward<A>(p_args)...);
 	}
 
@@ -133,7 +159,7 @@ protected:
 	template <bool LOCKED, typename M, typename... A>
 	decltype(auto) _direct(M p_method, A &&...p_args) const {
 		if constexpr (LOCKED) {
-			MutexLock<Mutex> lock(server_lock);
+			ServerLock lock(this);
 			return (wrapped->*p_method)(std::forward<A>(p_args)...);
 		} else {
 			return (wrapped->*p_method)(std::forward<A>(p_args)...);
@@ -190,8 +216,7 @@ public:
 
 	void step(float p_step) override {
 		if (!separate_thread) {
-			MutexLock<Mutex> lock(server_lock);
-			queue.flush_all();
+			_flush_pending();
 			wrapped->step(p_step);
 			return;
 		}
@@ -207,7 +232,6 @@ public:
 
 	void sync() override {
 		if (!separate_thread) {
-			MutexLock<Mutex> lock(server_lock);
 			wrapped->sync();
 			return;
 		}
@@ -227,7 +251,7 @@ public:
 		_release_frame_window();
 		if (!server_thread.is_started()) {
 			// Run what other threads queued first, so no waiter is left blocked.
-			MutexLock<Mutex> lock(server_lock);
+			ServerLock lock(this);
 			queue.flush_all();
 			wrapped->finish();
 			return;
@@ -246,7 +270,11 @@ public:
 		}
 	}
 
+	// A server thread still running is finished first: it would otherwise outlive the wrapped server.
 	~PhysicsWrapMT() override {
+		if (server_thread.is_started()) {
+			finish();
+		}
 		_release_frame_window();
 		memdelete(wrapped);
 	}

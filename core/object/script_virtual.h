@@ -135,6 +135,16 @@ struct VirtualType<T *, std::enable_if_t<std::is_base_of<Object, std::remove_cv_
 void script_virtual_hand_out_address(const void *p_address);
 void *script_virtual_take_address(uint64_t p_address);
 
+// The hint text that names a native pointer's pointee as the native side declares it.
+template <typename T>
+struct VirtualPointee {
+	static const char *name() { return "void"; }
+};
+template <>
+struct VirtualPointee<const void> {
+	static const char *name() { return "const void"; }
+};
+
 // Native pointers travel as addresses; a script sees an int.
 template <typename T>
 struct VirtualType<T *, std::enable_if_t<!std::is_base_of<Object, std::remove_cv_t<T>>::value>> {
@@ -146,7 +156,7 @@ struct VirtualType<T *, std::enable_if_t<!std::is_base_of<Object, std::remove_cv
 	static Slot to_slot(T *p_value) { return p_value; }
 	static T *from_variant(const Variant &p_value) { return static_cast<T *>(script_virtual_take_address(uint64_t(p_value))); }
 	static T *from_slot(Slot p_slot) { return p_slot; }
-	static PropertyInfo describe() { return PropertyInfo(Variant::INT, String(), PROPERTY_HINT_INT_IS_POINTER, "void"); }
+	static PropertyInfo describe() { return PropertyInfo(Variant::INT, String(), PROPERTY_HINT_INT_IS_POINTER, VirtualPointee<T>::name()); }
 };
 
 // Counted references: the slot is itself a held reference, so the count is raised for the call

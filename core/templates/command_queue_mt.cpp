@@ -36,6 +36,7 @@ void CommandQueueMT::_flush() {
 	mutex.lock();
 	LocalVector<uint8_t> filled = std::move(command_mem);
 	command_mem = std::move(flush_mem);
+	pending.store(false, std::memory_order_release);
 	mutex.unlock();
 
 	const CommandQueueMT *outer = flushing;

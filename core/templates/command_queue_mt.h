@@ -118,6 +118,8 @@ class CommandQueueMT {
 	LocalVector<uint8_t> flush_mem;
 	// Serialises flushes.
 	BinaryMutex flush_mutex;
+	// Whether command_mem holds a record; written under the queue lock, read without it.
+	std::atomic<bool> pending{ false };
 	// The queue the calling thread is flushing right now, if any.
 	static thread_local const CommandQueueMT *flushing;
 
@@ -131,6 +133,7 @@ class CommandQueueMT {
 		uint32_t at = command_mem.size();
 		command_mem.resize(at + SIZE_WORD + uint32_t(cmd_size));
 		memcpy(&command_mem[at], &cmd_size, SIZE_WORD);
+		pending.store(true, std::memory_order_release);
 		return new (&command_mem[at + SIZE_WORD]) CMD(std::forward<A>(p_args)...);
 	}
 
@@ -198,6 +201,9 @@ public:
 		ss->in_use.store(false, std::memory_order_release);
 	}
 
+	// Whether a command waits for a flush; a push made at the same moment by another thread may or
+	// may not be seen.
+	bool has_commands() const { return pending.load(std::memory_order_acquire); }
 	// Runs every command queued so far, on the calling thread. Commands queued while it runs
 	// wait for the next flush; a flush of this queue from inside one of its commands does nothing.
 	void flush_all() { _flush(); }

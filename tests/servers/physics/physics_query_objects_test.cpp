@@ -431,3 +431,61 @@ TEST(PhysicsQueryObjects2D, PropertiesFollowTheirRegistrationOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// A 2D space state that hits with fixed records and reports a chosen count.
+class ScriptedSpaceState2D : public PhysicsDirectSpaceState2D {
+public:
+	int reported = 0;
+
+	bool intersect_ray(const RayQueryArguments2D &p_arguments, RayResult &r_result) override {
+		r_result.position = p_arguments.to;
+		r_result.shape = 3;
+		return true;
+	}
+	int intersect_point(const PointQueryArguments2D &p_arguments, ShapeResult *r_results, int p_result_max) override { return reported; }
+	int intersect_shape(const ShapeQueryArguments2D &p_arguments, ShapeResult *r_results, int p_result_max) override { return reported; }
+	bool cast_motion(const ShapeQueryArguments2D &p_arguments, float &p_closest_safe, float &p_closest_unsafe) override {
+		p_closest_safe = 0.25f;
+		p_closest_unsafe = 0.5f;
+		return true;
+	}
+	bool collide_shape(const ShapeQueryArguments2D &p_arguments, Vector2 *r_results, int p_result_max, int &r_result_count) override {
+		r_result_count = reported;
+		return true;
+	}
+	bool rest_info(const ShapeQueryArguments2D &p_arguments, ShapeRestInfo *r_info) override {
+		r_info->linear_velocity = Vector2(1, 1);
+		return true;
+	}
+};
+
+TEST(PhysicsSpaceStateQueries2D, AnswersBecomeScriptValues) {
+	ScriptedSpaceState2D *space = memnew(ScriptedSpaceState2D);
+	Ref<PhysicsRayQueryParameters2D> ray;
+	ray.instantiate();
+	ray->set_to(Vector2(4, 5));
+	const Dictionary hit = space->call("intersect_ray", Variant(ray.ptr()));
+	EXPECT_EQ(Variant(hit.keys()), Variant(array_of({ "position", "normal", "collider_id", "collider", "shape", "rid" })));
+	EXPECT_EQ(hit["position"], Variant(Vector2(4, 5)));
+	EXPECT_EQ(hit["shape"], Variant(3));
+
+	Ref<PhysicsShapeQueryParameters2D> shape;
+	shape.instantiate();
+	EXPECT_EQ(space->call("cast_motion", Variant(shape.ptr())), Variant(array_of({ 0.25f, 0.5f })));
+	const Dictionary rest = space->call("get_rest_info", Variant(shape.ptr()));
+	EXPECT_EQ(Variant(rest.keys()), Variant(array_of({ "point", "normal", "rid", "collider_id", "shape", "linear_velocity" })));
+
+	space->reported = 40;
+	ReportCapture capture;
+	EXPECT_EQ(Array(space->call("intersect_shape", Variant(shape.ptr()), 3)).size(), 3);
+	EXPECT_EQ(Array(space->call("collide_shape", Variant(shape.ptr()), 3)).size(), 6);
+	Ref<PhysicsPointQueryParameters2D> point;
+	point.instantiate();
+	EXPECT_EQ(Array(space->call("intersect_point", Variant(point.ptr()))).size(), 32);
+	EXPECT_EQ(capture.count(), 3u);
+	memdelete(space);
+}
+
+} // namespace

@@ -333,6 +333,12 @@ TEST(PhysicsWrapMT, RefusalTextsNameTheNeutralAnswer) {
 		{ "space_get_contacts", [](PhysicsServer3D *p_3d, VidurarOzuvod2E *) { EXPECT_TRUE(p_3d->space_get_contacts(RID()).is_empty()); }, "Vector<Vector3>()" },
 		{ "space_get_contact_count", [](PhysicsServer3D *p_3d, VidurarOzuvod2E *) { EXPECT_EQ(p_3d->space_get_contact_count(RID()), 0); }, "0" },
 		{ "body_test_motion", [](PhysicsServer3D *p_3d, VidurarOzuvod2E *) { EXPECT_FALSE(p_3d->body_test_motion(RID(), PhysicsServer3D::MotionParameters(), nullptr)); }, "false" },
+		{ "body_test_motion", [](PhysicsServer3D *, VidurarOzuvod2E *p_2d) {
+			 Ref<PhysicsTestMotionParameters2D> parameters;
+			 parameters.instantiate();
+			 EXPECT_FALSE(p_2d->_body_test_motion(RID(), parameters, Ref<PhysicsTestMotionResult2D>()));
+		 },
+				"false" },
 		{ "space_get_contacts", [](PhysicsServer3D *, VidurarOzuvod2E *p_2d) { EXPECT_TRUE(p_2d->space_get_contacts(RID()).is_empty()); }, "Vector<Vector2>()" },
 		{ "shape_collide", [](PhysicsServer3D *, VidurarOzuvod2E *p_2d) { int count = 5; EXPECT_FALSE(p_2d->shape_collide(RID(), Transform2D(), Vector2(), RID(), Transform2D(), Vector2(), nullptr, 0, count)); EXPECT_EQ(count, 5); }, "false" },
 	};

@@ -147,6 +147,7 @@ inline void register_physics_classes() {
 	ClassDB::register_class<PhysicsShapeQueryParameters3D>();
 	ClassDB::register_class<PhysicsTestMotionParameters3D>();
 	ClassDB::register_class<PhysicsTestMotionResult3D>();
+	ClassDB::register_class<PhysicsServer3DRenderingServerHandler>();
 }
 
 class PhysicsClassesEnvironment : public testing::Environment {
