@@ -72,7 +72,7 @@ bool VariantParser::StreamFile::is_at_end() const {
 // ---------------------------------------------------------------------------------------------
 // Tokenizer.
 
-const char *VariantParser::token_names[TOKEN_MAX] = {
+const char *VariantParser::token_names[] = {
 	"'{'",
 	"'}'",
 	"'['",
