@@ -15,6 +15,7 @@
 #include "drivers/unix/file_access_unix.h"
 #include "drivers/unix/ip_unix.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -46,32 +47,29 @@ inline size_t fuzz_padded(size_t p_size) {
 	return (p_size + 3) & ~size_t(3);
 }
 
-inline bool fuzz_holds_object(const Variant &p_value) {
-	switch (p_value.get_type()) {
-		case Variant::OBJECT:
-			return true;
-		case Variant::ARRAY: {
-			const Array array = p_value;
-			for (int i = 0; i < array.size(); i++) {
-				if (fuzz_holds_object(array[i])) {
-					return true;
-				}
-			}
-			return false;
-		}
-		case Variant::DICTIONARY: {
-			const Dictionary dict = p_value;
-			const Array keys = dict.keys();
-			for (int i = 0; i < keys.size(); i++) {
-				if (fuzz_holds_object(keys[i]) || fuzz_holds_object(dict[keys[i]])) {
-					return true;
-				}
-			}
-			return false;
-		}
-		default:
-			return false;
+// Whether p_value, or any key or element inside it, passes p_test.
+template <typename F>
+bool fuzz_holds(const Variant &p_value, const F &p_test) {
+	if (p_test(p_value)) {
+		return true;
 	}
+	if (p_value.get_type() == Variant::ARRAY) {
+		const Array array = p_value;
+		for (int i = 0; i < array.size(); i++) {
+			if (fuzz_holds(array[i], p_test)) {
+				return true;
+			}
+		}
+	} else if (p_value.get_type() == Variant::DICTIONARY) {
+		const Dictionary dict = p_value;
+		const Array keys = dict.keys();
+		for (int i = 0; i < keys.size(); i++) {
+			if (fuzz_holds(keys[i], p_test) || fuzz_holds(dict[keys[i]], p_test)) {
+				return true;
+			}
+		}
+	}
+	return false;
 }
 
 // A broken promise between writer and reader is a finding like a crash.

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	}
 	FUZZ_CHECK(used >= 0 && size_t(used) <= fuzz_padded(p_size));
 	const Vector<uint8_t> bytes = encoded(value);
-	if (fuzz_holds_object(value)) {
+	if (fuzz_holds(value, [](const Variant &p_v) { return p_v.get_type() == Variant::OBJECT; })) {
 		return 0;
 	}
 	Variant again;
