@@ -17,6 +17,12 @@ if(OZMAR_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(ozmar_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(OZMAR_FUZZ)
+  # Coverage for libFuzzer in every library; the harnesses add the fuzzer's main when linking.
+  target_compile_options(ozmar_flags INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(ozmar_flags INTERFACE -fsanitize=address,undefined)
+endif()
 
 # ozmar_area(<target> <dir> [LIBS ...]): every .cpp below <dir> becomes the static library <target>.
 function(ozmar_area target dir)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every test with sanitizers and runs them under ctest.
-# Extra arguments go to ctest (for example: -R HashMap).
+# Extra arguments go to ctest (for example: -R HashMap); without them the fuzzers also run a few
+# seconds each as a smoke check (scripts/fuzz.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/test"
@@ -16,4 +17,8 @@ status=0
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@" || status=$?
 t2=$(date +%s)
 echo "build time: $((t1 - t0)) s, test time: $((t2 - t1)) s"
+if [ $# -eq 0 ]; then
+  "$root/scripts/fuzz.sh" 5 || status=$?
+  echo "fuzz smoke time: $(($(date +%s) - t2)) s"
+fi
 exit $status

@@ -44,7 +44,7 @@ struct ConversionPair {
 	QZNativeTypeFromVariantConstructorFunc to_type;
 };
 
-const ConversionPair conversions[Variant::VARIANT_MAX] = {
+const ConversionPair conversions[] = {
 	{ nullptr, nullptr }, // Nil has nothing to carry.
 	TYPE_CONVERSION(bool),
 	TYPE_CONVERSION(int64_t),

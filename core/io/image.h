@@ -209,7 +209,7 @@ public:
 	static Ref<Image> create_empty(int p_width, int p_height, bool p_use_mipmaps, Format p_format);
 	static Ref<Image> create_from_data(int p_width, int p_height, bool p_use_mipmaps, Format p_format, const Vector<uint8_t> &p_data);
 	void copy_internals_from(const Ref<Image> &p_image);
-	Ref<Resource> duplicate(bool p_subresources = false) const;
+	Ref<Resource> duplicate(bool p_subresources = false) const override;
 
 	// Whole-image transforms and conversion.
 	void convert(Format p_new_format);

@@ -203,7 +203,7 @@ Vector<Plane> CameraMatrix::get_frustum_planes(const Transform3D &p_transform) c
 	static const struct {
 		int row;
 		real_t sign;
-	} sources[6] = {
+	} sources[] = {
 		{ 2, 1 },  // PLANE_NEAR
 		{ 2, -1 }, // PLANE_FAR
 		{ 0, 1 },  // PLANE_LEFT

@@ -231,7 +231,8 @@ public:
 	template <typename T, typename R>
 	static MethodBind *bind_vararg_method(uint32_t p_flags, const StringName &p_name, R (T::*p_method)(const Variant **, int, Callable::CallError &), const MethodInfo &p_info = MethodInfo(), const Vector<Variant> &p_default_args = Vector<Variant>(), bool p_return_nil_is_variant = true) {
 		GlobalLockGuard guard;
-		MethodBind *bind = memnew((MethodBindVarArgTR<T, R>)(p_method, p_info, p_return_nil_is_variant));
+		using Bind = MethodBindVarArgTR<T, R>;
+		MethodBind *bind = memnew(Bind(p_method, p_info, p_return_nil_is_variant));
 		bind->set_instance_class(T::get_class_static());
 		return bind_vararg_method(bind, p_name, p_default_args, p_flags);
 	}

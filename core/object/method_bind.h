@@ -263,21 +263,24 @@ using MethodBindTRS = MethodBindCall<Object, MethodBindFree<R, P...>, R, P...>;
 // create_method_bind: a new bind for a member or free function, its class already set.
 template <typename T, typename R, typename... P>
 MethodBind *create_method_bind(R (T::*p_method)(P...)) {
-	MethodBind *bind = memnew((MethodBindCall<T, MethodBindMember<T, R, P...>, R, P...>)(p_method));
+	using Bind = MethodBindTR<T, R, P...>;
+	MethodBind *bind = memnew(Bind(p_method));
 	bind->set_instance_class(T::get_class_static());
 	return bind;
 }
 
 template <typename T, typename R, typename... P>
 MethodBind *create_method_bind(R (T::*p_method)(P...) const) {
-	MethodBind *bind = memnew((MethodBindCall<T, MethodBindConstMember<T, R, P...>, R, P...>)(p_method));
+	using Bind = MethodBindTRC<T, R, P...>;
+	MethodBind *bind = memnew(Bind(p_method));
 	bind->set_instance_class(T::get_class_static());
 	return bind;
 }
 
 template <typename R, typename... P>
 MethodBind *create_static_method_bind(R (*p_method)(P...)) {
-	return memnew((MethodBindCall<Object, MethodBindFree<R, P...>, R, P...>)(p_method));
+	using Bind = MethodBindTRS<R, P...>;
+	return memnew(Bind(p_method));
 }
 
 // Methods that take the raw argument array: every count is accepted and the method checks its

@@ -60,7 +60,7 @@ _FORCE_INLINE_ T *_post_initialize(T *p_obj) {
 
 // memnew(Type(args...)): allocates from the engine allocator and constructs; null (already
 // reported) when the allocation fails, in which case no constructor runs.
-#define memnew(m_class) _post_initialize(new (MemoryTag()) m_class)
+#define memnew(m_class) _post_initialize(new (MemoryTag{}) m_class)
 
 // Destroys and frees an object made with memnew; p is not null. Object-derived types run the
 // pre-delete protocol first, which may keep the object alive.

@@ -5,11 +5,21 @@
 Time *Time::singleton = nullptr;
 
 // Month lengths of a common year, then of a leap year.
-static const uint8_t MONTH_DAYS_TABLE[2][12] = {
+static constexpr uint8_t MONTH_DAYS_TABLE[][12] = {
 	{ 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 },
 	{ 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 },
 };
+
+// A row short of a month is padded with a zero day, which the year's length catches.
+static constexpr int table_year_days(int p_row) {
+	int days = 0;
+	for (uint8_t d : MONTH_DAYS_TABLE[p_row]) {
+		days += d;
+	}
+	return days;
+}
 static_assert(sizeof(MONTH_DAYS_TABLE) == 24, "twelve months of each kind of year");
+static_assert(table_year_days(0) == 365 && table_year_days(1) == 366, "every month of each kind of year");
 
 static const int64_t SECONDS_PER_DAY = 86400;
 static const int64_t EPOCH_YR = 1970;

@@ -471,7 +471,7 @@ String TranslationServer::_double_vowels(const String &p_message) const {
 }
 
 // Accented stand-ins for A-Z then a-z; a second code point is a combining accent (0 for none).
-static const char32_t accented_letters[52][2] = {
+static const char32_t accented_letters[][2] = {
 	{ 0x00C5, 0 },
 	{ 0x00DF, 0 },
 	{ 0x00C7, 0 },

@@ -11,7 +11,7 @@
 
 constexpr int HASH_TABLE_SIZE_MAX = 29;
 
-constexpr uint32_t hash_table_primes[HASH_TABLE_SIZE_MAX] = {
+constexpr uint32_t hash_table_primes[] = {
 	5,
 	13,
 	23,
@@ -43,7 +43,7 @@ constexpr uint32_t hash_table_primes[HASH_TABLE_SIZE_MAX] = {
 	1610612741,
 };
 
-constexpr uint64_t hash_table_reciprocals[HASH_TABLE_SIZE_MAX] = {
+constexpr uint64_t hash_table_reciprocals[] = {
 	0x3333333333333334,
 	0x13B13B13B13B13B2,
 	0xB21642C8590B217,

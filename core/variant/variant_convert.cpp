@@ -616,7 +616,7 @@ const Variant::Type sources_for_rid[] = { Variant::OBJECT, Variant::NIL };
 const Variant::Type sources_for_array[] = { Variant::PACKED_BYTE_ARRAY, Variant::PACKED_INT32_ARRAY, Variant::PACKED_INT64_ARRAY, Variant::PACKED_FLOAT32_ARRAY, Variant::PACKED_FLOAT64_ARRAY, Variant::PACKED_STRING_ARRAY, Variant::PACKED_COLOR_ARRAY, Variant::PACKED_VECTOR2_ARRAY, Variant::PACKED_VECTOR3_ARRAY, Variant::NIL };
 const Variant::Type sources_for_packed[] = { Variant::ARRAY, Variant::NIL };
 
-const Variant::Type *const strict_sources[Variant::VARIANT_MAX] = {
+const Variant::Type *const strict_sources[] = {
 	nullptr,				 // NIL
 	sources_for_bool,		 // BOOL
 	sources_for_int,		 // INT

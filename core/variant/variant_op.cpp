@@ -17,7 +17,7 @@ static _FORCE_INLINE_ int operator_index(uint32_t p_op, uint32_t p_type_a, uint3
 	return int(p_op * (Variant::VARIANT_MAX * Variant::VARIANT_MAX) + p_type_a * Variant::VARIANT_MAX + p_type_b);
 }
 
-static const char *const operator_names[Variant::OP_MAX] = {
+static const char *const operator_names[] = {
 	"==",
 	"!=",
 	"<",

@@ -72,7 +72,7 @@ bool VariantParser::StreamFile::is_at_end() const {
 // ---------------------------------------------------------------------------------------------
 // Tokenizer.
 
-const char *VariantParser::token_names[TOKEN_MAX] = {
+const char *VariantParser::token_names[] = {
 	"'{'",
 	"'}'",
 	"'['",
@@ -249,6 +249,9 @@ Error read_string(VariantParser::Stream *p_stream, bool p_name, VariantParser::T
 		return OK;
 	};
 	const auto add_units = [&](const char32_t *p_units, int p_count) {
+		if (p_count == 0) {
+			return; // A refused character adds nothing, and an empty buffer has no storage.
+		}
 		const uint32_t at = str.size();
 		str.resize(at + p_count);
 		memcpy(str.ptr() + at, p_units, sizeof(char32_t) * p_count);

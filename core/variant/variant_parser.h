@@ -130,7 +130,7 @@ public:
 	static constexpr int MAX_NESTING_DEPTH = 1024;
 
 	// Display names of the token kinds, as they appear in messages.
-	static const char *token_names[TOKEN_MAX];
+	static const char *token_names[];
 
 	// Reads one token. The end of the stream is the token TOKEN_EOF with OK; a failure gives
 	// TOKEN_ERROR, sets r_err_str and returns ERR_PARSE_ERROR. r_line counts every line feed read.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -325,9 +326,15 @@ __attribute__((target("f16c"))) float hardware_half_to_float(uint16_t p_half) {
 	return _cvtsh_ss(p_half);
 }
 
+// F16C is encoded with VEX, so the system must also keep the AVX state (OSXSAVE).
+bool processor_has_f16c() {
+	unsigned eax, ebx, ecx, edx;
+	return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_F16C) && (ecx & bit_OSXSAVE);
+}
+
 // All 65,536 half patterns, against the processor's own conversion.
 TEST_F(PackedMethodsTest, HalfDecodeAgreesWithF16cOnEveryPattern) {
-	if (!__builtin_cpu_supports("f16c")) {
+	if (!processor_has_f16c()) {
 		GTEST_SKIP() << "no F16C on this processor";
 	}
 	Variant v = bytes({ 0, 0 });

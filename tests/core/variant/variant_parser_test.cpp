@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Table, VariantParserTokens, testing::Values(TokenCase{ 
 															 // Identifiers, names, colours and comments.
 															 TokenCase{ "true _a1(", "identifier(\"true\") identifier(\"_a1\") '(' EOF" }, TokenCase{ "&\"a\" @\"b\"", "string_name(&\"a\") string_name(&\"b\") EOF" }, TokenCase{ "#ff0000 #0f08,", "color(Color(1, 0, 0, 1)) color(Color(0, 1, 0, 0.53333336)) ',' EOF" }, TokenCase{ "#ff0000", "EOF" }, TokenCase{ "1 ; comment ] [\n2", "number(1) number(2) EOF" }, TokenCase{ "; comment to the end", "EOF" },
 															 // Strings: escapes, surrogate pairs and raw control characters.
-															 TokenCase{ "\"a\\\"b\\\\c\"", "string(\"a\\\"b\\\\c\") EOF" }, TokenCase{ "\"\\b\\t\\n\\f\\r\"", "string(\"\b\t\n\f\r\") EOF" }, TokenCase{ "\"\\a\\'\\?\\v\"", "string(\"\a'?\v\") EOF" }, TokenCase{ "\"\\u00e9\\U01F600\"", "string(\"é😀\") EOF" }, TokenCase{ "\"\\uD83D\\uDE00\"", "string(\"😀\") EOF" }, TokenCase{ "\"é\tx\"", "string(\"é\tx\") EOF" }));
+															 TokenCase{ "\"a\\\"b\\\\c\"", "string(\"a\\\"b\\\\c\") EOF" }, TokenCase{ "\"\\b\\t\\n\\f\\r\"", "string(\"\b\t\n\f\r\") EOF" }, TokenCase{ "\"\\a\\'\\?\\v\"", "string(\"\a'?\v\") EOF" }, TokenCase{ "\"\\u00e9\\U01F600\"", "string(\"é😀\") EOF" }, TokenCase{ "\"\\u0000\"", "string(\"\") EOF" }, TokenCase{ "\"\\uD83D\\uDE00\"", "string(\"😀\") EOF" }, TokenCase{ "\"é\tx\"", "string(\"é\tx\") EOF" }));
 
 TEST(VariantParser, LongIdentifierIsWhole) {
 	const std::string id(100, 'x');

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses of fuzz/ with clang (build/fuzz) and runs them all at once for
+# SECONDS each (default 60). Corpora grow in build/fuzz/corpus/<harness>, seeded on first use;
+# a crashing input is kept as build/fuzz/findings/<harness>/crash-*.
+# Usage: scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/fuzz"
+seconds="${1:-60}"
+"$root/scripts/install-deps.sh"
+if [ ! -f "$build/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DOZMAR_FUZZ=ON >/dev/null
+fi
+harnesses=()
+for src in "$root"/fuzz/*_fuzz.cpp; do
+  harnesses+=("$(basename "$src" .cpp)")
+done
+cmake --build "$build" --target "${harnesses[@]}"
+
+# Seeds: a few texts of each syntax, the JSON test files (taken from Debian packages) and
+# hand-encoded binary values.
+seed() { # seed <harness> <name> <printf format>
+  local dir="$build/corpus/$1"
+  mkdir -p "$dir"
+  # shellcheck disable=SC2059
+  printf "$3" >"$dir/$2"
+}
+if [ ! -d "$build/corpus" ]; then
+  mkdir -p "$build/corpus/json_fuzz"
+  cp "$root"/tests/data/io/json/*.json "$build/corpus/json_fuzz/"
+  seed json_fuzz small '{"a": [1, 2.5, -3e4, true, false, null, "\\u00e9\\n"], "b": {}}'
+  seed variant_text_fuzz dict '{ "a": Vector2(1, 2), 3: [1.5, "s", &"n", ^"p/q:r", null] }'
+  seed variant_text_fuzz math 'Transform3D(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0)'
+  seed variant_text_fuzz packed 'PackedColorArray(1, 0, 0, 1, 0.5, 0.5, 0.5, 1)'
+  seed variant_text_fuzz numbers '[inf, -inf, nan, 0x1F, 1e308, -9223372036854775808, Color(1, 0, 0)]'
+  seed variant_text_fuzz typed 'Array[int]([1, 2, 3])'
+  seed config_file_fuzz settings '; comment\n[section]\nkey="value"\nlist=[1, 2, 3]\n[other]\npos=Vector2i(1, 2)\n'
+  seed config_file_fuzz plain 'top=1\n[a/b]\nx/y=Rect2(0, 0, 1, 1)\n'
+  seed expression_fuzz arithmetic 'x * 2 + 1.5 - (4 %% 3) ** 2'
+  seed expression_fuzz calls 'Vector2(x, 2).length() + "ab".repeat(2).length() + max(1, x)'
+  seed expression_fuzz containers '[1, {"k": x}, "s" in ["s"], not true and false][1]["k"]'
+  seed expression_fuzz methods '"%%d items" %% x + str(PI) + "a,b".split(",")[0]'
+  # Binary: type word (flags in the high half), then the payload, 4-byte aligned.
+  for h in variant_binary_fuzz variant_binary_objects_fuzz; do
+    seed $h int '\002\000\000\000\052\000\000\000'
+    seed $h int64 '\002\000\001\000\000\000\000\000\000\000\000\200'
+    seed $h float '\003\000\001\000\000\000\000\000\000\000\360\077'
+    seed $h string '\004\000\000\000\003\000\000\000abc\000'
+    seed $h vector2 '\005\000\000\000\000\000\200\077\000\000\000\100'
+    seed $h array '\034\000\000\000\002\000\000\000\002\000\000\000\001\000\000\000\004\000\000\000\001\000\000\000x\000\000\000'
+    seed $h dictionary '\033\000\000\000\001\000\000\000\004\000\000\000\001\000\000\000k\000\000\000\001\000\000\000\001\000\000\000'
+    seed $h bytes '\035\000\000\000\003\000\000\000\001\002\003\000'
+  done
+  seed variant_binary_objects_fuzz object '\030\000\001\000\011\000\000\000RefCounted\000\000\000\000\000\000\000'
+fi
+
+mkdir -p "$build/logs"
+pids=()
+for h in "${harnesses[@]}"; do
+  mkdir -p "$build/corpus/$h" "$build/findings/$h"
+  # Errors the inputs provoke are expected: stdout and stderr of the code under test are closed.
+  "$build/fuzz/$h" -max_total_time="$seconds" -close_fd_mask=3 -rss_limit_mb=4096 -timeout=10 \
+    -artifact_prefix="$build/findings/$h/" "$build/corpus/$h" >"$build/logs/$h.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for i in "${!harnesses[@]}"; do
+  h="${harnesses[$i]}"
+  if wait "${pids[$i]}"; then
+    echo "$h: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$build/logs/$h.log" || echo 'no summary')"
+  else
+    status=1
+    echo "$h: FAILED, see $build/logs/$h.log and $build/findings/$h/"
+    grep -m3 -E 'ERROR|check failed|runtime error' "$build/logs/$h.log" || true
+  fi
+done
+exit $status
