@@ -857,7 +857,7 @@ Error TextLoadWorker::rename_dependencies(Ref<FileAccess> p_file, const String &
 			path = p_map[path];
 		}
 		if (relative) {
-			path = base_dir.path_to_file(path);
+			path = base_dir.path_to_file(path).trim_prefix("./");
 		}
 		out.append("[ext_resource type=\"" + type.c_escape() + "\" path=\"" + path.c_escape() + "\" id=\"" + id.c_escape() + "\"]\n");
 		tag_end = p_file->get_position();

@@ -298,3 +298,13 @@ TEST_F(TextFormatTest, ASceneFileThatInstancesItselfFailsToLoad) {
 	EXPECT_TRUE(ResourceLoader::load("res://self.tscn", "", ResourceFormatLoader::CACHE_MODE_REUSE, &err).is_null());
 	EXPECT_EQ(err, ERR_FILE_CORRUPT);
 }
+
+TEST_F(TextFormatTest, AResourceNamedByPathLoadsThroughTheLoader) {
+	ASSERT_EQ(ResourceSaver::save("res://e.tres", make_res(8)), OK);
+	write_file("by_path.tres", "[qz_resource type=\"TextTestRes\" format=3]\n\n[resource]\nchild = Resource(\"res://e.tres\")\n");
+	Ref<TextTestRes> loaded = ResourceLoader::load("res://by_path.tres", "", ResourceFormatLoader::CACHE_MODE_IGNORE);
+	ASSERT_TRUE(loaded.is_valid());
+	Ref<TextTestRes> child(Object::cast_to<TextTestRes>(loaded->child.get_validated_object()));
+	ASSERT_TRUE(child.is_valid());
+	EXPECT_EQ(child->number, 8);
+}
