@@ -95,7 +95,7 @@ private:
 		RECORD_MISSING, // An existing node that is not there; the record is skipped.
 		RECORD_FAILED, // Reported; instantiation fails.
 	};
-	RecordNode _create_record_node(InstantiateWork &r_work, int p_index, Node *p_parent, Node *&r_node) const;
+	Node *_create_record_node(InstantiateWork &r_work, int p_index, Node *p_parent, RecordNode &r_kind) const;
 	bool _set_record_properties(InstantiateWork &r_work, int p_index, Node *p_node) const;
 	bool _connect_records(InstantiateWork &r_work) const;
 

@@ -145,8 +145,8 @@ Node *SceneState::_instantiate(InstantiateWork &r_work) const {
 			ERR_FAIL_COND_V_MSG(n.type == TYPE_INSTANCED && base_scene_idx < 0, nullptr, vformat("Invalid scene: root node %s in an instance, but there's no base scene.", node_name));
 		}
 
-		Node *node = nullptr;
-		const RecordNode made = _create_record_node(r_work, i, parent, node);
+		RecordNode made = RECORD_FAILED;
+		Node *node = _create_record_node(r_work, i, parent, made);
 		if (made == RECORD_FAILED) {
 			return nullptr;
 		}
@@ -237,50 +237,52 @@ Node *SceneState::_instantiate(InstantiateWork &r_work) const {
 }
 
 // Makes the node of record p_index, or finds the existing one that it modifies.
-SceneState::RecordNode SceneState::_create_record_node(InstantiateWork &r_work, int p_index, Node *p_parent, Node *&r_node) const {
+// Null with r_kind RECORD_FAILED after a report, or with RECORD_MISSING for a node not found.
+Node *SceneState::_create_record_node(InstantiateWork &r_work, int p_index, Node *p_parent, RecordNode &r_kind) const {
 	const NodeRecord &n = nodes[p_index];
 	const StringName node_name = names[n.name];
-	r_node = nullptr;
+	r_kind = RECORD_FAILED;
 
 	if (p_index == 0 && base_scene_idx >= 0) {
-		ERR_FAIL_INDEX_V(base_scene_idx, variants.size(), RECORD_FAILED);
+		ERR_FAIL_INDEX_V(base_scene_idx, variants.size(), nullptr);
 		Ref<PackedScene> sdata(Object::cast_to<PackedScene>(variants[base_scene_idx].get_validated_object()));
-		ERR_FAIL_COND_V(!sdata.is_valid(), RECORD_FAILED);
+		ERR_FAIL_COND_V(!sdata.is_valid(), nullptr);
 		Node *node = sdata->instantiate();
-		ERR_FAIL_COND_V(!node, RECORD_FAILED);
-		r_node = node;
-		return RECORD_CREATED;
+		ERR_FAIL_COND_V(!node, nullptr);
+		r_kind = RECORD_CREATED;
+		return node;
 	}
 	if (n.instance >= 0) {
 		const int value_idx = n.instance & FLAG_MASK;
-		ERR_FAIL_INDEX_V(value_idx, variants.size(), RECORD_FAILED);
+		ERR_FAIL_INDEX_V(value_idx, variants.size(), nullptr);
 		if (n.instance & FLAG_INSTANCE_PLACEHOLDER) {
-			r_node = make_instance_placeholder(variants[value_idx]);
-			return RECORD_CREATED;
+			r_kind = RECORD_CREATED;
+			return make_instance_placeholder(variants[value_idx]);
 		}
 		Ref<PackedScene> sdata(Object::cast_to<PackedScene>(variants[value_idx].get_validated_object()));
-		ERR_FAIL_COND_V(!sdata.is_valid(), RECORD_FAILED);
+		ERR_FAIL_COND_V(!sdata.is_valid(), nullptr);
 		Node *node = sdata->instantiate();
-		ERR_FAIL_COND_V(!node, RECORD_FAILED);
-		r_node = node;
-		return RECORD_CREATED;
+		ERR_FAIL_COND_V(!node, nullptr);
+		r_kind = RECORD_CREATED;
+		return node;
 	}
 	if (n.type == TYPE_INSTANCED) {
+		r_kind = RECORD_MISSING;
 		if (!p_parent) {
-			return RECORD_MISSING;
+			return nullptr;
 		}
 		for (int j = 0; j < p_parent->get_child_count(true); j++) {
 			Node *child = p_parent->get_child(j, true);
 			if (child->get_name() == node_name) {
-				r_node = child;
-				return RECORD_FOUND;
+				r_kind = RECORD_FOUND;
+				return child;
 			}
 		}
 		WARN_PRINT("Node '" + String(r_work.root->get_path_to(p_parent)) + "/" + String(node_name) + "' was modified from inside an instance, but it has vanished.");
-		return RECORD_MISSING;
+		return nullptr;
 	}
 
-	ERR_FAIL_INDEX_V(n.type, names.size(), RECORD_FAILED);
+	ERR_FAIL_INDEX_V(n.type, names.size(), nullptr);
 	const StringName type = names[n.type];
 	Object *obj = ClassDB::instantiate(type);
 	Node *node = Object::cast_to<Node>(obj);
@@ -293,8 +295,8 @@ SceneState::RecordNode SceneState::_create_record_node(InstantiateWork &r_work, 
 		}
 		node = make_placeholder_for(typed_parent);
 	}
-	r_node = node;
-	return RECORD_CREATED;
+	r_kind = RECORD_CREATED;
+	return node;
 }
 
 bool SceneState::_set_record_properties(InstantiateWork &r_work, int p_index, Node *p_node) const {

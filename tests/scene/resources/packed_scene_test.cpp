@@ -246,7 +246,7 @@ TEST_F(PackedSceneTest, AFailedInstantiationFreesWhatItBuilt) {
 	const int32_t before = Node::get_orphan_node_count();
 	ReportCapture reports;
 	EXPECT_EQ(scene->instantiate(), nullptr);
-	EXPECT_EQ(reports.last_error().rfind("Condition \"!node\" is true.", 0), 0u) << reports.last_error();
+	EXPECT_EQ(reports.last_error(), "Condition \"!node\" is true. Returning: nullptr");
 	EXPECT_EQ(Node::get_orphan_node_count(), before);
 }
 

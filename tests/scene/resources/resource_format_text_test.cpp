@@ -308,3 +308,26 @@ TEST_F(TextFormatTest, AResourceNamedByPathLoadsThroughTheLoader) {
 	ASSERT_TRUE(child.is_valid());
 	EXPECT_EQ(child->number, 8);
 }
+
+// The main scene's road: a file loaded, made into nodes, entering a tree that runs its frames.
+TEST_F(TextFormatTest, ALoadedSceneEntersATreeAndRunsFrames) {
+	write_file("main.tscn",
+			"[qz_scene format=3]\n\n"
+			"[node name=\"Main\" type=\"ProbeNode\"]\n\n"
+			"[node name=\"Kid\" type=\"ProbeNode\" parent=\".\"]\n\n"
+			"[connection signal=\"ready\" from=\"Kid\" to=\".\" method=\"hit\"]\n");
+	Ref<PackedScene> scene = ResourceLoader::load("res://main.tscn");
+	ASSERT_TRUE(scene.is_valid());
+	TreeHolder holder;
+	ProbeNode *main = Object::cast_to<ProbeNode>(scene->instantiate());
+	ASSERT_NE(main, nullptr);
+	holder.root()->add_child(main);
+	holder.tree->set_current_scene(main);
+	EXPECT_TRUE(main->is_inside_tree());
+	EXPECT_EQ(main->hits, 1);
+	for (int frame = 0; frame < 3; frame++) {
+		EXPECT_FALSE(holder.tree->physics_process(1.0 / 60.0));
+		EXPECT_FALSE(holder.tree->process(1.0 / 60.0));
+	}
+	EXPECT_EQ(to_std(main->get_scene_file_path()), "res://main.tscn");
+}
