@@ -1108,6 +1108,9 @@ Error VariantParser::_parse_object(Token &p_token, Variant &r_value, Stream *p_s
 		return parse_error(r_err_str, "Expected identifier with type of object");
 	}
 	const String type = p_token.value;
+	if (p_resolver && p_resolver->class_filter && !p_resolver->class_filter(p_resolver->userdata, type)) {
+		return parse_error(r_err_str, "Can't instantiate Object() of type: " + type);
+	}
 	Object *obj = ClassDB::instantiate(type);
 	if (!obj) {
 		return parse_error(r_err_str, "Can't instantiate Object() of type: " + type);

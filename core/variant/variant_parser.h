@@ -155,6 +155,8 @@ struct VariantParser::ResourceResolver {
 	ParseFunc resource_func = nullptr; // Resource("path")
 	ParseFunc ext_func = nullptr; // ExtResource("id")
 	ParseFunc sub_func = nullptr; // SubResource("id")
+	// When set, an Object(...) form whose class it refuses is a parse error.
+	bool (*class_filter)(void *p_userdata, const String &p_class) = nullptr;
 };
 
 class VariantWriter {

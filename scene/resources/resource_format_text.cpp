@@ -41,6 +41,10 @@ bool TextLoadWorker::_refuses_class(const String &p_class) const {
 	return restricted && (p_class == "Script" || ClassDB::is_parent_class(p_class, "Script"));
 }
 
+bool TextLoadWorker::_accepts_object_class(void *p_self, const String &p_class) {
+	return !static_cast<TextLoadWorker *>(p_self)->_refuses_class(p_class);
+}
+
 // A new resource of p_type, or null with error_text set.
 Ref<Resource> TextLoadWorker::_make_resource(const String &p_type) {
 	if (_refuses_class(p_type)) {
@@ -288,6 +292,7 @@ void TextLoadWorker::open(const Ref<FileAccess> &p_file, bool p_skip_first_tag) 
 	reference_parser.ext_func = _parse_ext_resource;
 	reference_parser.sub_func = _parse_sub_resource;
 	reference_parser.resource_func = _parse_resource_path;
+	reference_parser.class_filter = restricted ? _accepts_object_class : nullptr;
 
 	if (!p_skip_first_tag) {
 		const Error err = _next_tag();

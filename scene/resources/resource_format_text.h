@@ -71,6 +71,7 @@ class TextLoadWorker {
 	Error _next_tag();
 	Error _next_entry(String &r_key, Variant &r_value);
 	bool _refuses_class(const String &p_class) const;
+	static bool _accepts_object_class(void *p_self, const String &p_class);
 	Ref<Resource> _make_resource(const String &p_type);
 	void _store_progress();
 	Ref<Resource> _replacement_for(const String &p_path, const String &p_type);

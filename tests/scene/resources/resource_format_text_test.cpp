@@ -331,3 +331,12 @@ TEST_F(TextFormatTest, ALoadedSceneEntersATreeAndRunsFrames) {
 	}
 	EXPECT_EQ(to_std(main->get_scene_file_path()), "res://main.tscn");
 }
+
+TEST_F(TextFormatTest, RestrictedLoadsRefuseInlineScriptObjects) {
+	write_file("inline.tres", "[qz_resource type=\"TextTestRes\" format=3]\n\n[resource]\nitems = [Object(ScriptExtension,\"a\":1)]\n");
+	ReportCapture reports;
+	Error err = OK;
+	EXPECT_TRUE(ResourceFormatLoaderText::load_restricted("res://inline.tres", &err).is_null());
+	EXPECT_EQ(err, ERR_PARSE_ERROR);
+	EXPECT_TRUE(has_report(reports, "res://inline.tres:4 - Parse Error: Can't instantiate Object() of type: ScriptExtension"));
+}
