@@ -24,6 +24,7 @@ void register_scene_types() {
 	// Packed scenes and the text scene and resource format.
 	ClassDB::register_class<SceneState>();
 	ClassDB::register_class<PackedScene>();
+	ClassDB::add_resource_base_extension("scn", "PackedScene");
 	resource_loader_text.instantiate();
 	ResourceLoader::add_resource_format_loader(resource_loader_text, true);
 	resource_saver_text.instantiate();

@@ -303,3 +303,24 @@ TEST_F(PackedSceneTest, AVanishedParentPathPutsTheNodeUnderTheRoot) {
 	EXPECT_NE(root->get_node_or_null(NodePath("Arm@Hand@Ring")), nullptr);
 	memdelete(root);
 }
+
+TEST_F(PackedSceneTest, ABinarySceneFileKeepsItsTreeAndUnbinds) {
+	Node *root = make_node("ProbeNode", "Root");
+	Node *kid = make_node("ProbeNode", "Kid", root);
+	kid->connect("poked", Callable(root, "hit").unbind(1), Vector<Variant>(), Object::CONNECT_PERSIST);
+	Ref<PackedScene> scene;
+	scene.instantiate();
+	ASSERT_EQ(scene->pack(root), OK);
+	memdelete(root);
+	ASSERT_EQ(ResourceSaver::save("res://tree.scn", scene), OK);
+
+	Ref<PackedScene> loaded = ResourceLoader::load("res://tree.scn", "", ResourceFormatLoader::CACHE_MODE_IGNORE);
+	ASSERT_TRUE(loaded.is_valid());
+	ASSERT_EQ(loaded->get_state()->get_connection_count(), 1);
+	EXPECT_EQ(loaded->get_state()->get_connection_unbinds(0), 1);
+	Node *copy = loaded->instantiate();
+	ASSERT_NE(copy, nullptr);
+	copy->get_node(NodePath("Kid"))->emit_signal("poked", 3);
+	EXPECT_EQ(Object::cast_to<ProbeNode>(copy)->hits, 1);
+	memdelete(copy);
+}
