@@ -951,7 +951,8 @@ void ResourceFormatLoaderText::get_recognized_extensions_for_type(const String &
 		get_recognized_extensions(p_extensions);
 		return;
 	}
-	if (p_type == "PackedScene" || ClassDB::is_parent_class(p_type, "PackedScene")) {
+	// Scene files hold packed scenes: they serve every type a packed scene is.
+	if (p_type == "PackedScene" || ClassDB::is_parent_class("PackedScene", p_type)) {
 		p_extensions->push_back("tscn");
 	}
 	if (p_type != "PackedScene") {

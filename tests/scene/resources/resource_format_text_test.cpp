@@ -251,10 +251,19 @@ TEST_F(TextFormatTest, QueriesReadOnlyTheHeader) {
 	loader.get_dependencies("res://q.tres", &deps, true);
 	ASSERT_EQ(deps.size(), 2);
 	EXPECT_EQ(to_std(deps.front()->get()), "res://e.tres::TextTestRes");
-	List<String> exts;
-	loader.get_recognized_extensions_for_type("PackedScene", &exts);
-	ASSERT_EQ(exts.size(), 1);
-	EXPECT_EQ(to_std(exts.front()->get()), "tscn");
+	const struct {
+		const char *type;
+		const char *extensions;
+	} cases[] = { { "PackedScene", "tscn" }, { "Resource", "tscn tres" }, { "", "tscn tres" }, { "TextTestRes", "tres" } };
+	for (const auto &c : cases) {
+		List<String> exts;
+		loader.get_recognized_extensions_for_type(c.type, &exts);
+		std::string joined;
+		for (const String &e : exts) {
+			joined += (joined.empty() ? "" : " ") + to_std(e);
+		}
+		EXPECT_EQ(joined, c.extensions) << c.type;
+	}
 }
 
 TEST_F(TextFormatTest, RenamingDependenciesRewritesOnlyTheirPaths) {
