@@ -324,3 +324,44 @@ TEST_F(PackedSceneTest, ABinarySceneFileKeepsItsTreeAndUnbinds) {
 	EXPECT_EQ(Object::cast_to<ProbeNode>(copy)->hits, 1);
 	memdelete(copy);
 }
+
+TEST_F(PackedSceneTest, AnInstancedSubSceneIsStoredAsAReferenceOrAPlaceholderPath) {
+	Node *sub_root = make_node("Node", "Sub");
+	make_node("Node", "Inner", sub_root);
+	Ref<PackedScene> sub;
+	sub.instantiate();
+	ASSERT_EQ(sub->pack(sub_root), OK);
+	memdelete(sub_root);
+	ASSERT_EQ(ResourceSaver::save("res://sub.tscn", sub), OK);
+	Ref<PackedScene> sub_loaded = ResourceLoader::load("res://sub.tscn");
+	ASSERT_TRUE(sub_loaded.is_valid());
+
+	Node *root = make_node("Node", "Root");
+	Node *inst = sub_loaded->instantiate();
+	root->add_child(inst);
+	inst->set_owner(root);
+	Node *later = sub_loaded->instantiate();
+	later->set_name("Later");
+	root->add_child(later);
+	later->set_owner(root);
+	later->set_scene_instance_load_placeholder(true);
+
+	Ref<PackedScene> scene;
+	scene.instantiate();
+	ASSERT_EQ(scene->pack(root), OK);
+	memdelete(root);
+	Ref<SceneState> state = scene->get_state();
+	ASSERT_EQ(state->get_node_count(), 3); // The sub-scene's own Inner nodes are not stored.
+	EXPECT_EQ(state->get_node_instance(1).ptr(), sub_loaded.ptr());
+	EXPECT_TRUE(state->is_node_instance_placeholder(2));
+	EXPECT_EQ(to_std(state->get_node_instance_placeholder(2)), "res://sub.tscn");
+
+	Node *copy = scene->instantiate();
+	ASSERT_NE(copy, nullptr);
+	EXPECT_NE(copy->get_node_or_null(NodePath("Sub/Inner")), nullptr);
+	Node *placeholder = copy->get_node_or_null(NodePath("Later"));
+	ASSERT_NE(placeholder, nullptr);
+	EXPECT_TRUE(placeholder->get_scene_instance_load_placeholder());
+	EXPECT_EQ(placeholder->get_child_count(), 0);
+	memdelete(copy);
+}
