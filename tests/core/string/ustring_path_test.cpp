@@ -359,6 +359,8 @@ TEST(StringPath, PathToFileTable) {
 		{ "C:\\x\\", "C:\\y\\f", "../y/f" },
 		{ "C:/x/", "D:/y/f", "D:/y/f" }, // Different drives: no relative path.
 		{ "res://a/", "user://a/f", "user://a/f" },
+		{ "res://", "res://sub/new.tres", "sub/new.tres" }, // The root has no directory to leave.
+		{ "/", "/b/f", "b/f" },
 	};
 	for (const RelativeCase &c : cases) {
 		EXPECT_EQ(String(c.dir).path_to_file(c.path), String(c.expected)) << c.dir << " -> " << c.path;
