@@ -21,6 +21,9 @@
 #include "core/templates/list.h"
 
 class QZScriptParser {
+	friend class QZScriptAnalyzer;
+	friend class QZScriptLanguage;
+
 public:
 	struct AnnotationEntry;
 	struct AnnotationNode;

@@ -8,6 +8,8 @@ using Token = QZScriptTokenizer::Token;
 // The top of a script: optional annotation, class_name and extends lines, then the class body.
 void QZScriptParser::parse_program() {
 	root_class = alloc_node<ClassNode>();
+	// Errors about the main class itself point at the first line of the script, not at line 0.
+	reset_extents(root_class, current);
 	current_class = root_class;
 
 	bool premature_annotation = false;

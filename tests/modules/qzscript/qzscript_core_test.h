@@ -1,20 +1,11 @@
 #pragma once
 
 // Parses run on a started core (project settings, class database, value constructors), as
-// scripts do in the engine: once per test suite.
-
-#include "tests/core/core_env.h"
+// scripts do in the engine; the binary's environment brings it up once (qzscript_env_test.cpp).
 
 #include <gtest/gtest.h>
 
-class QZScriptCoreTest : public testing::Test {
-protected:
-	static void SetUpTestSuite() { start_core(); }
-	static void TearDownTestSuite() {
-		stop_core();
-		StringName::setup();
-	}
-};
+class QZScriptCoreTest : public testing::Test {};
 
 template <typename T>
 class QZScriptCoreTestWithParam : public QZScriptCoreTest, public testing::WithParamInterface<T> {};

@@ -1,13 +1,16 @@
-// The tokenizer and warning tests need only the interned-name table, kept for the whole binary;
-// the parser tests bring the core up per suite (QZScriptCoreTest).
+// The core comes up once for the whole binary, as at start-up: the class database registers each
+// class once per process, so a second start would find it empty.
 
-#include "core/string/string_name.h"
+#include "tests/core/core_env.h"
 
 #include <gtest/gtest.h>
 
 class QZScriptEnvironment : public testing::Environment {
 public:
-	void SetUp() override { StringName::setup(); }
-	void TearDown() override { StringName::cleanup(); }
+	void SetUp() override {
+		StringName::setup();
+		start_core();
+	}
+	void TearDown() override { stop_core(); }
 };
 static testing::Environment *const qzscript_environment = testing::AddGlobalTestEnvironment(new QZScriptEnvironment);

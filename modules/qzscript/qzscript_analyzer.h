@@ -1,0 +1,55 @@
+#pragma once
+
+// The static analyzer of one parse tree: it settles each class's base and name, gives members
+// their types, numbers enumerators and folds constant expressions, reporting errors into its
+// parser's error list. Other files' classes are reached through the script cache.
+
+#include "modules/qzscript/qzscript_parser.h"
+
+#include "core/templates/hash_map.h"
+
+class QZScriptParserRef;
+
+class QZScriptAnalyzer {
+	using ClassNode = QZScriptParser::ClassNode;
+	using DataType = QZScriptParser::DataType;
+	using ExpressionNode = QZScriptParser::ExpressionNode;
+	using Node = QZScriptParser::Node;
+
+	QZScriptParser *parser = nullptr;
+	// Files this one depends on, by path, in order of first use.
+	HashMap<String, Ref<QZScriptParserRef>> depended_parsers;
+	Vector<String> depended_order;
+	// The enum whose values are being resolved; a value of it not yet numbered cannot be used.
+	const QZScriptParser::EnumNode *current_enum = nullptr;
+	int reduction_depth = 0;
+
+	DataType own_type_of(const Ref<QZScriptParserRef> &p_ref) const;
+	Error resolve_base_by_name(ClassNode *p_class, const StringName &p_name, DataType &r_base);
+	void resolve_enum_values(ClassNode *p_class, QZScriptParser::EnumNode *p_enum, bool p_named);
+	void reduce_identifier(QZScriptParser::IdentifierNode *p_identifier);
+
+public:
+	// The deepest expression the reduction follows before it reports instead of recursing.
+	static constexpr int MAX_REDUCTION_DEPTH = 512;
+
+	static bool class_exists(const StringName &p_class);
+	Ref<QZScriptParserRef> get_parser_for(const String &p_path);
+
+	Error resolve_inheritance(ClassNode *p_class, bool p_recursive = true);
+	Error resolve_inheritance() { return resolve_inheritance(parser->root_class, true); }
+	DataType resolve_datatype(QZScriptParser::TypeNode *p_type);
+	// A member of a class type by name; unresolved when there is none.
+	DataType resolve_identifier_in_base(const StringName &p_name, const DataType &p_base);
+
+	void resolve_class_interface(ClassNode *p_class);
+	void resolve_interface() { resolve_class_interface(parser->root_class); }
+	void resolve_body() {}
+	void reduce_expression(ExpressionNode *p_expression);
+
+	Error analyze();
+	void push_error(const String &p_message, const Node *p_origin);
+
+	explicit QZScriptAnalyzer(QZScriptParser *p_parser);
+	~QZScriptAnalyzer();
+};

@@ -1,0 +1,273 @@
+#include "modules/qzscript/qzscript_analyzer.h"
+
+#include "modules/qzscript/qzscript_cache.h"
+#include "modules/qzscript/qzscript_utility_functions.h"
+
+#include "core/config/project_settings.h"
+#include "core/core_constants.h"
+#include "core/object/class_db.h"
+#include "core/object/script_language.h"
+#include "core/variant/variant_utility.h"
+
+using Parser = QZScriptParser;
+
+static QZScriptParser::DataType type_of_constant(const Variant &p_value) {
+	QZScriptParser::DataType type;
+	type.type_source = QZScriptParser::DataType::DECLARED;
+	type.is_constant = true;
+	type.value_type = p_value.get_type();
+	type.kind = p_value.get_type() == Variant::OBJECT ? QZScriptParser::DataType::NATIVE : QZScriptParser::DataType::BUILTIN;
+	if (type.kind == QZScriptParser::DataType::NATIVE) {
+		const Object *object = p_value;
+		type.engine_class = object ? StringName(object->get_class()) : StringName("Object");
+	}
+	return type;
+}
+
+static void make_constant(QZScriptParser::ExpressionNode *p_node, const Variant &p_value) {
+	p_node->is_constant = true;
+	p_node->constant_value = p_value;
+	p_node->set_datatype(type_of_constant(p_value));
+}
+
+void QZScriptAnalyzer::reduce_identifier(Parser::IdentifierNode *p_identifier) {
+	const StringName name = p_identifier->name;
+	if (current_enum) {
+		for (const Parser::EnumNode::Value &value : current_enum->values) {
+			if (value.identifier->name != name) {
+				continue;
+			}
+			if (value.is_resolved) {
+				make_constant(p_identifier, value.value);
+			} else {
+				push_error("Cannot use another enum element before it was declared.", p_identifier);
+			}
+			return;
+		}
+	}
+	for (ClassNode *scope = parser->current_class; scope; scope = scope->enclosing_class) {
+		for (const ClassNode *base = scope; base; base = base->base_type.class_node) {
+			if (!base->has_member(name)) {
+				continue;
+			}
+			const ClassNode::Member member = base->get_member(name);
+			if (member.type == ClassNode::Member::ENUM_VALUE) {
+				if (member.enum_value.is_resolved) {
+					make_constant(p_identifier, member.enum_value.value);
+				} else {
+					push_error("Cannot use another enum element before it was declared.", p_identifier);
+				}
+			} else if (member.type == ClassNode::Member::CONSTANT) {
+				Parser::ConstantNode *constant = static_cast<Parser::ConstantNode *>(member.node);
+				if (constant->initial_value) {
+					reduce_expression(constant->initial_value);
+					if (constant->initial_value->is_constant) {
+						make_constant(p_identifier, constant->initial_value->constant_value);
+					}
+				}
+			} else {
+				p_identifier->set_datatype(member.get_datatype());
+			}
+			return;
+		}
+	}
+	const int global_constant = GlobalConstants::find(name);
+	if (global_constant >= 0) {
+		make_constant(p_identifier, GlobalConstants::get_value(global_constant));
+		return;
+	}
+	// Names the analysis does not type yet are left untyped rather than reported.
+	ProjectSettings *settings = ProjectSettings::get_singleton();
+	if (ClassDB::class_exists(name) || ScriptServer::is_global_class(name) || QZScriptParser::get_builtin_type(name) < Variant::VARIANT_MAX || VariantUtility::has_utility_function(name) || QZScriptUtilityFunctions::has_function(name) || (settings && settings->get_autoload_list().has(name))) {
+		return;
+	}
+	push_error(vformat("Identifier \"%s\" not declared in the current scope.", name), p_identifier);
+}
+
+void QZScriptAnalyzer::reduce_expression(ExpressionNode *p_expression) {
+	if (!p_expression || p_expression->is_reduced) {
+		return;
+	}
+	if (reduction_depth >= MAX_REDUCTION_DEPTH) {
+		push_error("Expression is too deeply nested to be analysed.", p_expression);
+		return;
+	}
+	p_expression->is_reduced = true;
+	reduction_depth++;
+	switch (p_expression->type) {
+		case Node::LITERAL:
+			make_constant(p_expression, static_cast<Parser::LiteralNode *>(p_expression)->value);
+			break;
+		case Node::IDENTIFIER:
+			reduce_identifier(static_cast<Parser::IdentifierNode *>(p_expression));
+			break;
+		case Node::UNARY_OP: {
+			Parser::UnaryOpNode *op = static_cast<Parser::UnaryOpNode *>(p_expression);
+			reduce_expression(op->operand);
+			if (op->operand && op->operand->is_constant) {
+				Variant result;
+				bool valid = false;
+				Variant::evaluate(op->value_operator, op->operand->constant_value, Variant(), result, valid);
+				if (!valid) {
+					push_error(vformat("Invalid operand of type \"%s\" for unary operator \"%s\".", Variant::get_type_name(op->operand->constant_value.get_type()), Variant::get_operator_name(op->value_operator)), op);
+				} else {
+					make_constant(op, result);
+				}
+			}
+		} break;
+		case Node::BINARY_OP: {
+			Parser::BinaryOpNode *op = static_cast<Parser::BinaryOpNode *>(p_expression);
+			reduce_expression(op->left_operand);
+			reduce_expression(op->right_operand);
+			if (op->left_operand && op->right_operand && op->left_operand->is_constant && op->right_operand->is_constant && op->value_operator < Variant::OP_MAX) {
+				op->is_constant = true;
+				bool valid = false;
+				Variant::evaluate(op->value_operator, op->left_operand->constant_value, op->right_operand->constant_value, op->constant_value, valid);
+				if (!valid) {
+					if (op->constant_value.get_type() == Variant::STRING) {
+						push_error(vformat("%s in operator %s.", op->constant_value, Variant::get_operator_name(op->value_operator)), op);
+					} else {
+						push_error(vformat("Invalid operands to operator %s, %s and %s.", Variant::get_operator_name(op->value_operator), Variant::get_type_name(op->left_operand->constant_value.get_type()), Variant::get_type_name(op->right_operand->constant_value.get_type())), op);
+					}
+				}
+				op->set_datatype(type_of_constant(op->constant_value));
+			}
+		} break;
+		case Node::TERNARY_OP: {
+			Parser::TernaryOpNode *op = static_cast<Parser::TernaryOpNode *>(p_expression);
+			reduce_expression(op->condition);
+			reduce_expression(op->true_value);
+			reduce_expression(op->false_value);
+			if (op->condition && op->true_value && op->false_value && op->condition->is_constant && op->true_value->is_constant && op->false_value->is_constant) {
+				make_constant(op, op->condition->constant_value.booleanize() ? op->true_value->constant_value : op->false_value->constant_value);
+			}
+		} break;
+		default:
+			break;
+	}
+	reduction_depth--;
+}
+
+void QZScriptAnalyzer::resolve_enum_values(ClassNode *p_class, Parser::EnumNode *p_enum, bool p_named) {
+	DataType enum_type;
+	enum_type.kind = DataType::ENUM;
+	enum_type.type_source = DataType::DECLARED;
+	enum_type.value_type = Variant::INT;
+	enum_type.is_meta_type = true;
+	enum_type.is_constant = true;
+	if (p_named) {
+		enum_type.enum_name = p_enum->identifier->name;
+		enum_type.class_node = p_class;
+	}
+	current_enum = p_enum;
+	for (int i = 0; i < p_enum->values.size(); i++) {
+		Parser::EnumNode::Value &value = p_enum->values.write[i];
+		if (!value.value_expression) {
+			const int64_t next = i < 1 ? 0 : int64_t(p_enum->values[i - 1].value) + 1;
+			if (next > INT32_MAX) {
+				push_error("Enum value is out of the 32-bit integer range.", value.identifier);
+			} else {
+				value.value = int(next);
+				value.is_resolved = true;
+			}
+		} else {
+			reduce_expression(value.value_expression);
+			if (!value.value_expression->is_constant) {
+				push_error("Enum values must be constant.", value.value_expression);
+			} else if (value.value_expression->constant_value.get_type() != Variant::INT) {
+				push_error("Enum values must be integers.", value.value_expression);
+			} else {
+				const int64_t number = value.value_expression->constant_value;
+				if (number < INT32_MIN || number > INT32_MAX) {
+					push_error("Enum value is out of the 32-bit integer range.", value.value_expression);
+				} else {
+					value.value = int(number);
+					value.is_resolved = true;
+				}
+			}
+		}
+		enum_type.enum_values[value.identifier->name] = value.value;
+		if (!p_named && p_class->has_member(value.identifier->name)) {
+			p_class->members.write[p_class->member_indices[value.identifier->name]].enum_value = value;
+		}
+	}
+	current_enum = nullptr;
+	p_enum->set_datatype(enum_type);
+}
+
+void QZScriptAnalyzer::resolve_class_interface(ClassNode *p_class) {
+	if (!p_class || p_class->interface_resolved) {
+		return;
+	}
+	p_class->interface_resolved = true;
+	ClassNode *previous_class = parser->current_class;
+	parser->current_class = p_class;
+	HashSet<Parser::EnumNode *> unnamed_enums;
+	for (const ClassNode::Member &member : p_class->members) {
+		switch (member.type) {
+			case ClassNode::Member::ENUM:
+				resolve_enum_values(p_class, static_cast<Parser::EnumNode *>(member.node), true);
+				break;
+			case ClassNode::Member::ENUM_VALUE:
+				if (member.enum_value.owner_enum && !unnamed_enums.has(member.enum_value.owner_enum)) {
+					unnamed_enums.insert(member.enum_value.owner_enum);
+					resolve_enum_values(p_class, member.enum_value.owner_enum, false);
+				}
+				break;
+			case ClassNode::Member::CONSTANT: {
+				Parser::ConstantNode *constant = static_cast<Parser::ConstantNode *>(member.node);
+				if (constant->initial_value) {
+					reduce_expression(constant->initial_value);
+					if (!constant->initial_value->is_constant) {
+						push_error(vformat("Assigned value for constant \"%s\" isn't a constant expression.", constant->identifier->name), constant->initial_value);
+					}
+					constant->set_datatype(constant->initial_value->get_datatype());
+				}
+			} break;
+			case ClassNode::Member::VARIABLE: {
+				Parser::VariableNode *variable = static_cast<Parser::VariableNode *>(member.node);
+				if (variable->type_specifier) {
+					variable->set_datatype(resolve_datatype(variable->type_specifier));
+				} else {
+					DataType inferred;
+					inferred.kind = DataType::VARIANT;
+					if (variable->initial_value) {
+						reduce_expression(variable->initial_value);
+						if (variable->infer_type && variable->initial_value->get_datatype().is_set()) {
+							inferred = variable->initial_value->get_datatype();
+							inferred.is_constant = false;
+							inferred.type_source = DataType::INFERRED;
+						}
+					}
+					variable->set_datatype(inferred);
+				}
+			} break;
+			default:
+				break;
+		}
+	}
+	for (const ClassNode::Member &member : p_class->members) {
+		if (member.type == ClassNode::Member::CLASS) {
+			resolve_class_interface(static_cast<ClassNode *>(member.node));
+		}
+	}
+	parser->current_class = previous_class;
+}
+
+Error QZScriptAnalyzer::analyze() {
+	parser->errors.clear();
+	const Error err = resolve_inheritance(parser->root_class, true);
+	if (err != OK) {
+		return err;
+	}
+	resolve_class_interface(parser->root_class);
+	resolve_body();
+	for (const String &path : depended_order) {
+		Ref<QZScriptParserRef> ref = depended_parsers[path];
+		if (ref.is_null()) {
+			return ERR_PARSE_ERROR;
+		}
+		ref->raise_status(QZScriptParserRef::BODY_RESOLVED);
+	}
+	return parser->errors.is_empty() ? OK : ERR_PARSE_ERROR;
+}
