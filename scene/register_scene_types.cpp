@@ -1,8 +1,11 @@
 #include "scene/register_scene_types.h"
 
 #include "core/object/class_db.h"
+#include "scene/animation/tween.h"
 #include "scene/main/node.h"
 #include "scene/main/scene_tree.h"
+#include "scene/main/scene_tree_timer.h"
+#include "scene/main/timer.h"
 #include "scene/main/viewport.h"
 #include "scene/main/window.h"
 #include "scene/scene_string_names.h"
@@ -15,6 +18,11 @@ void register_scene_types() {
 	ClassDB::register_class<SceneTree>();
 	ClassDB::register_abstract_class<Viewport>();
 	ClassDB::register_class<Window>();
+
+	// Timers, tweens, input and the small scene/main nodes.
+	ClassDB::register_class<SceneTreeTimer>();
+	ClassDB::register_class<Tween>();
+	ClassDB::register_class<Timer>();
 }
 
 void unregister_scene_types() {
