@@ -2,6 +2,7 @@
 
 #include "core/object/class_db.h"
 #include "scene/animation/tween.h"
+#include "scene/main/http_request.h"
 #include "scene/main/node.h"
 #include "scene/main/scene_tree.h"
 #include "scene/main/scene_tree_timer.h"
@@ -23,6 +24,7 @@ void register_scene_types() {
 	ClassDB::register_class<SceneTreeTimer>();
 	ClassDB::register_class<Tween>();
 	ClassDB::register_class<Timer>();
+	ClassDB::register_class<HTTPRequest>();
 }
 
 void unregister_scene_types() {
