@@ -3,7 +3,9 @@
 #include "core/object/class_db.h"
 #include "scene/animation/tween.h"
 #include "scene/main/http_request.h"
+#include "scene/main/missing_node.h"
 #include "scene/main/node.h"
+#include "scene/main/resource_preloader.h"
 #include "scene/main/scene_tree.h"
 #include "scene/main/scene_tree_timer.h"
 #include "scene/main/timer.h"
@@ -25,6 +27,8 @@ void register_scene_types() {
 	ClassDB::register_class<Tween>();
 	ClassDB::register_class<Timer>();
 	ClassDB::register_class<HTTPRequest>();
+	ClassDB::register_class<ResourcePreloader>();
+	ClassDB::register_class<MissingNode>();
 }
 
 void unregister_scene_types() {
