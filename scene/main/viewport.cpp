@@ -24,31 +24,34 @@ void Viewport::_notification(int p_notification) {
 
 // ---- Input entry ----
 
-Viewport *Viewport::_handled_flag_holder() const {
-	Viewport *viewport = const_cast<Viewport *>(this);
-	while (!viewport->handle_input_locally) {
-		ERR_FAIL_COND_V(!viewport->is_inside_tree(), nullptr);
-		Viewport *found = viewport;
-		while (!Object::cast_to<Window>(found) && found->get_parent() && found->get_parent()->get_viewport()) {
-			found = found->get_parent()->get_viewport();
-		}
-		if (found == viewport) {
-			break;
-		}
-		viewport = found;
+Viewport *Viewport::_nearest_window() const {
+	Viewport *found = const_cast<Viewport *>(this);
+	while (!Object::cast_to<Window>(found) && found->get_parent() && found->get_parent()->get_viewport()) {
+		found = found->get_parent()->get_viewport();
 	}
-	return viewport;
+	return found;
 }
 
 bool Viewport::is_input_handled() const {
-	const Viewport *holder = _handled_flag_holder();
-	return holder ? holder->input_handled : false;
+	if (handle_input_locally) {
+		return input_handled;
+	}
+	ERR_FAIL_COND_V(!is_inside_tree(), false);
+	const Viewport *window = _nearest_window();
+	return window == this ? input_handled : window->is_input_handled();
 }
 
 void Viewport::set_input_as_handled() {
-	Viewport *holder = _handled_flag_holder();
-	if (holder) {
-		holder->input_handled = true;
+	if (handle_input_locally) {
+		input_handled = true;
+		return;
+	}
+	ERR_FAIL_COND(!is_inside_tree());
+	Viewport *window = _nearest_window();
+	if (window == this) {
+		input_handled = true;
+	} else {
+		window->set_input_as_handled();
 	}
 }
 

@@ -24,9 +24,9 @@ class Viewport : public Node {
 	bool gui_disable_input = false;
 	uint64_t input_event_count = 0;
 
-	// The viewport whose flag holds the handled state of this one's events: this one when it
-	// keeps the flag locally, else the nearest window going up (itself when it is one).
-	Viewport *_handled_flag_holder() const;
+	// The handled state of an event lives here unless handle_input_locally is off; then it lives
+	// in the nearest window going up (this viewport when it is one).
+	Viewport *_nearest_window() const;
 
 protected:
 	static void _bind_methods();

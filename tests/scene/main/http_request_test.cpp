@@ -59,6 +59,7 @@ class H(http.server.BaseHTTPRequestHandler):
         elif p == "/echo": self.send(200, "\n".join(sorted(k.lower() for k in self.headers.keys())).encode())
         elif p == "/same": self.send(302, extra=[("Location", "/echo")])
         elif p == "/cross": self.send(302, extra=[("Location", "http://127.0.0.1:" + other + "/echo")])
+        elif p == "/badredirect": self.send(302, extra=[("Location", "http://127.0.0.1:99999/x")])
         elif p == "/slow": time.sleep(30)
         else: self.send(404)
 class S(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -186,6 +187,15 @@ TEST_F(LoopbackServers, RedirectLimitZero) {
 	run_frames();
 	EXPECT_EQ(completions->results[0], HTTPRequest::RESULT_REDIRECT_LIMIT_REACHED);
 	EXPECT_EQ(completions->codes[0], 302);
+}
+
+TEST_F(LoopbackServers, UnparsableRedirectEndsTheRequest) {
+	ReportCapture capture;
+	ASSERT_EQ(request->request(url("/badredirect")), OK);
+	run_frames();
+	EXPECT_EQ(completions->results[0], HTTPRequest::RESULT_REQUEST_FAILED);
+	EXPECT_EQ(completions->codes[0], 302);
+	EXPECT_EQ(capture.reports.back().message, "Error parsing URL: http://127.0.0.1:99999/x.");
 }
 
 TEST_F(LoopbackServers, GzipBodyIsDecompressedUnlessTheLimitIsSmaller) {
@@ -342,6 +352,24 @@ TEST(HTTPRequest, DefaultsAndRefusedSetters) {
 	EXPECT_EQ(request->request("http://127.0.0.1/"), ERR_UNCONFIGURED);
 	EXPECT_EQ(capture.last_error(), "Condition \"!is_inside_tree()\" is true. Returning: ERR_UNCONFIGURED");
 	memdelete(request);
+}
+
+TEST(HTTPRequest, ClassRegistration) {
+	List<MethodInfo> methods;
+	ClassDB::get_method_list("HTTPRequest", &methods, true);
+	std::vector<std::string> names;
+	for (const MethodInfo &m : methods) {
+		names.push_back(to_std(m.name));
+	}
+	const std::vector<std::string> expected = { "request", "request_raw", "cancel_request", "get_http_client_status", "set_use_threads",
+		"is_using_threads", "set_accept_gzip", "is_accepting_gzip", "set_body_size_limit", "get_body_size_limit", "set_max_redirects",
+		"get_max_redirects", "set_download_file", "get_download_file", "get_downloaded_bytes", "get_body_size", "_redirect_request",
+		"_request_done", "set_timeout", "get_timeout", "set_download_chunk_size", "get_download_chunk_size", "set_http_proxy",
+		"set_https_proxy" };
+	EXPECT_EQ(names, expected);
+	MethodInfo request_done;
+	ASSERT_TRUE(ClassDB::get_method_info("HTTPRequest", "_request_done", &request_done));
+	EXPECT_EQ(request_done.arguments.size(), 4);
 }
 
 TEST(HTTPRequest, RequestDoneByNameEmitsTheSignal) {
