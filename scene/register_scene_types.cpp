@@ -1,8 +1,14 @@
 #include "scene/register_scene_types.h"
 
 #include "core/object/class_db.h"
+#include "scene/animation/tween.h"
+#include "scene/main/http_request.h"
+#include "scene/main/missing_node.h"
 #include "scene/main/node.h"
+#include "scene/main/resource_preloader.h"
 #include "scene/main/scene_tree.h"
+#include "scene/main/scene_tree_timer.h"
+#include "scene/main/timer.h"
 #include "scene/main/viewport.h"
 #include "scene/main/window.h"
 #include "scene/resources/packed_scene.h"
@@ -29,6 +35,14 @@ void register_scene_types() {
 	ResourceLoader::add_resource_format_loader(resource_loader_text, true);
 	resource_saver_text.instantiate();
 	ResourceSaver::add_resource_format_saver(resource_saver_text, true);
+
+	// Timers, tweens, input and the small scene/main nodes.
+	ClassDB::register_class<SceneTreeTimer>();
+	ClassDB::register_class<Tween>();
+	ClassDB::register_class<Timer>();
+	ClassDB::register_class<HTTPRequest>();
+	ClassDB::register_class<ResourcePreloader>();
+	ClassDB::register_class<MissingNode>();
 }
 
 void unregister_scene_types() {

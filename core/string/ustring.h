@@ -353,6 +353,11 @@ public:
 	bool is_relative_path() const;
 	String simplify_path() const;
 	String path_to_file(const String &p_path) const; // From this directory to p_path.
+
+	// Splits "scheme://user@host:port/path?query": the scheme keeps its "://" and, like the host,
+	// is lower-cased; the port is 0 when absent; the path runs from the first "/" on.
+	// ERR_INVALID_PARAMETER for an empty host, a bad port or an unclosed "[" address.
+	Error parse_url(String &r_scheme, String &r_host, int &r_port, String &r_path) const;
 };
 
 String operator+(const char *p_chr, const String &p_str);

@@ -629,3 +629,63 @@ String String::path_to_file(const String &p_path) const {
 	}
 	return dir == dst ? p_path : dir + p_path.get_file();
 }
+
+Error String::parse_url(String &r_scheme, String &r_host, int &r_port, String &r_path) const {
+	r_scheme = String();
+	r_host = String();
+	r_port = 0;
+	r_path = String();
+	String rest = *this;
+	const int scheme_end = rest.find("://");
+	if (scheme_end != -1) {
+		r_scheme = rest.substr(0, scheme_end + 3).to_lower();
+		rest = rest.substr(scheme_end + 3);
+	}
+	const int slash = rest.find("/");
+	if (slash != -1) {
+		r_path = rest.substr(slash);
+		rest = rest.substr(0, slash);
+	}
+	const int at = rest.find("@");
+	if (at != -1) {
+		rest = rest.substr(at + 1);
+	}
+	if (rest.begins_with("[")) {
+		const int close = rest.rfind("]");
+		if (close == -1) {
+			return ERR_INVALID_PARAMETER;
+		}
+		r_host = rest.substr(1, close - 1);
+		rest = rest.substr(close + 1);
+	} else {
+		if (rest.get_slice_count(":") > 2) {
+			return ERR_INVALID_PARAMETER;
+		}
+		const int colon = rest.rfind(":");
+		if (colon == -1) {
+			r_host = rest;
+			rest = String();
+		} else {
+			r_host = rest.substr(0, colon);
+			rest = rest.substr(colon);
+		}
+	}
+	if (r_host.is_empty()) {
+		return ERR_INVALID_PARAMETER;
+	}
+	r_host = r_host.to_lower();
+	if (rest.begins_with(":")) {
+		const String digits = rest.substr(1);
+		if (digits.is_empty() || digits.length() > 5 || !digits.is_valid_int() || digits[0] == '+' || digits[0] == '-') {
+			return ERR_INVALID_PARAMETER;
+		}
+		const int64_t port = digits.to_int();
+		if (port < 1 || port > 65535) {
+			return ERR_INVALID_PARAMETER;
+		}
+		r_port = int(port);
+	} else if (!rest.is_empty()) {
+		return ERR_INVALID_PARAMETER;
+	}
+	return OK;
+}

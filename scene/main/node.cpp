@@ -581,3 +581,10 @@ PackedStringArray Node::get_configuration_warnings() const {
 	_qzvirtual__get_configuration_warnings_call(warnings);
 	return warnings;
 }
+
+Ref<Tween> Node::create_tween() {
+	ERR_FAIL_COND_V_MSG(!data.tree, nullptr, "Can't create Tween when not inside scene tree.");
+	Ref<Tween> tween = data.tree->create_tween();
+	tween->bind_node(this);
+	return tween;
+}

@@ -25,6 +25,7 @@
 class Viewport;
 class MultiplayerAPI;
 class Resource;
+class Tween;
 
 class Node : public Object {
 	QZCLASS(Node, Object);
@@ -234,6 +235,12 @@ protected:
 	virtual void on_child_moved(Node *p_child) {}
 	virtual void on_owner_changed() {}
 
+	// The engine classes' own input handling, run after a script's override of the same kind.
+	virtual void handle_input(const Ref<InputEvent> &p_event) {}
+	virtual void handle_shortcut_input(const Ref<InputEvent> &p_event) {}
+	virtual void handle_unhandled_input(const Ref<InputEvent> &p_event) {}
+	virtual void handle_unhandled_key_input(const Ref<InputEvent> &p_event) {}
+
 	QZVIRTUAL(_process, void(double));
 	QZVIRTUAL(_physics_process, void(double));
 	QZVIRTUAL(_enter_tree, void());
@@ -300,6 +307,8 @@ public:
 	// Null, with a report, outside a tree.
 	SceneTree *get_tree() const;
 	Viewport *get_viewport() const { return data.viewport; }
+	// A tween bound to this node and run by the tree; null, with a report, outside a tree.
+	Ref<Tween> create_tween();
 	void propagate_notification(int p_notification);
 	void propagate_call(const StringName &p_method, const Array &p_args = Array(), bool p_parent_first = false);
 	void request_ready() { data.ready_pending = true; }

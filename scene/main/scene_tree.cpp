@@ -188,6 +188,7 @@ void SceneTree::finalize() {
 	free_queued_objects();
 	flush_unique_group_calls();
 	MainLoop::finalize();
+	release_timers();
 	if (root) {
 		_remove_root();
 	}
@@ -318,6 +319,7 @@ bool SceneTree::physics_process(double p_time) {
 	if (MessageQueue::get_singleton()) {
 		MessageQueue::get_singleton()->flush();
 	}
+	advance_tweens(float(p_time), true);
 	send_transform_notifications();
 	free_queued_objects();
 	_call_idle_callbacks();
@@ -344,6 +346,8 @@ bool SceneTree::process(double p_time) {
 	}
 	send_transform_notifications();
 	free_queued_objects();
+	advance_timers(p_time);
+	advance_tweens(float(p_time), false);
 	send_transform_notifications();
 	_call_idle_callbacks();
 	return quit_requested;
@@ -505,6 +509,9 @@ void SceneTree::_bind_methods() {
 	ClassDB::bind_method(D_METHOD("set_group", "group", "property", "value"), &SceneTree::set_group);
 	ClassDB::bind_method(D_METHOD("get_nodes_in_group", "group"), static_cast<Array (SceneTree::*)(const StringName &)>(&SceneTree::get_nodes_in_group));
 	ClassDB::bind_method(D_METHOD("get_first_node_in_group", "group"), &SceneTree::get_first_node_in_group);
+	ClassDB::bind_method(D_METHOD("create_timer", "time_sec", "process_always"), &SceneTree::create_timer, DEFVAL(true));
+	ClassDB::bind_method(D_METHOD("create_tween"), &SceneTree::create_tween);
+	ClassDB::bind_method(D_METHOD("get_processed_tweens"), &SceneTree::get_processed_tweens);
 	ClassDB::bind_method(D_METHOD("set_current_scene", "child_node"), &SceneTree::set_current_scene);
 	ClassDB::bind_method(D_METHOD("get_current_scene"), &SceneTree::get_current_scene);
 	ClassDB::bind_method(D_METHOD("_change_scene"), &SceneTree::_change_scene);

@@ -16,10 +16,14 @@
 #include "core/templates/list.h"
 #include "core/templates/self_list.h"
 #include "core/variant/array.h"
+#include "scene/animation/tween.h"
+#include "scene/main/scene_tree_timer.h"
 
 class Node;
 class Window;
+class Viewport;
 class MultiplayerAPI;
+class InputEvent;
 
 class SceneTree : public MainLoop {
 	QZCLASS(SceneTree, MainLoop);
@@ -32,6 +36,14 @@ public:
 		GROUP_CALL_REVERSE = 1,
 		GROUP_CALL_DEFERRED = 2,
 		GROUP_CALL_UNIQUE = 4,
+	};
+
+	// Which input callbacks a propagation calls.
+	enum InputCallKind : int32_t {
+		INPUT_CALL_INPUT,
+		INPUT_CALL_SHORTCUT_INPUT,
+		INPUT_CALL_UNHANDLED_INPUT,
+		INPUT_CALL_UNHANDLED_KEY_INPUT,
 	};
 
 	// The tree's record of one group. Records are allocated one by one, so nodes keep pointers to
@@ -95,6 +107,8 @@ private:
 	bool multiplayer_poll = true;
 	// Nodes waiting for their transform-changed notification, the most recently queued first.
 	SelfList<Node>::List pending_transform_notifications;
+	List<Ref<SceneTreeTimer>> timers;
+	List<Ref<Tween>> tweens;
 
 	void _register_settings();
 	void _main_window_close();
@@ -112,6 +126,11 @@ private:
 	bool _skipped_in_walk(Node *p_node) const;
 	Variant _call_group_flags(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 	Variant _call_group(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+
+	// Timers and tweens (scene_tree_timers.cpp).
+	bool _tween_may_run(const Tween *p_tween) const;
+	// Input (scene_tree_input.cpp).
+	void _offer_input(Node *p_node, InputCallKind p_kind, const Ref<InputEvent> &p_event);
 
 	friend class Node;
 
@@ -181,6 +200,20 @@ public:
 	Node *get_current_scene() const { return current_scene; }
 	void _change_scene(Node *p_to);
 	static void add_idle_callback(IdleCallback p_callback);
+
+	// Timers and tweens. The tree keeps one reference to each until the timer fires or the tween
+	// finishes; a timer counts in process steps only.
+	Ref<SceneTreeTimer> create_timer(double p_time, bool p_process_always = true);
+	Ref<Tween> create_tween();
+	Array get_processed_tweens();
+	void advance_timers(double p_delta);
+	void advance_tweens(float p_delta, bool p_physics);
+	// Disconnects every timer before dropping it, so none fires after the tree ends.
+	void release_timers();
+
+	// Input: offers the event to each member of a viewport's input group, the last in tree order
+	// first, until the viewport reports it handled.
+	void propagate_input_to_group(const StringName &p_group, InputCallKind p_kind, const Ref<InputEvent> &p_event, Viewport *p_viewport);
 
 	// Multiplayer.
 	void set_multiplayer(Ref<MultiplayerAPI> p_multiplayer, const NodePath &p_root_path = NodePath());

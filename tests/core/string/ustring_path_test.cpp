@@ -35,6 +35,40 @@ struct PathCase {
 	const char *expected;
 };
 
+struct UrlCase {
+	const char *url;
+	Error error;
+	const char *scheme;
+	const char *host;
+	int port;
+	const char *path;
+};
+
+TEST(StringPath, ParseUrlTable) {
+	const UrlCase cases[] = {
+		{ "HTTPS://Example.COM", OK, "https://", "example.com", 0, "" },
+		{ "http://user:pw@host:8080/a/b?q=1", OK, "http://", "host", 8080, "/a/b?q=1" },
+		{ "http://[::1]:99/x", OK, "http://", "::1", 99, "/x" },
+		{ "host/path", OK, "", "host", 0, "/path" },
+		{ "ftp://x", OK, "ftp://", "x", 0, "" },
+		{ "http://host:0/", ERR_INVALID_PARAMETER, "http://", "host", 0, "/" },
+		{ "http://host:65536", ERR_INVALID_PARAMETER, "http://", "host", 0, "" },
+		{ "http://host:", ERR_INVALID_PARAMETER, "http://", "host", 0, "" },
+		{ "http://a:b:c", ERR_INVALID_PARAMETER, "http://", "", 0, "" },
+		{ "http://[::1", ERR_INVALID_PARAMETER, "http://", "", 0, "" },
+		{ "http:///path", ERR_INVALID_PARAMETER, "http://", "", 0, "/path" },
+	};
+	for (const UrlCase &c : cases) {
+		String scheme, host, path;
+		int port = -1;
+		EXPECT_EQ(String(c.url).parse_url(scheme, host, port, path), c.error) << c.url;
+		EXPECT_EQ(scheme, String(c.scheme)) << c.url;
+		EXPECT_EQ(host, String(c.host)) << c.url;
+		EXPECT_EQ(port, c.port) << c.url;
+		EXPECT_EQ(path, String(c.path)) << c.url;
+	}
+}
+
 } // namespace
 
 TEST(StringPath, Hello) {

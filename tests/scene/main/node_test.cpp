@@ -757,8 +757,7 @@ TEST(Node, ClassRegistration) {
 			names.push_back(to_std(m.name));
 		}
 	}
-	// Registration order is the scripts' and the formats' view of the class; tweens are not
-	// built yet, so "create_tween" is missing between "get_tree" and "duplicate".
+	// Registration order is the scripts' and the formats' view of the class.
 	const std::vector<std::string> expected = { "add_sibling", "set_name", "get_name", "add_child", "remove_child", "get_child_count",
 		"get_children", "get_child", "has_node", "get_node", "get_node_or_null", "get_parent", "find_child", "find_children",
 		"find_parent", "has_node_and_resource", "get_node_and_resource", "is_inside_tree", "is_ancestor_of", "is_greater_than",
@@ -770,7 +769,7 @@ TEST(Node, ClassRegistration) {
 		"set_process_unhandled_input", "is_processing_unhandled_input", "set_process_unhandled_key_input",
 		"is_processing_unhandled_key_input", "set_process_mode", "get_process_mode", "can_process", "print_orphan_nodes",
 		"set_display_folded", "is_displayed_folded", "set_process_internal", "is_processing_internal",
-		"set_physics_process_internal", "is_physics_processing_internal", "get_tree", "duplicate", "replace_by",
+		"set_physics_process_internal", "is_physics_processing_internal", "get_tree", "create_tween", "duplicate", "replace_by",
 		"set_scene_instance_load_placeholder", "get_scene_instance_load_placeholder", "set_editable_instance",
 		"is_editable_instance", "get_viewport", "queue_free", "request_ready", "set_multiplayer_authority",
 		"get_multiplayer_authority", "is_multiplayer_authority", "get_multiplayer", "rpc_config", "set_editor_description",

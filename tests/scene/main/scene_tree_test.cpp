@@ -146,13 +146,16 @@ TEST(SceneTree, IdleStepOrder) {
 	worker->set_process(true);
 	holder.tree->connect("process_frame", Callable(worker, "_log_signal"), Vector<Variant>{ Variant("process_frame") });
 
+	Ref<SceneTreeTimer> timer = holder.tree->create_timer(0.0);
+	timer->connect("timeout", Callable(worker, "_log_signal"), Vector<Variant>{ Variant("timeout") });
+
 	MessageQueue::get_singleton()->push_method_call(calls->get_instance_id(), "deferred");
 	worker->on_process = [&]() {
 		MessageQueue::get_singleton()->push_method_call(calls->get_instance_id(), "deferred");
 		doomed->queue_free();
 	};
 	holder.tree->process(0.5);
-	const std::vector<std::string> expected = { "process_frame Worker", "deferred", "PROCESS Worker", "deferred", "PREDELETE Doomed" };
+	const std::vector<std::string> expected = { "process_frame Worker", "deferred", "PROCESS Worker", "deferred", "PREDELETE Doomed", "timeout Worker" };
 	EXPECT_EQ(log, expected);
 	EXPECT_EQ(worker->get_process_delta_time(), 0.5);
 }
