@@ -137,13 +137,16 @@ class BinaryResourceWriter {
 
 	void _find_resources(const Variant &p_variant, bool p_main = false, int p_depth = 0);
 	int intern_string(const String &p_string);
-	static String resource_class_for_saving(const Ref<Resource> &p_resource);
-	static String generate_sub_resource_id();
 	// Drops a failed output; a temporary file beside the target is removed. The target keeps
 	// its old content.
 	static Error _abandon(Ref<FileAccess> &p_file, const String &p_temp);
 
 public:
+	// The class written for a resource: the recorded class of a missing resource, else its own.
+	static String resource_class_for_saving(const Ref<Resource> &p_resource);
+	// Five characters from "a" to "y" and "0" to "8"; savers of every format name new
+	// sub-resources with it.
+	static String generate_sub_resource_id();
 	static void write_variant(Ref<FileAccess> &p_f, const Variant &p_property, HashMap<Ref<Resource>, int, RefHasher> &p_internal_indices, HashMap<Ref<Resource>, int, RefHasher> &p_external_indices, HashMap<StringName, int> &p_string_indices, int p_depth = 0);
 	static void store_unicode_string(Ref<FileAccess> &p_f, const String &p_string, bool p_bit_on_len = false);
 	Error save(const String &p_path, const Ref<Resource> &p_resource, uint32_t p_flags = 0);

@@ -609,8 +609,9 @@ String String::path_to_file(const String &p_path) const {
 		dst = dst.substr(dst_first.length());
 	}
 
-	const Vector<String> src_dirs = src.substr(1, src.length() - 2).split("/");
-	const Vector<String> dst_dirs = dst.substr(1, dst.length() - 2).split("/");
+	// Empty pieces dropped: the root directory "/" has no directories, not one empty one.
+	const Vector<String> src_dirs = src.substr(1, src.length() - 2).split("/", false);
+	const Vector<String> dst_dirs = dst.substr(1, dst.length() - 2).split("/", false);
 	int common = 0;
 	while (common < src_dirs.size() && common < dst_dirs.size() && src_dirs[common] == dst_dirs[common]) {
 		common++;

@@ -998,7 +998,7 @@ Error VariantParser::_parse_identifier(Token &p_token, Variant &r_value, Stream 
 		if (p_objects.admits) {
 			return parse_error(r_err_str, "Can't use " + id + "() here: only objects of " + p_objects.admitted + " are allowed in this text");
 		}
-		return _parse_resource(p_stream, r_line, r_err_str);
+		return _parse_resource(id, r_value, p_stream, r_line, r_err_str, p_resolver);
 	}
 
 	for (const PackedFormName &p : packed_form_names) {
@@ -1190,18 +1190,35 @@ Error VariantParser::_parse_object(Token &p_token, Variant &r_value, Stream *p_s
 	}
 }
 
-// Resource references name a path. Loading one needs the resource classes, which the resolver's
-// callbacks and the loader come with; without them no path loads.
-Error VariantParser::_parse_resource(Stream *p_stream, int &r_line, String &r_err_str) {
+// A resource reference goes to the resolver's callback for its form; without one it is refused.
+Error VariantParser::_parse_resource(const String &p_form, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver) {
 	Token token;
 	get_token(p_stream, token, r_line, r_err_str);
 	if (token.kind != TOKEN_PARENTHESIS_OPEN) {
 		return parse_error(r_err_str, "Expected '('");
 	}
+	if (p_resolver) {
+		ResourceResolver::ParseFunc func = p_resolver->resource_func;
+		if (p_form == "ExtResource") {
+			func = p_resolver->ext_func;
+		} else if (p_form == "SubResource") {
+			func = p_resolver->sub_func;
+		}
+		if (func) {
+			Ref<Resource> res;
+			const Error err = func(p_resolver->userdata, p_stream, res, r_line, r_err_str);
+			if (err == OK) {
+				r_value = Variant(res.ptr());
+			}
+			return err;
+		}
+	}
 	get_token(p_stream, token, r_line, r_err_str);
 	if (token.kind != TOKEN_STRING) {
 		return parse_error(r_err_str, "Expected string as argument for Resource().");
 	}
+	// Without the caller's callback no text names a file to load: values from outside the
+	// project must not reach the loader.
 	return parse_error(r_err_str, "Can't load resource at path: '" + String(token.value) + "'.");
 }
 

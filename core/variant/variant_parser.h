@@ -102,8 +102,9 @@ public:
 		Variant value;
 	};
 
-	// The caller's handling of resource references (the text resource loader's). Declared here,
-	// completed with the resource classes; a null pointer means no callbacks.
+	// The caller's handling of resource references (the text resource loader's): each callback
+	// is entered after the form's name and "(" have been read, reads the rest of the form up to
+	// and including ")" and gives the resource. A form without a callback is refused.
 	struct ResourceResolver;
 
 	// The object and resource forms a text may hold: none (false, the default), all of them
@@ -158,8 +159,17 @@ private:
 	static Error _parse_dictionary(Dictionary &r_dict, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth);
 	static Error _parse_identifier(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth);
 	static Error _parse_object(Token &p_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver, const ObjectForms &p_objects, int p_depth);
-	static Error _parse_resource(Stream *p_stream, int &r_line, String &r_err_str);
+	static Error _parse_resource(const String &p_form, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str, ResourceResolver *p_resolver);
 	static Error _parse_string_list(Vector<String> &r_list, Stream *p_stream, int &r_line, String &r_err_str);
+};
+
+struct VariantParser::ResourceResolver {
+	typedef Error (*ParseFunc)(void *p_userdata, Stream *p_stream, Ref<Resource> &r_resource, int &r_line, String &r_err_str);
+
+	void *userdata = nullptr;
+	ParseFunc resource_func = nullptr; // Resource("path")
+	ParseFunc ext_func = nullptr; // ExtResource("id")
+	ParseFunc sub_func = nullptr; // SubResource("id")
 };
 
 class VariantWriter {
