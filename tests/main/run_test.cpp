@@ -250,6 +250,15 @@ TEST_F(RunTest, SceneOnTheCommandLineRunsInPlaceOfTheMainScene) {
 	EXPECT_EQ(r.exit_code, 0);
 }
 
+// Autoloads join the root before the main scene; one that cannot load is reported and skipped.
+TEST_F(RunTest, AutoloadsLoadBeforeTheMainSceneAndABadOneIsSkipped) {
+	std::ofstream(root / "sample/project.ozmar", std::ios::app) << "\n[autoload]\n\nGame=\"*res://main.tscn\"\nGone=\"res://gone.tscn\"\n";
+	const RunResult r = run({ "--headless", "--quit", "--path", "sample" }, root);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_NE(r.err.find("Can't autoload: res://gone.tscn"), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find("at: _add_autoloads (main/main.cpp:"), std::string::npos) << r.err;
+}
+
 TEST_F(RunTest, UnknownMainLoopTypeEndsTheRunWithoutFrames) {
 	std::ofstream(root / "empty/project.ozmar") << "config_version=5\n\n[application]\n\nrun/main_scene=\"res://m.tscn\"\nrun/main_loop_type=\"NoSuchLoop\"\n";
 	const RunResult r = run({ "--headless", "--quit" }, root / "empty");
