@@ -837,7 +837,6 @@ bool Main::_prepare_scene_tree(SceneTree *p_tree, String p_game_path, bool p_has
 	const String appname = globals->get_setting("application/config/name");
 	const String title = vformat("%s (DEBUG)", String(TranslationServer::get_singleton()->translate(appname)));
 	display_server->window_set_title(title);
-	p_tree->get_root()->set_title(title);
 	display_server->window_set_min_size(Vector2i(64, 64));
 
 	global_def("gui/common/snap_controls_to_pixels", true);
