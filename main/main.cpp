@@ -33,7 +33,12 @@
 #include "drivers/png/image_loader_png.h"
 #include "main/app_icon.h"
 #include "servers/display_server.h"
+#include "servers/register_server_types.h"
 #include "modules/register_module_types.h"
+#include "scene/main/scene_tree.h"
+#include "scene/main/window.h"
+#include "scene/register_scene_types.h"
+#include "scene/resources/packed_scene.h"
 
 #include <unistd.h>
 
@@ -523,6 +528,7 @@ Error Main::_create_display_server() {
 Error Main::setup2() {
 	OS *os = OS::get_singleton();
 
+	register_server_types();
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
 	NativeExtensionManager::get_singleton()->initialize_extensions(NativeExtension::INITIALIZATION_LEVEL_SERVERS);
 
@@ -644,8 +650,11 @@ Error Main::setup2() {
 	ResourceLoader::load_translation_remaps();
 	ResourceLoader::load_path_remaps();
 
+	register_scene_types();
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_SCENE);
 	NativeExtensionManager::get_singleton()->initialize_extensions(NativeExtension::INITIALIZATION_LEVEL_SCENE);
+
+	register_server_singletons();
 
 	ScriptServer::init_languages();
 
@@ -720,6 +729,145 @@ static MainLoop *_create_script_main_loop(const String &p_script, bool p_check_o
 	return script_loop;
 }
 
+// Autoloads: every name is known to the script languages before any of them loads, and the nodes
+// join the root only once all of them exist.
+static void _add_autoloads(SceneTree *p_tree) {
+	const HashMap<StringName, ProjectSettings::AutoloadInfo> autoloads = globals->get_autoload_list();
+	for (const auto &E : autoloads) {
+		if (E.value.is_singleton) {
+			for (int i = 0; i < ScriptServer::get_language_count(); i++) {
+				ScriptServer::get_language(i)->add_global_constant(E.value.name, Variant());
+			}
+		}
+	}
+
+	List<Node *> to_add;
+	for (const auto &E : autoloads) {
+		const ProjectSettings::AutoloadInfo &info = E.value;
+		Ref<Resource> res = ResourceLoader::load(info.path, "", ResourceFormatLoader::CACHE_MODE_REUSE);
+		ERR_CONTINUE_MSG(res.is_null(), "Can't autoload: " + info.path);
+		Node *n = nullptr;
+		Ref<PackedScene> scn = res;
+		Ref<Script> script_res = res;
+		if (scn.is_valid()) {
+			n = scn->instantiate(PackedScene::GEN_EDIT_STATE_DISABLED);
+		} else if (script_res.is_valid()) {
+			const StringName ibt = script_res->get_instance_base_type();
+			const bool valid_type = ClassDB::is_parent_class(ibt, "Node");
+			ERR_CONTINUE_MSG(!valid_type, "Script does not inherit from Node: " + info.path);
+			Object *obj = ClassDB::instantiate(ibt);
+			ERR_CONTINUE_MSG(!obj, "Cannot instance script for autoload, expected 'Node' inheritance, got: " + String(ibt) + ".");
+			n = Object::cast_to<Node>(obj);
+			if (!n) {
+				memdelete(obj);
+			} else {
+				n->set_script(Variant(script_res.ptr()));
+			}
+		}
+		ERR_CONTINUE_MSG(!n, "Path in autoload not a node or script: " + info.path);
+		n->set_name(info.name);
+		to_add.push_back(n);
+		if (info.is_singleton) {
+			for (int i = 0; i < ScriptServer::get_language_count(); i++) {
+				ScriptServer::get_language(i)->add_global_constant(info.name, n);
+			}
+		}
+	}
+	for (Node *n : to_add) {
+		p_tree->get_root()->add_child(n);
+	}
+}
+
+// A scene path given on the command line as a "res://" path: relative ones are taken from the
+// working directory unless the resources come from a pack.
+static String _localize_game_path(String p_path) {
+	p_path = p_path.replace("\\", "/");
+	const bool absolute = p_path.length() > 0 && (p_path[0] == '/' || (p_path.length() > 1 && p_path[1] == ':'));
+	if (!p_path.begins_with("res://") && !absolute) {
+		const bool from_pack = PackedData::get_singleton() && PackedData::get_singleton()->has_path("res://project.binary");
+		if (from_pack) {
+			p_path = "res://" + p_path;
+		} else {
+			const int sep = p_path.rfind("/");
+			if (sep == -1) {
+				Ref<DirAccess> da = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
+				if (da.is_valid()) {
+					p_path = da->get_current_dir().plus_file(p_path);
+				}
+			} else {
+				Ref<DirAccess> da = DirAccess::open(p_path.substr(0, sep));
+				if (da.is_valid()) {
+					p_path = da->get_current_dir().plus_file(p_path.substr(sep + 1, p_path.length()));
+				}
+			}
+		}
+	}
+	return ProjectSettings::get_singleton()->localize_path(p_path);
+}
+
+// The root window's settings, the title, the autoloads and the main scene. False when the main
+// scene cannot be loaded.
+bool Main::_prepare_scene_tree(SceneTree *p_tree, String p_game_path, bool p_has_script, bool &r_icon_set) {
+	if (options.debug_collisions) {
+		p_tree->set_debug_collisions_hint(true);
+	}
+	if (options.debug_paths) {
+		p_tree->set_debug_paths_hint(true);
+	}
+	if (options.debug_navigation) {
+		p_tree->set_debug_navigation_hint(true);
+	}
+
+	// Windows are not drawn yet, so the root has no subwindows to embed and no content scale;
+	// the settings still exist for the project to read.
+	global_def("display/window/subwindows/embed_subwindows", true);
+
+	if (!p_game_path.is_empty() || p_has_script) {
+		_add_autoloads(p_tree);
+	}
+
+	global_def("display/window/stretch/mode", "disabled", false, false, true);
+	global_def("display/window/stretch/aspect", "keep", false, false, true);
+	global_def("display/window/size/viewport_height", 0, false, false, true);
+	global_def("display/window/size/viewport_width", 0, false, false, true);
+	global_def("display/window/stretch/scale", 1.0, false, false, true);
+	p_tree->set_auto_accept_quit(global_def("application/config/auto_accept_quit", true));
+	p_tree->set_quit_on_go_back(global_def("application/config/quit_on_go_back", true));
+
+	const String appname = globals->get_setting("application/config/name");
+	const String title = vformat("%s (DEBUG)", String(TranslationServer::get_singleton()->translate(appname)));
+	display_server->window_set_title(title);
+	display_server->window_set_min_size(Vector2i(64, 64));
+
+	global_def("gui/common/snap_controls_to_pixels", true);
+	global_def("gui/fonts/dynamic_fonts/use_oversampling", true);
+	global_def("rendering/textures/canvas_textures/default_texture_filter", 1);
+	global_def("rendering/textures/canvas_textures/default_texture_repeat", 0);
+
+	if (p_game_path.is_empty()) {
+		return true;
+	}
+	p_game_path = _localize_game_path(p_game_path);
+	display_server->set_application_context(2);
+
+	Ref<PackedScene> scenedata = ResourceLoader::load(p_game_path, "", ResourceFormatLoader::CACHE_MODE_REUSE);
+	Node *scene = scenedata.is_valid() ? scenedata->instantiate(PackedScene::GEN_EDIT_STATE_DISABLED) : nullptr;
+	ERR_FAIL_COND_V_MSG(!scene, false, "Failed loading scene: " + p_game_path);
+	p_tree->get_root()->add_child(scene);
+	p_tree->set_current_scene(scene);
+
+	const String icon_path = global_def("application/config/icon", String("Variant()"));
+	if (!icon_path.is_empty()) {
+		Ref<Image> icon;
+		icon.instantiate();
+		if (ImageLoader::load_image(icon_path, icon) == OK) {
+			display_server->set_icon(icon);
+			r_icon_set = true;
+		}
+	}
+	return true;
+}
+
 bool Main::start() {
 	ERR_FAIL_COND_V(!_start_success, false);
 	OS *os = OS::get_singleton();
@@ -767,18 +915,19 @@ bool Main::start() {
 		return false;
 	}
 
-	// The scene tree's preparation (debug hints, autoloads, root window settings, the main scene
-	// and the project's icon) is not wired into start-up yet; a plain MainLoop never loads the
-	// main scene. A main loop made before a failed start is freed, never leaked.
-	if (main_loop->is_class("SceneTree")) {
+	bool icon_set = false;
+	SceneTree *sml = Object::cast_to<SceneTree>(main_loop);
+	if (sml && !_prepare_scene_tree(sml, game_path, !script.is_empty(), icon_set)) {
+		// A main loop made before a failed start is freed, never leaked.
 		memdelete(main_loop);
-		ERR_FAIL_V_MSG(false, "Start-up cannot prepare a scene tree yet: \"" + game_path + "\" cannot run.");
+		return false;
 	}
 
-	// The project's icon comes with the scene tree; until then every run shows the built-in one.
-	Ref<Image> icon = ImageLoaderPNG::load_mem_png(app_icon_png, app_icon_png_size);
-	if (icon.is_valid()) {
-		display_server->set_icon(icon);
+	if (!icon_set) {
+		Ref<Image> icon = ImageLoaderPNG::load_mem_png(app_icon_png, app_icon_png_size);
+		if (icon.is_valid()) {
+			display_server->set_icon(icon);
+		}
 	}
 
 	os->set_main_loop(main_loop);
@@ -904,8 +1053,13 @@ bool Main::iteration() {
 	}
 
 	// "--quit" ends the run after this frame whatever paces the frames, and the last frame of a
-	// run does not wait for a next one.
-	if (exit || options.quit_after_first_iteration) {
+	// run does not wait for a next one. A run that "--quit" ends has done what was asked of it:
+	// it exits 0 unless the main loop itself asked to quit, with its own code, in that frame.
+	if (exit) {
+		return true;
+	}
+	if (options.quit_after_first_iteration) {
+		os->set_exit_code(0);
 		return true;
 	}
 	if (options.fixed_fps == -1) {
@@ -938,8 +1092,10 @@ void Main::cleanup() {
 
 	NativeExtensionManager::get_singleton()->deinitialize_extensions(NativeExtension::INITIALIZATION_LEVEL_SCENE);
 	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SCENE);
+	unregister_scene_types();
 	NativeExtensionManager::get_singleton()->deinitialize_extensions(NativeExtension::INITIALIZATION_LEVEL_SERVERS);
 	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
+	unregister_server_types();
 
 	os->finalize();
 

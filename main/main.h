@@ -19,7 +19,7 @@ class Main {
 	static Error _setup_drivers_and_window();
 	static Error _setup_error_exit(Error p_error);
 	static Error _create_display_server();
-	static bool _start_main_loop();
+	static bool _prepare_scene_tree(class SceneTree *p_tree, String p_game_path, bool p_has_script, bool &r_icon_set);
 	static void _iterate_physics(int p_steps, double p_physics_step, double p_time_scale, bool &r_exit);
 
 public:

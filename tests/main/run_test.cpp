@@ -88,8 +88,8 @@ const char *const banner = "Ozmar Engine v4.0.zuzir12.official - https://ozmar.i
 TEST_F(RunTest, SampleRunsHeadlessForOneFrameAndLogsToTheUserDataDirectory) {
 	const RunResult r = run({ "--headless", "--quit", "--path", "sample" }, root);
 	EXPECT_EQ(r.out, std::string(banner) + " \n");
-	// Nothing asked the main loop to quit: the code is the OS layer's default.
-	EXPECT_EQ(r.exit_code, 1) << r.err;
+	// The main scene loaded and ran a frame under the scene tree: "--quit" ends a good run with 0.
+	EXPECT_EQ(r.exit_code, 0) << r.err;
 	EXPECT_EQ(r.err, "");
 	const fs::path log = root / "data/ozmar/app_userdata/Ozmar Sample/logs/ozmar.log";
 	ASSERT_TRUE(fs::exists(log));
@@ -103,20 +103,20 @@ TEST_F(RunTest, VerboseRunNamesTheServersItDoesNotStartOnce) {
 	ASSERT_NE(at, std::string::npos) << r.out;
 	EXPECT_EQ(r.out.find(note, at + 1), std::string::npos);
 	EXPECT_NE(r.out.find("Using \"default\" pen tablet driver...\n"), std::string::npos);
-	EXPECT_EQ(r.exit_code, 1) << r.err;
+	EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 TEST_F(RunTest, QuitWithAFixedFrameRateStillQuits) {
 	const RunResult r = run({ "--headless", "--quit", "--fixed-fps", "30", "--path", "sample" }, root);
 	EXPECT_EQ(r.out, std::string(banner) + " \n");
-	EXPECT_EQ(r.exit_code, 1) << r.err;
+	EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 TEST_F(RunTest, ArgumentsAreStrippedAndCarrySpacesAsPercent20) {
 	fs::rename(root / "sample", root / "my sample");
 	const RunResult r = run({ " --headless ", "\t--quit", "--path", "my%20sample" }, root);
 	EXPECT_EQ(r.out, std::string(banner) + " \n");
-	EXPECT_EQ(r.exit_code, 1) << r.err;
+	EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 TEST_F(RunTest, PathTakesTheNextArgumentWhateverItLooksLike) {
@@ -129,7 +129,7 @@ TEST_F(RunTest, PathTakesTheNextArgumentWhateverItLooksLike) {
 TEST_F(RunTest, BareProjectFileSelectsItsDirectory) {
 	const RunResult r = run({ "--headless", "--quit", "sample/project.ozmar" }, root);
 	EXPECT_EQ(r.out, std::string(banner) + " \n");
-	EXPECT_EQ(r.exit_code, 1) << r.err;
+	EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 struct CommandLineCase {
@@ -201,7 +201,7 @@ TEST_F(RunTest, UpwardsFindsTheProjectAboveTheWorkingDirectory) {
 	fs::create_directories(root / "sample/levels/deep");
 	RunResult r = run({ "--headless", "--quit", "--upwards" }, root / "sample/levels/deep");
 	EXPECT_EQ(r.out, std::string(banner) + " \n");
-	EXPECT_EQ(r.exit_code, 1) << r.err;
+	EXPECT_EQ(r.exit_code, 0) << r.err;
 
 	r = run({ "--headless", "--quit" }, root / "sample/levels/deep");
 	EXPECT_EQ(r.exit_code, 255);
@@ -222,6 +222,41 @@ TEST_F(RunTest, ProjectWithoutMainSceneIsRefused) {
 	EXPECT_EQ(r.exit_code, 255);
 	const std::string text = "Error: Can't run project: no main scene defined in the project.\n";
 	EXPECT_EQ(r.out.compare(0, text.size(), text), 0) << r.out;
+}
+
+// The smallest job: a plain main loop never loads the main scene, so it need not exist.
+TEST_F(RunTest, PlainMainLoopRunsOneFrameAndQuitsWithZero) {
+	std::ofstream(root / "empty/project.ozmar") << "config_version=5\n\n[application]\n\nconfig/name=\"Bare\"\nrun/main_scene=\"res://gone.tscn\"\nrun/main_loop_type=\"MainLoop\"\n";
+	const RunResult r = run({ "--headless", "--quit" }, root / "empty");
+	EXPECT_EQ(r.out, std::string(banner) + " \n");
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.exit_code, 0);
+}
+
+// Without "--quit" nothing asks a plain main loop to end; a start that fails skips the frames and
+// exits with the OS layer's default code.
+TEST_F(RunTest, MainSceneThatCannotLoadEndsTheRunWithoutFrames) {
+	std::ofstream(root / "empty/project.ozmar") << "config_version=5\n\n[application]\n\nrun/main_scene=\"res://gone.tscn\"\n";
+	const RunResult r = run({ "--headless", "--quit" }, root / "empty");
+	EXPECT_EQ(r.exit_code, 1) << r.err;
+	EXPECT_NE(r.err.find("Failed loading scene: res://gone.tscn"), std::string::npos) << r.err;
+}
+
+TEST_F(RunTest, SceneOnTheCommandLineRunsInPlaceOfTheMainScene) {
+	std::ofstream(root / "empty/project.ozmar") << "config_version=5\n\n[application]\n\nrun/main_scene=\"res://gone.tscn\"\n";
+	std::ofstream(root / "empty/level.tscn") << "[qz_scene format=3]\n\n[node name=\"Level\" type=\"Node\"]\n";
+	const RunResult r = run({ "--headless", "--quit", "level.tscn" }, root / "empty");
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.exit_code, 0);
+}
+
+// Autoloads join the root before the main scene; one that cannot load is reported and skipped.
+TEST_F(RunTest, AutoloadsLoadBeforeTheMainSceneAndABadOneIsSkipped) {
+	std::ofstream(root / "sample/project.ozmar", std::ios::app) << "\n[autoload]\n\nGame=\"*res://main.tscn\"\nGone=\"res://gone.tscn\"\n";
+	const RunResult r = run({ "--headless", "--quit", "--path", "sample" }, root);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_NE(r.err.find("Can't autoload: res://gone.tscn"), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find("at: _add_autoloads (main/main.cpp:"), std::string::npos) << r.err;
 }
 
 TEST_F(RunTest, UnknownMainLoopTypeEndsTheRunWithoutFrames) {

@@ -47,12 +47,11 @@ TEST_F(SettingsTest, OnlyTheNameSavesAsOneSection) {
 TEST_F(SettingsTest, SavingTheSampleStoreGivesTheSampleFile) {
 	settings->set_setting("application/config/name", "Ozmar Sample");
 	settings->set_setting("application/run/main_scene", "res://main.tscn");
-	settings->set_setting("application/run/main_loop_type", "MainLoop");
 	ASSERT_EQ(settings->save_custom(spath("project.ozmar")), OK);
 	std::ifstream in(SAMPLE_PROJECT, std::ios::binary);
 	const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	EXPECT_EQ(read_raw("project.ozmar"), sample);
-	EXPECT_EQ(sample, HEADER + "\n[application]\n\nconfig/name=\"Ozmar Sample\"\nrun/main_scene=\"res://main.tscn\"\nconfig/features=PackedStringArray(\"4.0\")\nrun/main_loop_type=\"MainLoop\"\n");
+	EXPECT_EQ(sample, HEADER + "\n[application]\n\nconfig/name=\"Ozmar Sample\"\nrun/main_scene=\"res://main.tscn\"\nconfig/features=PackedStringArray(\"4.0\")\n");
 }
 
 TEST_F(SettingsTest, FreshStoreSavesOnlyTheFeatureList) {
