@@ -1,0 +1,229 @@
+#include "servers/audio/audio_driver_dummy.h"
+#include "servers/audio/biquad_filter.h"
+#include "servers/audio_server.h"
+#include "tests/core/core_env.h"
+#include "tests/test_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class AudioEnvironment : public testing::Environment {
+public:
+	void SetUp() override {
+		start_core();
+		ClassDB::register_class<AudioServer>();
+		ClassDB::register_class<AudioStreamPlayback>();
+	}
+	void TearDown() override { stop_core(); }
+};
+
+testing::Environment *const audio_environment = testing::AddGlobalTestEnvironment(new AudioEnvironment);
+
+// A playback of constant frames that ends after a given number of frames.
+class ConstantPlayback : public AudioStreamPlayback {
+public:
+	AudioFrame value = AudioFrame(0.5f, -0.25f);
+	int remaining = 1 << 30;
+	int started = 0;
+	void start(double) override { started++; }
+	int mix(AudioFrame *p_buffer, float, int p_frames) override {
+		int n = MIN(p_frames, remaining);
+		for (int i = 0; i < p_frames; i++) {
+			p_buffer[i] = i < n ? value : AudioFrame();
+		}
+		remaining -= n;
+		return n;
+	}
+};
+
+Vector<AudioFrame> gains(float p_gain) {
+	Vector<AudioFrame> v;
+	for (int i = 0; i < AudioServer::MAX_CHANNELS_PER_BUS; i++) {
+		v.push_back(AudioFrame(p_gain, p_gain));
+	}
+	return v;
+}
+
+// The dummy without its thread, so tests pull every block by hand.
+class AudioServerTest : public testing::Test {
+protected:
+	ReportCapture reports;
+	AudioServer *server = nullptr;
+	AudioDriverDummy *dummy = AudioDriverDummy::get_dummy_singleton();
+
+	void SetUp() override {
+		dummy->set_use_threads(false);
+		dummy->set_mix_rate(44100);
+		dummy->set_speaker_mode(AudioServer::SPEAKER_MODE_STEREO);
+		AudioDriverManager::initialize(AudioDriverManager::get_driver_count() - 1);
+		server = memnew(AudioServer);
+		server->init();
+		reports.clear();
+	}
+	void TearDown() override {
+		server->finish();
+		server->update();
+		server->update();
+		memdelete(server);
+	}
+	std::vector<int32_t> pull(int p_frames) {
+		std::vector<int32_t> out(p_frames * dummy->get_channels());
+		dummy->mix_audio(p_frames, out.data());
+		return out;
+	}
+	std::vector<std::string> names() {
+		std::vector<std::string> out;
+		for (int i = 0; i < server->get_bus_count(); i++) {
+			out.push_back(server->get_bus_name(i).utf8().get_data());
+		}
+		return out;
+	}
+};
+
+TEST_F(AudioServerTest, InitMakesTheMasterBusAndReadsTheSettings) {
+	EXPECT_EQ(AudioDriver::get_singleton(), dummy);
+	EXPECT_EQ(names(), std::vector<std::string>({ "Master" }));
+	EXPECT_EQ(server->get_buffer_frames(), 512);
+	EXPECT_EQ(server->get_channel_disable_frames(), 88200u);
+	EXPECT_EQ(server->get_mix_rate(), 44100.0f);
+}
+
+TEST_F(AudioServerTest, BusCountNamesNewBusesAndRefusesBadCounts) {
+	server->set_bus_count(3);
+	EXPECT_EQ(names(), std::vector<std::string>({ "Master", "New Bus", "New Bus 2" }));
+	EXPECT_EQ(std::string(String(server->get_bus_send(2)).utf8().get_data()), "Master");
+	server->set_bus_count(300);
+	EXPECT_EQ(reports.last_error(), "Index p_count = 300 is out of bounds (256 = 256).");
+	server->set_bus_count(0);
+	EXPECT_EQ(reports.last_error(), "Condition \"p_count < 1\" is true.");
+	EXPECT_EQ(server->get_bus_count(), 3);
+	server->add_bus(0);
+	EXPECT_EQ(names()[1], "New Bus 3");
+	server->add_bus(-2);
+	EXPECT_EQ(server->get_bus_count(), 4);
+}
+
+TEST_F(AudioServerTest, RenamingKeepsNamesUnique) {
+	server->set_bus_count(4);
+	server->set_bus_name(1, "Reverb");
+	server->set_bus_name(2, "Reverb");
+	EXPECT_EQ(names()[2], "Reverb 2");
+	server->set_bus_name(3, "Reverb");
+	EXPECT_EQ(names()[3], "Reverb 3");
+	server->set_bus_name(1, "Fx");
+	server->set_bus_name(2, "Fx 2");
+	server->set_bus_name(3, "Fx 2");
+	EXPECT_EQ(names()[3], "Fx 2 2");
+	server->set_bus_name(0, "Music");
+	EXPECT_EQ(names()[0], "Master");
+	EXPECT_EQ(server->get_bus_index("Reverb"), -1);
+	EXPECT_EQ(server->get_bus_index("Fx 2 2"), 3);
+}
+
+TEST_F(AudioServerTest, DummyServesLongRequestsInPeriods) {
+	uint64_t before = server->get_process_count();
+	pull(10000);
+	EXPECT_EQ(server->get_process_count() - before, 3u);
+	EXPECT_EQ(server->get_mixed_frames(), 10240u); // 20 blocks of 512
+}
+
+// The first block of a playback is 64 frames of tail silence, then a ramp of f/512 from nothing.
+TEST_F(AudioServerTest, PlaybackRampsInAfterTheTailAndStops) {
+	Ref<ConstantPlayback> playback;
+	playback.instantiate();
+	server->start_playback_stream(playback, "Master", gains(1.0f));
+	EXPECT_EQ(playback->started, 1);
+	EXPECT_TRUE(server->is_playback_active(playback));
+	std::vector<int32_t> out = pull(1024);
+	EXPECT_EQ(out[2 * 10], 0);
+	for (int f : { 100, 300, 511 }) {
+		float expected = float(f) / 512.0f * 0.5f;
+		EXPECT_EQ(out[2 * f], int32_t(expected * 1048575.0f) * 2048) << f;
+	}
+	EXPECT_EQ(out[2 * 700], int32_t(0.5f * 1048575.0f) * 2048);
+	EXPECT_EQ(out[2 * 700 + 1], int32_t(-0.25f * 1048575.0f) * 2048);
+
+	server->stop_playback_stream(playback);
+	EXPECT_FALSE(server->is_playback_active(playback));
+	out = pull(512);
+	EXPECT_GT(out[0], out[2 * 500]); // fading to silence
+	EXPECT_FALSE(server->is_playback_paused(playback));
+	server->update();
+	server->update();
+	EXPECT_EQ(playback->get_reference_count(), 1);
+}
+
+TEST_F(AudioServerTest, RejectedStartsLeaveNothingBehind) {
+	Ref<ConstantPlayback> playback;
+	playback.instantiate();
+	Vector<AudioFrame> two;
+	two.resize(2);
+	server->start_playback_stream(playback, "Master", two);
+	EXPECT_EQ(reports.last_error(), "Method/function failed.");
+	EXPECT_EQ(playback->started, 0);
+	EXPECT_FALSE(server->is_playback_active(playback));
+	server->start_playback_stream(Ref<AudioStreamPlayback>(), "Master", gains(1));
+	EXPECT_EQ(reports.last_error(), "Condition \"p_playback.is_null()\" is true.");
+}
+
+TEST_F(AudioServerTest, MuteAndSoloSilenceBuses) {
+	server->set_bus_count(3);
+	Ref<ConstantPlayback> playback;
+	playback.instantiate();
+	server->start_playback_stream(playback, "New Bus", gains(1.0f));
+	pull(2048);
+	EXPECT_NEAR(server->get_bus_peak_volume_left_db(0, 0), -6.0206f, 1e-3);
+	server->set_bus_solo(2, true);
+	pull(1024);
+	EXPECT_EQ(pull(4)[0], 0); // the soloed bus is empty and New Bus is silenced
+	EXPECT_LT(server->get_bus_peak_volume_left_db(1, 0), -190.0f);
+	server->set_bus_solo(2, false);
+	server->set_bus_mute(1, true);
+	pull(1024);
+	EXPECT_LT(server->get_bus_peak_volume_left_db(0, 0), -190.0f);
+}
+
+TEST_F(AudioServerTest, ChannelsFollowASpeakerModeChange) {
+	dummy->set_speaker_mode(AudioServer::SPEAKER_SURROUND_51);
+	std::vector<int32_t> out = pull(600);
+	EXPECT_EQ(out.size(), 600u * 6);
+	EXPECT_EQ(server->get_bus_channels(0), 3);
+}
+
+struct BiquadCase {
+	BiquadFilter::Mode mode;
+	float rate, cutoff, q;
+	float b0, b1, b2, a1, a2;
+};
+
+class BiquadDesign : public testing::TestWithParam<BiquadCase> {};
+
+TEST_P(BiquadDesign, MatchesTheReferenceCoefficients) {
+	const BiquadCase &c = GetParam();
+	BiquadFilter filter;
+	filter.mode = c.mode;
+	filter.sampling_rate = c.rate;
+	filter.cutoff = c.cutoff;
+	filter.resonance = c.q;
+	BiquadCoefficients out;
+	filter.compute_coefficients(&out);
+	EXPECT_NEAR(out.b0, c.b0, 1e-6);
+	EXPECT_NEAR(out.b1, c.b1, 1e-6);
+	EXPECT_NEAR(out.b2, c.b2, 1e-6);
+	EXPECT_NEAR(out.a1, c.a1, 1e-6);
+	EXPECT_NEAR(out.a2, c.a2, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, BiquadDesign,
+		testing::Values(
+				BiquadCase{ BiquadFilter::LOWPASS, 48000, 12000, 0.5f, 0.25f, 0.5f, 0.25f, 0, 0 },
+				BiquadCase{ BiquadFilter::LOWPASS, 48000, 1000, 0.7071f, 0.0039161f, 0.0078322f, 0.0039161f, 1.8153397f, -0.8310041f },
+				// Degenerate input designs a pass-through, never NaN.
+				BiquadCase{ BiquadFilter::LOWPASS, NAN, 1000, 0.7f, 1, 0, 0, 0, 0 },
+				BiquadCase{ BiquadFilter::BANDLIMIT, 48000, -5, 0, 1, 0, 0, 0, 0 }));
+
+} // namespace
