@@ -118,6 +118,7 @@ void AudioServer::init_channels_and_buffers() {
 		for (int j = 0; j < channel_count; j++) {
 			buses[i]->channels.write[j].mix_buffer.resize(block_frames);
 		}
+		rebuild_effect_instances(i);
 	}
 }
 
@@ -459,6 +460,86 @@ bool AudioServer::is_bus_channel_active(int p_bus, int p_channel) const {
 	ERR_FAIL_INDEX_V(p_bus, buses.size(), false);
 	ERR_FAIL_INDEX_V(p_channel, buses[p_bus]->channels.size(), false);
 	return buses[p_bus]->channels[p_channel].awake;
+}
+
+// --- Bus effects ---
+
+void AudioServer::rebuild_effect_instances(int p_bus) {
+	Bus *bus = buses[p_bus];
+	for (int c = 0; c < bus->channels.size(); c++) {
+		Bus::Channel &channel = bus->channels.write[c];
+		channel.instances.resize(bus->effects.size());
+		for (int j = 0; j < bus->effects.size(); j++) {
+			channel.instances.write[j] = bus->effects.write[j].effect->instantiate();
+		}
+	}
+}
+
+void AudioServer::add_bus_effect(int p_bus, const Ref<AudioEffect> &p_effect, int p_at_pos) {
+	ERR_FAIL_COND(p_effect.is_null());
+	ERR_FAIL_INDEX(p_bus, buses.size());
+	lock();
+	Bus::Effect slot;
+	slot.effect = p_effect;
+	slot.enabled = true;
+	Bus *bus = buses[p_bus];
+	if (p_at_pos >= 0 && p_at_pos < bus->effects.size()) {
+		bus->effects.insert(p_at_pos, slot);
+	} else {
+		bus->effects.push_back(slot);
+	}
+	rebuild_effect_instances(p_bus);
+	unlock();
+}
+
+void AudioServer::remove_bus_effect(int p_bus, int p_effect) {
+	ERR_FAIL_INDEX(p_bus, buses.size());
+	lock();
+	buses[p_bus]->effects.remove_at(p_effect);
+	rebuild_effect_instances(p_bus);
+	unlock();
+}
+
+void AudioServer::swap_bus_effects(int p_bus, int p_effect, int p_by_effect) {
+	ERR_FAIL_INDEX(p_bus, buses.size());
+	ERR_FAIL_INDEX(p_effect, buses[p_bus]->effects.size());
+	ERR_FAIL_INDEX(p_by_effect, buses[p_bus]->effects.size());
+	lock();
+	Bus::Effect held = buses[p_bus]->effects[p_effect];
+	buses[p_bus]->effects.write[p_effect] = buses[p_bus]->effects[p_by_effect];
+	buses[p_bus]->effects.write[p_by_effect] = held;
+	rebuild_effect_instances(p_bus);
+	unlock();
+}
+
+int AudioServer::get_bus_effect_count(int p_bus) {
+	ERR_FAIL_INDEX_V(p_bus, buses.size(), 0);
+	return buses[p_bus]->effects.size();
+}
+
+Ref<AudioEffect> AudioServer::get_bus_effect(int p_bus, int p_effect) {
+	ERR_FAIL_INDEX_V(p_bus, buses.size(), Ref<AudioEffect>());
+	ERR_FAIL_INDEX_V(p_effect, buses[p_bus]->effects.size(), Ref<AudioEffect>());
+	return buses[p_bus]->effects[p_effect].effect;
+}
+
+Ref<AudioEffectInstance> AudioServer::get_bus_effect_instance(int p_bus, int p_effect, int p_channel) {
+	ERR_FAIL_INDEX_V(p_bus, buses.size(), Ref<AudioEffectInstance>());
+	ERR_FAIL_INDEX_V(p_effect, buses[p_bus]->effects.size(), Ref<AudioEffectInstance>());
+	ERR_FAIL_INDEX_V(p_channel, buses[p_bus]->channels.size(), Ref<AudioEffectInstance>());
+	return buses[p_bus]->channels[p_channel].instances[p_effect];
+}
+
+void AudioServer::set_bus_effect_enabled(int p_bus, int p_effect, bool p_enabled) {
+	ERR_FAIL_INDEX(p_bus, buses.size());
+	ERR_FAIL_INDEX(p_effect, buses[p_bus]->effects.size());
+	buses[p_bus]->effects.write[p_effect].enabled.store(p_enabled, std::memory_order_relaxed);
+}
+
+bool AudioServer::is_bus_effect_enabled(int p_bus, int p_effect) const {
+	ERR_FAIL_INDEX_V(p_bus, buses.size(), false);
+	ERR_FAIL_INDEX_V(p_effect, buses[p_bus]->effects.size(), false);
+	return buses[p_bus]->effects[p_effect].enabled.load(std::memory_order_relaxed);
 }
 
 // --- Playback control ---

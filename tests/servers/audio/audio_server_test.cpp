@@ -227,3 +227,89 @@ INSTANTIATE_TEST_SUITE_P(Designs, BiquadDesign,
 				BiquadCase{ BiquadFilter::BANDLIMIT, 48000, -5, 0, 1, 0, 0, 0, 0 }));
 
 } // namespace
+
+namespace {
+
+class GainInstance : public AudioEffectInstance {
+public:
+	float gain = 2.0f;
+	void process(const AudioFrame *p_src, AudioFrame *p_dst, int p_count) override {
+		for (int i = 0; i < p_count; i++) {
+			p_dst[i] = p_src[i] * gain;
+		}
+	}
+};
+
+class GainEffect : public AudioEffect {
+public:
+	int made = 0;
+	Ref<AudioEffectInstance> instantiate() override {
+		made++;
+		Ref<GainInstance> instance;
+		instance.instantiate();
+		return instance;
+	}
+};
+
+// An effect whose instance keeps the default processing, and one that makes no instance at all.
+class PlainEffect : public AudioEffect {
+public:
+	bool none = false;
+	Ref<AudioEffectInstance> instantiate() override {
+		Ref<AudioEffectInstance> instance;
+		if (!none) {
+			instance.instantiate();
+		}
+		return instance;
+	}
+};
+
+int32_t steady_sample(float p_value) {
+	return int32_t(p_value * 1048575.0f) * 2048;
+}
+
+TEST_F(AudioServerTest, EffectsRunInSlotOrderAndRebuildInstances) {
+	Ref<GainEffect> gain;
+	gain.instantiate();
+	Ref<PlainEffect> plain;
+	plain.instantiate();
+	Ref<PlainEffect> empty;
+	empty.instantiate();
+	empty->none = true;
+	server->add_bus_effect(0, gain);
+	server->add_bus_effect(0, plain, 0);
+	server->add_bus_effect(0, empty, -7);
+	EXPECT_EQ(server->get_bus_effect(0, 0), Ref<AudioEffect>(plain));
+	EXPECT_EQ(server->get_bus_effect(0, 1), Ref<AudioEffect>(gain));
+	EXPECT_TRUE(server->is_bus_effect_enabled(0, 2));
+	EXPECT_EQ(gain->made, 3); // one rebuild per change, one channel each
+
+	Ref<ConstantPlayback> playback;
+	playback.instantiate();
+	playback->value = AudioFrame(0.25f, 0.125f);
+	server->start_playback_stream(playback, "Master", gains(1.0f));
+	std::vector<int32_t> out = pull(1024);
+	EXPECT_EQ(out[2 * 800], steady_sample(0.5f));
+	EXPECT_EQ(out[2 * 800 + 1], steady_sample(0.25f));
+
+	server->set_bus_effect_enabled(0, 1, false);
+	out = pull(512);
+	EXPECT_EQ(out[0], steady_sample(0.25f));
+	server->set_bus_effect_enabled(0, 1, true);
+	server->set_bus_bypass_effects(0, true);
+	out = pull(512);
+	EXPECT_EQ(out[0], steady_sample(0.25f));
+
+	Ref<AudioEffectInstance> before = server->get_bus_effect_instance(0, 1);
+	server->swap_bus_effects(0, 1, 1);
+	EXPECT_NE(server->get_bus_effect_instance(0, 1), before);
+	server->remove_bus_effect(0, 9);
+	EXPECT_EQ(reports.last_error(), "Index p_index = 9 is out of bounds (size() = 3).");
+	EXPECT_EQ(server->get_bus_effect_count(0), 3);
+	server->get_bus_effect_instance(0, 0, 1);
+	EXPECT_EQ(reports.last_error(), "Index p_channel = 1 is out of bounds (buses[p_bus]->channels.size() = 1).");
+	server->add_bus_effect(9, Ref<AudioEffect>());
+	EXPECT_EQ(reports.last_error(), "Condition \"p_effect.is_null()\" is true.");
+}
+
+} // namespace
