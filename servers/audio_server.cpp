@@ -220,16 +220,16 @@ void AudioServer::announce_listener_changed() {
 
 // --- Devices ---
 
-Array AudioServer::get_output_device_list() { return AudioDriver::get_singleton() ? AudioDriver::get_singleton()->get_device_list() : Array(); }
-String AudioServer::get_output_device() { return AudioDriver::get_singleton() ? AudioDriver::get_singleton()->get_device() : String(); }
-void AudioServer::set_output_device(const String &p_name) {
+Array AudioServer::get_device_list() { return AudioDriver::get_singleton() ? AudioDriver::get_singleton()->get_device_list() : Array(); }
+String AudioServer::get_device() { return AudioDriver::get_singleton() ? AudioDriver::get_singleton()->get_device() : String(); }
+void AudioServer::set_device(String p_device) {
 	if (AudioDriver::get_singleton()) {
-		AudioDriver::get_singleton()->set_device(p_name);
+		AudioDriver::get_singleton()->set_device(p_device);
 	}
 }
-Array AudioServer::get_input_device_list() { return AudioDriver::get_singleton() ? AudioDriver::get_singleton()->capture_get_device_list() : Array(); }
-String AudioServer::get_input_device() { return AudioDriver::get_singleton() ? AudioDriver::get_singleton()->capture_get_device() : String(); }
-void AudioServer::set_input_device(const String &p_name) {
+Array AudioServer::capture_get_device_list() { return AudioDriver::get_singleton() ? AudioDriver::get_singleton()->capture_get_device_list() : Array(); }
+String AudioServer::capture_get_device() { return AudioDriver::get_singleton() ? AudioDriver::get_singleton()->capture_get_device() : String(); }
+void AudioServer::capture_set_device(const String &p_name) {
 	if (AudioDriver::get_singleton()) {
 		AudioDriver::get_singleton()->capture_set_device(p_name);
 	}
@@ -242,9 +242,6 @@ void AudioServer::set_playback_speed_scale(float p_scale) {
 	playback_speed_scale.store(p_scale, std::memory_order_relaxed);
 }
 
-void AudioServer::_bind_methods() {
-	ClassDB::add_signal(get_class_static(), MethodInfo("bus_layout_changed"));
-}
 
 // --- Buses ---
 

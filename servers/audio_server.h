@@ -18,6 +18,8 @@
 #include <atomic>
 
 
+class AudioBusLayout;
+
 class AudioServer : public Object {
 	QZCLASS(AudioServer, Object);
 
@@ -163,6 +165,7 @@ public:
 	virtual void init();
 	virtual void finish();
 	virtual void update();
+	virtual void apply_default_bus_layout();
 
 	// Forwarders to the active driver.
 	virtual void lock();
@@ -211,6 +214,10 @@ public:
 	float get_bus_peak_volume_right_db(int p_bus, int p_channel) const;
 	bool is_bus_channel_active(int p_bus, int p_channel) const;
 
+	// Layouts: applying one replaces every bus (no signal); generating one captures them.
+	void set_bus_layout(const Ref<AudioBusLayout> &p_bus_layout);
+	Ref<AudioBusLayout> generate_bus_layout() const;
+
 	// Bus effects: adding, removing and swapping remake every instance of the bus under the lock.
 	void add_bus_effect(int p_bus, const Ref<AudioEffect> &p_effect, int p_at_pos = -1);
 	void remove_bus_effect(int p_bus, int p_effect);
@@ -249,12 +256,12 @@ public:
 	void announce_listener_changed();
 
 	// Devices, forwarded to the active driver.
-	Array get_output_device_list();
-	String get_output_device();
-	void set_output_device(const String &p_name);
-	Array get_input_device_list();
-	String get_input_device();
-	void set_input_device(const String &p_name);
+	Array get_device_list();
+	String get_device();
+	void set_device(String p_device);
+	Array capture_get_device_list();
+	String capture_get_device();
+	void capture_set_device(const String &p_name);
 	Error capture_begin();
 	Error capture_end();
 
@@ -266,3 +273,39 @@ public:
 };
 
 VARIANT_ENUM_CAST(AudioServer::SpeakerMode)
+
+// A whole arrangement of buses, stored as "bus/<n>/..." keys. Bus numbers past 255 and negative
+// bus or effect numbers are refused; effect numbers are bounded the same way.
+class AudioBusLayout : public Resource {
+	QZCLASS(AudioBusLayout, Resource);
+	friend class AudioServer;
+
+public:
+	struct LayoutEffect {
+		Ref<AudioEffect> effect;
+		bool enabled = false;
+	};
+	struct LayoutBus {
+		StringName name;
+		bool solo = false;
+		bool mute = false;
+		bool bypass_fx = false;
+		Vector<LayoutEffect> effects;
+		float volume_db = 0;
+		StringName send;
+	};
+
+	static constexpr int MAX_LAYOUT_EFFECTS = 256;
+
+private:
+	Vector<LayoutBus> buses;
+
+protected:
+	bool _set(const StringName &p_name, const Variant &p_value);
+	bool _get(const StringName &p_name, Variant &r_ret) const;
+	void _get_property_list(List<PropertyInfo> *p_list) const;
+
+public:
+	int get_bus_count() const { return buses.size(); }
+	AudioBusLayout();
+};

@@ -17,6 +17,7 @@ public:
 		start_core();
 		ClassDB::register_class<AudioServer>();
 		ClassDB::register_class<AudioStreamPlayback>();
+		ClassDB::register_class<AudioBusLayout>();
 	}
 	void TearDown() override { stop_core(); }
 };
@@ -311,5 +312,109 @@ TEST_F(AudioServerTest, EffectsRunInSlotOrderAndRebuildInstances) {
 	server->add_bus_effect(9, Ref<AudioEffect>());
 	EXPECT_EQ(reports.last_error(), "Condition \"p_effect.is_null()\" is true.");
 }
+
+} // namespace
+
+namespace {
+
+TEST(AudioServerRegistration, MethodsPropertiesSignalAndSpeakerModes) {
+	List<MethodInfo> methods;
+	ClassDB::get_method_list("AudioServer", &methods, true);
+	std::vector<std::string> names;
+	std::vector<std::string> non_const_getters;
+	for (const MethodInfo &method : methods) {
+		std::string name = String(method.name).utf8().get_data();
+		names.push_back(name);
+		bool getter = name.rfind("get_", 0) == 0 || name.rfind("capture_get_", 0) == 0;
+		if (getter && !(method.flags & METHOD_FLAG_CONST)) {
+			non_const_getters.push_back(name);
+		}
+	}
+	ASSERT_EQ(names.size(), 46u);
+	EXPECT_EQ(names.front(), "set_bus_count");
+	EXPECT_EQ(names[19], "add_bus_effect");
+	EXPECT_EQ(names[31], "lock");
+	EXPECT_EQ(names.back(), "generate_bus_layout");
+	EXPECT_EQ(non_const_getters, std::vector<std::string>({ "get_bus_effect_count", "get_bus_effect", "get_bus_effect_instance", "get_device_list", "get_device", "capture_get_device_list", "capture_get_device" }));
+
+	bool valid = false;
+	EXPECT_EQ(String(ClassDB::class_get_default_property_value("AudioServer", "capture_device", &valid)), "Default");
+	EXPECT_TRUE(valid);
+	EXPECT_TRUE(ClassDB::has_signal("AudioServer", "bus_layout_changed", true));
+	List<StringName> modes;
+	ClassDB::get_enum_constants("AudioServer", "SpeakerMode", &modes, true);
+	EXPECT_EQ(modes.size(), 4);
+}
+
+TEST_F(AudioServerTest, LayoutRoundTripKeepsEveryFieldAndSlot) {
+	Ref<GainEffect> gain;
+	gain.instantiate();
+	server->set_bus_count(3);
+	server->set_bus_name(1, "Fx");
+	server->set_bus_send(2, "Fx");
+	server->set_bus_volume_db(2, -6.5f);
+	server->set_bus_mute(1, true);
+	server->set_bus_solo(2, true);
+	server->set_bus_bypass_effects(1, true);
+	server->add_bus_effect(2, gain);
+	server->add_bus_effect(2, gain);
+	server->set_bus_effect_enabled(2, 1, false);
+
+	// Through the stored keys, as a resource saver and loader see it.
+	Ref<AudioBusLayout> saved = server->generate_bus_layout();
+	List<PropertyInfo> keys;
+	saved->get_property_list(&keys);
+	Ref<AudioBusLayout> loaded;
+	loaded.instantiate();
+	int own = 0;
+	for (const PropertyInfo &key : keys) {
+		if (String(key.name).begins_with("bus/")) {
+			own++;
+			EXPECT_EQ(key.usage, 524290u);
+			loaded->set(key.name, saved->get(key.name));
+		}
+	}
+	EXPECT_EQ(own, 6 * 3 + 2 * 2);
+	server->set_bus_count(1);
+	server->set_bus_layout(loaded);
+	EXPECT_EQ(names(), std::vector<std::string>({ "Master", "Fx", "New Bus 2" }));
+	EXPECT_EQ(String(server->get_bus_send(2)), "Fx");
+	EXPECT_EQ(server->get_bus_volume_db(2), -6.5f);
+	EXPECT_TRUE(server->is_bus_mute(1));
+	EXPECT_TRUE(server->is_bus_solo(2));
+	EXPECT_TRUE(server->is_bus_bypassing_effects(1));
+	ASSERT_EQ(server->get_bus_effect_count(2), 2);
+	EXPECT_EQ(server->get_bus_effect(2, 1), Ref<AudioEffect>(gain));
+	EXPECT_FALSE(server->is_bus_effect_enabled(2, 1));
+	EXPECT_TRUE(server->get_bus_effect_instance(2, 1).is_valid());
+}
+
+struct LayoutKeyCase {
+	const char *key;
+	bool handled;
+	int buses_after;
+};
+
+class LayoutKeys : public testing::TestWithParam<LayoutKeyCase> {};
+
+TEST_P(LayoutKeys, GrowOnlyForUsableNumbers) {
+	Ref<AudioBusLayout> layout;
+	layout.instantiate();
+	bool valid = false;
+	layout->set(GetParam().key, true, &valid);
+	EXPECT_EQ(valid, GetParam().handled);
+	EXPECT_EQ(layout->get_bus_count(), GetParam().buses_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LayoutKeys,
+		testing::Values(
+				LayoutKeyCase{ "bus/3/solo", true, 4 },
+				LayoutKeyCase{ "bus/1/effect/2/enabled", true, 2 },
+				LayoutKeyCase{ "bus/2/colour", false, 3 },
+				LayoutKeyCase{ "other/0/solo", false, 1 },
+				LayoutKeyCase{ "bus/-1/solo", false, 1 },
+				LayoutKeyCase{ "bus/255/solo", false, 1 },
+				LayoutKeyCase{ "bus/254/solo", true, 255 },
+				LayoutKeyCase{ "bus/0/effect/-3/enabled", false, 1 }));
 
 } // namespace
