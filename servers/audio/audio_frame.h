@@ -28,3 +28,11 @@ struct AudioFrame {
 };
 
 static_assert(sizeof(AudioFrame) == 8, "the native struct registered for scripts is 8 bytes");
+
+// Scriptable operations hand frame buffers out as addresses described by this name.
+template <typename T>
+struct VirtualPointee;
+template <>
+struct VirtualPointee<AudioFrame> {
+	static const char *name() { return "AudioFrame"; }
+};

@@ -18,6 +18,10 @@ public:
 		ClassDB::register_class<AudioServer>();
 		ClassDB::register_class<AudioStreamPlayback>();
 		ClassDB::register_class<AudioBusLayout>();
+		ClassDB::register_class<AudioStream>();
+		ClassDB::register_class<AudioStreamPlaybackResampled>();
+		ClassDB::register_class<AudioEffect>();
+		ClassDB::register_class<AudioEffectInstance>();
 	}
 	void TearDown() override { stop_core(); }
 };
@@ -416,5 +420,52 @@ INSTANTIATE_TEST_SUITE_P(Keys, LayoutKeys,
 				LayoutKeyCase{ "bus/255/solo", false, 1 },
 				LayoutKeyCase{ "bus/254/solo", true, 255 },
 				LayoutKeyCase{ "bus/0/effect/-3/enabled", false, 1 }));
+
+} // namespace
+
+namespace {
+
+class CountingSource : public AudioStreamPlaybackResampled {
+public:
+	float rate = 44100;
+	int available = 1 << 30;
+	int produced = 0;
+
+	void start(double) override { begin_resample(); }
+	int _mix_internal(AudioFrame *p_buffer, int p_frames) override {
+		int n = MIN(p_frames, available - produced);
+		for (int i = 0; i < p_frames; i++) {
+			float v = i < n ? float(produced + i + 1) : 0.0f;
+			p_buffer[i] = AudioFrame(v, v);
+		}
+		produced += n;
+		return n;
+	}
+	float get_stream_sampling_rate() override { return rate; }
+};
+
+TEST_F(AudioServerTest, ResamplerAtUnityStepAndAtAShortRefill) {
+	Ref<CountingSource> source;
+	source.instantiate();
+	source->available = 300;
+	source->start(0);
+	AudioFrame out[512];
+	// Output k is source frame k - 2; the refill of 44 frames ends the stream where p + 4 reaches 44.
+	int mixed = source->mix(out, 1.0f, 512);
+	EXPECT_EQ(out[0], AudioFrame(0, 0));
+	EXPECT_EQ(out[1], AudioFrame(0, 0));
+	EXPECT_EQ(out[2], AudioFrame(1, 1));
+	EXPECT_EQ(out[257], AudioFrame(256, 256));
+	EXPECT_EQ(mixed, 256 + 40);
+
+	// Half the rate: every other output lies halfway between two source frames.
+	Ref<CountingSource> slow;
+	slow.instantiate();
+	slow->rate = 22050;
+	slow->start(0);
+	slow->mix(out, 1.0f, 16);
+	EXPECT_FLOAT_EQ(out[4].left, 1.0f);
+	EXPECT_FLOAT_EQ(out[5].left, 1.5f);
+}
 
 } // namespace
