@@ -12,14 +12,6 @@
 
 AudioServer *AudioServer::singleton = nullptr;
 
-namespace {
-
-// ln(10)/20 and 20/ln(10) as 32-bit floats.
-inline float db_to_linear(float p_db) {
-	return expf(0.115129255f * p_db);
-}
-} // namespace
-
 AudioServer::AudioServer() {
 	singleton = this;
 }
@@ -303,7 +295,6 @@ void AudioServer::set_bus_count(int p_count) {
 void AudioServer::add_bus(int p_at_pos) {
 	// Refused before anything is made: a position below -1 has no place in the list.
 	ERR_FAIL_COND(p_at_pos < -1);
-	ERR_FAIL_COND(buses.size() >= MAX_BUSES - 1);
 	if (p_at_pos >= buses.size()) {
 		p_at_pos = -1;
 	} else if (p_at_pos == 0) {

@@ -242,6 +242,7 @@ void AudioServer::_process_bus(int p_bus, bool p_solo_mode) {
 		}
 	}
 
+	// 0.115129255 = ln(10)/20 and 8.685889 = 20/ln(10), as 32-bit floats.
 	float threshold = expf(0.115129255f * channel_disable_threshold_db);
 	for (int k = 0; k < bus->channels.size(); k++) {
 		Bus::Channel &channel = bus->channels.write[k];
