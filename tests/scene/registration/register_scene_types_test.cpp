@@ -82,11 +82,17 @@ class SceneRegistrationTest : public testing::Test {};
 TEST_F(SceneRegistrationTest, RegistersTheSceneClassesOfThisBuildInOrderAndKind) {
 	const ClassKinds expected = {
 		{ "Node", "creatable" },
+		{ "MissingNode", "virtual" },
 		{ "Viewport", "abstract" },
+		{ "HTTPRequest", "creatable" },
+		{ "Timer", "creatable" },
+		{ "ResourcePreloader", "creatable" },
 		{ "Window", "creatable" },
+		{ "Tween", "creatable" },
 		{ "SceneState", "abstract" },
 		{ "PackedScene", "creatable" },
 		{ "SceneTree", "creatable" },
+		{ "SceneTreeTimer", "abstract" },
 	};
 	EXPECT_EQ(added, expected);
 }
