@@ -256,6 +256,7 @@ static void _register_2d_shape_and_navigation_classes() {
 static void _register_scene_classes() {
 	ClassDB::register_abstract_class<SceneState>();
 	ClassDB::register_class<PackedScene>();
+	ClassDB::add_resource_base_extension("scn", "PackedScene");
 	ClassDB::register_class<SceneTree>();
 	ClassDB::register_abstract_class<SceneTreeTimer>();
 }
