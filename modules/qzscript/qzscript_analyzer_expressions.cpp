@@ -32,6 +32,21 @@ static void make_constant(QZScriptParser::ExpressionNode *p_node, const Variant 
 
 void QZScriptAnalyzer::reduce_identifier(Parser::IdentifierNode *p_identifier) {
 	const StringName name = p_identifier->name;
+	if (p_identifier->binding != Parser::IdentifierNode::UNBOUND && p_identifier->declaration) {
+		DataType type = p_identifier->declaration->get_datatype();
+		if (!type.is_set()) {
+			type.kind = DataType::VARIANT;
+		}
+		p_identifier->set_datatype(type);
+		if (p_identifier->binding == Parser::IdentifierNode::BOUND_CONSTANT) {
+			const Parser::ConstantNode *constant = static_cast<const Parser::ConstantNode *>(p_identifier->declaration);
+			if (constant->initial_value && constant->initial_value->is_constant) {
+				make_constant(p_identifier, constant->initial_value->constant_value);
+			}
+		}
+		capture_in_lambda(p_identifier);
+		return;
+	}
 	if (current_enum) {
 		for (const Parser::EnumNode::Value &value : current_enum->values) {
 			if (value.identifier->name != name) {
@@ -133,6 +148,39 @@ void QZScriptAnalyzer::reduce_expression(ExpressionNode *p_expression) {
 				op->set_datatype(type_of_constant(op->constant_value));
 			}
 		} break;
+		case Node::CALL:
+			reduce_call(static_cast<Parser::CallNode *>(p_expression));
+			break;
+		case Node::LAMBDA:
+			reduce_lambda(static_cast<Parser::LambdaNode *>(p_expression));
+			break;
+		case Node::ASSIGNMENT:
+			reduce_assignment(static_cast<Parser::AssignmentNode *>(p_expression));
+			break;
+		case Node::ARRAY:
+			for (ExpressionNode *element : static_cast<Parser::ArrayNode *>(p_expression)->elements) {
+				reduce_expression(element);
+			}
+			break;
+		case Node::DICTIONARY:
+			for (const Parser::DictionaryNode::Pair &pair : static_cast<Parser::DictionaryNode *>(p_expression)->elements) {
+				reduce_expression(pair.key);
+				reduce_expression(pair.value);
+			}
+			break;
+		case Node::SUBSCRIPT: {
+			Parser::SubscriptNode *subscript = static_cast<Parser::SubscriptNode *>(p_expression);
+			reduce_expression(subscript->base);
+			if (!subscript->is_attribute) {
+				reduce_expression(subscript->index);
+			}
+		} break;
+		case Node::CAST:
+			reduce_expression(static_cast<Parser::CastNode *>(p_expression)->operand);
+			break;
+		case Node::AWAIT:
+			reduce_expression(static_cast<Parser::AwaitNode *>(p_expression)->operand);
+			break;
 		case Node::TERNARY_OP: {
 			Parser::TernaryOpNode *op = static_cast<Parser::TernaryOpNode *>(p_expression);
 			reduce_expression(op->condition);
@@ -224,24 +272,12 @@ void QZScriptAnalyzer::resolve_class_interface(ClassNode *p_class) {
 					constant->set_datatype(constant->initial_value->get_datatype());
 				}
 			} break;
-			case ClassNode::Member::VARIABLE: {
-				Parser::VariableNode *variable = static_cast<Parser::VariableNode *>(member.node);
-				if (variable->type_specifier) {
-					variable->set_datatype(resolve_datatype(variable->type_specifier));
-				} else {
-					DataType inferred;
-					inferred.kind = DataType::VARIANT;
-					if (variable->initial_value) {
-						reduce_expression(variable->initial_value);
-						if (variable->infer_type && variable->initial_value->get_datatype().is_set()) {
-							inferred = variable->initial_value->get_datatype();
-							inferred.is_constant = false;
-							inferred.type_source = DataType::INFERRED;
-						}
-					}
-					variable->set_datatype(inferred);
-				}
-			} break;
+			case ClassNode::Member::VARIABLE:
+				resolve_variable(static_cast<Parser::VariableNode *>(member.node));
+				break;
+			case ClassNode::Member::FUNCTION:
+				resolve_function_signature(static_cast<Parser::FunctionNode *>(member.node));
+				break;
 			default:
 				break;
 		}
