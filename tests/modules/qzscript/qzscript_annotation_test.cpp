@@ -58,7 +58,19 @@ TEST_P(QZScriptAnnotationErrors, Messages) {
 	EXPECT_EQ(first_error(parser), GetParam().error) << GetParam().source;
 }
 
-INSTANTIATE_TEST_SUITE_P(Validation, QZScriptAnnotationErrors, testing::Values(AnnotationErrorCase{ "@tool(1)\n", "Annotation \"@tool\" requires at most 0 arguments, but 1 were given." }, AnnotationErrorCase{ "@icon\n", "Annotation \"@icon\" requires at least 1 arguments, but 0 were given." }, AnnotationErrorCase{ "@foo\nvar a\n", "Unrecognized annotation: \"@foo\"." }, AnnotationErrorCase{ "func f():\n\t@export\n\tvar a = 1\n", "Annotation \"@export\" is not allowed in this level." }, AnnotationErrorCase{ "@export_range(-10, 10) var a = 1\n", "Expected float as argument 1 of annotation \"@export_range\"." }, AnnotationErrorCase{ "@export_enum(1) var a\n", "Expected String as argument 1 of annotation \"@export_enum\"." }, AnnotationErrorCase{ "@rpc(\"any_peer\", 2)\nfunc f():\n\tpass\n", "Expected String as argument 2 of annotation \"@rpc\"." }, AnnotationErrorCase{ "@export_category(\"a\", \"b\")\n", "Annotation \"@export_category\" requires at most 1 arguments, but 2 were given." }, AnnotationErrorCase{ "@export_flags var a\n", "Annotation \"@export_flags\" requires at least 1 arguments, but 0 were given." }, AnnotationErrorCase{ "@export_flags_2d_render(1) var a\n", "Annotation \"@export_flags_2d_render\" requires at most 0 arguments, but 1 were given." }, AnnotationErrorCase{ "@onready\nfunc f():\n\tpass\n", "Annotation \"@onready\" cannot be applied to a function." }, AnnotationErrorCase{ "func f():\n\t@warning_ignore(\"unused_variable\")\n", "Annotation \"@warning_ignore\" does not precedes a valid target, so it will have no effect." }));
+INSTANTIATE_TEST_SUITE_P(Validation, QZScriptAnnotationErrors, testing::Values(
+	AnnotationErrorCase{ "@tool(1)\n", "Annotation \"@tool\" requires at most 0 arguments, but 1 were given." },
+	AnnotationErrorCase{ "@icon\n", "Annotation \"@icon\" requires at least 1 arguments, but 0 were given." },
+	AnnotationErrorCase{ "@foo\nvar a\n", "Unrecognized annotation: \"@foo\"." },
+	AnnotationErrorCase{ "func f():\n\t@export\n\tvar a = 1\n", "Annotation \"@export\" is not allowed in this level." },
+	AnnotationErrorCase{ "@export_range(-10, 10) var a = 1\n", "Expected float as argument 1 of annotation \"@export_range\"." },
+	AnnotationErrorCase{ "@export_enum(1) var a\n", "Expected String as argument 1 of annotation \"@export_enum\"." },
+	AnnotationErrorCase{ "@rpc(\"any_peer\", 2)\nfunc f():\n\tpass\n", "Expected String as argument 2 of annotation \"@rpc\"." },
+	AnnotationErrorCase{ "@export_category(\"a\", \"b\")\n", "Annotation \"@export_category\" requires at most 1 arguments, but 2 were given." },
+	AnnotationErrorCase{ "@export_flags var a\n", "Annotation \"@export_flags\" requires at least 1 arguments, but 0 were given." },
+	AnnotationErrorCase{ "@export_flags_2d_render(1) var a\n", "Annotation \"@export_flags_2d_render\" requires at most 0 arguments, but 1 were given." },
+	AnnotationErrorCase{ "@onready\nfunc f():\n\tpass\n", "Annotation \"@onready\" cannot be applied to a function." },
+	AnnotationErrorCase{ "func f():\n\t@warning_ignore(\"unused_variable\")\n", "Annotation \"@warning_ignore\" does not precedes a valid target, so it will have no effect." }));
 
 TEST_F(QZScriptAnnotationsTest, ResolvedArguments) {
 	Parser parser;

@@ -163,9 +163,48 @@ TEST_P(QZScriptParserTree, Shape) {
 	EXPECT_EQ(all_errors(parser), "") << GetParam().expression;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operators, QZScriptParserTree, testing::Values(TreeCase{ "1 + 2 * 3", "(+ 1 (* 2 3))" }, TreeCase{ "2 ** 3 ** 2", "(** (** 2 3) 2)" }, TreeCase{ "-2 ** 2", "(neg (** 2 2))" }, TreeCase{ "a - b - c", "(- (- a b) c)" }, TreeCase{ "-a * b", "(* (neg a) b)" }, TreeCase{ "-a.b", "(neg (. a b))" }, TreeCase{ "a not in b", "(not (in a b))" }, TreeCase{ "not a in b", "(not (in a b))" }, TreeCase{ "not a == b", "(not (== a b))" }, TreeCase{ "a < b < c", "(< (< a b) c)" }, TreeCase{ "a is B", "(is a B)" }, TreeCase{ "x if c else y if d else z", "(if c x (if d y z))" }, TreeCase{ "a or b and not c", "(or a (and b (not c)))" }, TreeCase{ "a && b || !c", "(or (and a b) (not c))" }, TreeCase{ "1 | 2 ^ 3 & 4 << 5", "(| 1 (^ 2 (& 3 (<< 4 5))))" }, TreeCase{ "~a ** b", "(~ (** a b))" }, TreeCase{ "(a) + b", "(+ a b)" }, TreeCase{ "(a + b) * c", "(* (+ a b) c)" }, TreeCase{ "a + b as int", "(as (+ a b) int)" }, TreeCase{ "a as int + 1", "(+ (as a int) 1)" }, TreeCase{ "PI", "3.14159265358979" }, TreeCase{ "a as Array[int]", "(as a Array[int])" }, TreeCase{ "a as Outer.Inner.Kind", "(as a Outer.Inner.Kind)" }));
+INSTANTIATE_TEST_SUITE_P(Operators, QZScriptParserTree, testing::Values(
+	TreeCase{ "1 + 2 * 3", "(+ 1 (* 2 3))" },
+	TreeCase{ "2 ** 3 ** 2", "(** (** 2 3) 2)" },
+	TreeCase{ "-2 ** 2", "(neg (** 2 2))" },
+	TreeCase{ "a - b - c", "(- (- a b) c)" },
+	TreeCase{ "-a * b", "(* (neg a) b)" },
+	TreeCase{ "-a.b", "(neg (. a b))" },
+	TreeCase{ "a not in b", "(not (in a b))" },
+	TreeCase{ "not a in b", "(not (in a b))" },
+	TreeCase{ "not a == b", "(not (== a b))" },
+	TreeCase{ "a < b < c", "(< (< a b) c)" },
+	TreeCase{ "a is B", "(is a B)" },
+	TreeCase{ "x if c else y if d else z", "(if c x (if d y z))" },
+	TreeCase{ "a or b and not c", "(or a (and b (not c)))" },
+	TreeCase{ "a && b || !c", "(or (and a b) (not c))" },
+	TreeCase{ "1 | 2 ^ 3 & 4 << 5", "(| 1 (^ 2 (& 3 (<< 4 5))))" },
+	TreeCase{ "~a ** b", "(~ (** a b))" },
+	TreeCase{ "(a) + b", "(+ a b)" },
+	TreeCase{ "(a + b) * c", "(* (+ a b) c)" },
+	TreeCase{ "a + b as int", "(as (+ a b) int)" },
+	TreeCase{ "a as int + 1", "(+ (as a int) 1)" },
+	TreeCase{ "PI", "3.14159265358979" },
+	TreeCase{ "a as Array[int]", "(as a Array[int])" },
+	TreeCase{ "a as Outer.Inner.Kind", "(as a Outer.Inner.Kind)" }));
 
-INSTANTIATE_TEST_SUITE_P(Primaries, QZScriptParserTree, testing::Values(TreeCase{ "f(1, g(2),)", "(call f 1 (call g 2))" }, TreeCase{ "a.b.c(1)[2]", "([] (call (. (. a b) c) 1) 2)" }, TreeCase{ "[1, [2, 3],]", "[1 [2 3]]" }, TreeCase{ "{\"a\": 1, 2: [3]}", "{a:1 2:[3]}" }, TreeCase{ "{a = 1, b = 2}", "{a:1 b:2}" }, TreeCase{ "[\n1,\n    2\n]", "[1 2]" }, TreeCase{ "$Player/Sprite", "$Player/Sprite" }, TreeCase{ "$/root/Main", "$/root/Main" }, TreeCase{ "%Health", "$%Health" }, TreeCase{ "$Panel/%Label", "$Panel/%Label" }, TreeCase{ "$\"a b\"/if", "$a b/if" }, TreeCase{ "preload(\"res://a.png\")", "(preload res://a.png)" }, TreeCase{ "super.f(1)", "(call super.f 1)" }, TreeCase{ "f(func(a): return a, 2)", "(call f (lambda) 2)" }, TreeCase{ "f(func(a):\n\tvar b = a\n\treturn b\n, 2)", "(call f (lambda) 2)" }, TreeCase{ "[func(): pass, func(): pass]", "[(lambda) (lambda)]" }));
+INSTANTIATE_TEST_SUITE_P(Primaries, QZScriptParserTree, testing::Values(
+	TreeCase{ "f(1, g(2),)", "(call f 1 (call g 2))" },
+	TreeCase{ "a.b.c(1)[2]", "([] (call (. (. a b) c) 1) 2)" },
+	TreeCase{ "[1, [2, 3],]", "[1 [2 3]]" },
+	TreeCase{ "{\"a\": 1, 2: [3]}", "{a:1 2:[3]}" },
+	TreeCase{ "{a = 1, b = 2}", "{a:1 b:2}" },
+	TreeCase{ "[\n1,\n    2\n]", "[1 2]" },
+	TreeCase{ "$Player/Sprite", "$Player/Sprite" },
+	TreeCase{ "$/root/Main", "$/root/Main" },
+	TreeCase{ "%Health", "$%Health" },
+	TreeCase{ "$Panel/%Label", "$Panel/%Label" },
+	TreeCase{ "$\"a b\"/if", "$a b/if" },
+	TreeCase{ "preload(\"res://a.png\")", "(preload res://a.png)" },
+	TreeCase{ "super.f(1)", "(call super.f 1)" },
+	TreeCase{ "f(func(a): return a, 2)", "(call f (lambda) 2)" },
+	TreeCase{ "f(func(a):\n\tvar b = a\n\treturn b\n, 2)", "(call f (lambda) 2)" },
+	TreeCase{ "[func(): pass, func(): pass]", "[(lambda) (lambda)]" }));
 
 // The first error of a source; the ones after it follow from the resynchronisation.
 struct ErrorCase {
@@ -183,9 +222,45 @@ TEST_P(QZScriptParserErrors, Messages) {
 	EXPECT_EQ(std::to_string(error.line) + ": " + u8(error.message), GetParam().error) << GetParam().source;
 }
 
-INSTANTIATE_TEST_SUITE_P(Expressions, QZScriptParserErrors, testing::Values(ErrorCase{ "func f():\n\tx = y = z\n", "2: Assignment is not allowed inside an expression." }, ErrorCase{ "func f():\n\tyield(x)\n", "2: \"yield\" was removed in Ozmar 4.0. Use \"await\" instead." }, ErrorCase{ "func f():\n\tf() 5\n", "2: Expected end of statement after expression, found \"Literal\" instead." }, ErrorCase{ "func f():\n\ta + b = c\n", "2: Only identifier, attribute access, and subscription access can be used as assignment target." }, ErrorCase{ "func f():\n\tf(a = 1)\n", "2: Assignment is not allowed inside an expression." }, ErrorCase{ "var x = a not b\n", "1: Expected \"in\" after \"not\" in content-test operator." }, ErrorCase{ "var x = 1 +\n", "1: Expected expression after \"+\" operator.\"" }, ErrorCase{ "var x = a ? b : c\n", "1: Unexpected \"?\" in source. If you want a ternary operator, use \"truthy_value if true_condition else falsy_value\"." }, ErrorCase{ "var x = a as 5\n", "1: Expected type specifier after \"as\"." }, ErrorCase{ "var x = a as void\n", "1: \"void\" is only allowed for a function return type." }, ErrorCase{ "var x: Array[Array[int]]\n", "1: Nested typed collections are not supported." }, ErrorCase{ "func f():\n\tawait\n", "2: Expected signal or coroutine after \"await\"." }, ErrorCase{ "static func f():\n\tvar s = self\n", "2: Cannot use \"self\" inside a static function." }, ErrorCase{ "var x = {a = 1, \"b\": 2}\n", "1: Expected \"=\" after dictionary key. Mixing dictionary styles is not allowed." }));
+INSTANTIATE_TEST_SUITE_P(Expressions, QZScriptParserErrors, testing::Values(
+	ErrorCase{ "func f():\n\tx = y = z\n", "2: Assignment is not allowed inside an expression." },
+	ErrorCase{ "func f():\n\tyield(x)\n", "2: \"yield\" was removed in Ozmar 4.0. Use \"await\" instead." },
+	ErrorCase{ "func f():\n\tf() 5\n", "2: Expected end of statement after expression, found \"Literal\" instead." },
+	ErrorCase{ "func f():\n\ta + b = c\n", "2: Only identifier, attribute access, and subscription access can be used as assignment target." },
+	ErrorCase{ "func f():\n\tf(a = 1)\n", "2: Assignment is not allowed inside an expression." },
+	ErrorCase{ "var x = a not b\n", "1: Expected \"in\" after \"not\" in content-test operator." },
+	ErrorCase{ "var x = 1 +\n", "1: Expected expression after \"+\" operator.\"" },
+	ErrorCase{ "var x = a ? b : c\n", "1: Unexpected \"?\" in source. If you want a ternary operator, use \"truthy_value if true_condition else falsy_value\"." },
+	ErrorCase{ "var x = a as 5\n", "1: Expected type specifier after \"as\"." },
+	ErrorCase{ "var x = a as void\n", "1: \"void\" is only allowed for a function return type." },
+	ErrorCase{ "var x: Array[Array[int]]\n", "1: Nested typed collections are not supported." },
+	ErrorCase{ "func f():\n\tawait\n", "2: Expected signal or coroutine after \"await\"." },
+	ErrorCase{ "static func f():\n\tvar s = self\n", "2: Cannot use \"self\" inside a static function." },
+	ErrorCase{ "var x = {a = 1, \"b\": 2}\n", "1: Expected \"=\" after dictionary key. Mixing dictionary styles is not allowed." }));
 
-INSTANTIATE_TEST_SUITE_P(Statements, QZScriptParserErrors, testing::Values(ErrorCase{ "var a\nvar a\n", "2: Variable \"a\" has the same name as a previously declared variable." }, ErrorCase{ "func f(x):\n\tvar x = 1\n", "3: There is already a parameter named \"x\" declared in this scope." }, ErrorCase{ "func f():\n\tbreak\n", "2: Cannot use \"break\" outside of a loop." }, ErrorCase{ "func f():\n\tcontinue\n", "2: Cannot use \"continue\" outside of a loop or pattern matching block." }, ErrorCase{ "func _init():\n\treturn 1\n", "2: Constructor cannot return a value." }, ErrorCase{ "func f():\n\tif x\n\t\tpass\n", "2: Expected \":\" after \"if\" condition." }, ErrorCase{ "func f():\nreturn\n", "2: Expected indented block after function declaration." }, ErrorCase{ "func f(a = 1, b):\n\tpass\n", "1: Cannot have a mandatory parameters after optional parameters." }, ErrorCase{ "func f():\n\tfor i in x:\n\t\tvar i = 1\n", "4: There is already a for loop iterator named \"i\" declared in this scope." }, ErrorCase{ "func f():\n\tmatch x:\n\t\t1, var y:\n\t\t\tpass\n", "3: Cannot use a variable bind with multiple patterns." }, ErrorCase{ "func f():\n\tmatch x:\n\t\t..:\n\t\t\tpass\n", "3: Rest pattern can only be used inside array and dictionary patterns." }, ErrorCase{ "enum {A, B, A}\n", "1: Name \"A\" was already in this enum (at line 1)." }, ErrorCase{ "var A\nenum {A}\n", "2: Name \"A\" is already used as a class variable." }, ErrorCase{ "signal s(a = 1)\n", "1: Signal parameters cannot have a default value." }, ErrorCase{ "class_name A\nclass_name B\n", "2: \"class_name\" can only be used once." }, ErrorCase{ "5\n", "1: Unexpected \"Literal\" in class body." }, ErrorCase{ "\x01var a\n", "1: Unknown character \"\x01\"." }, ErrorCase{ "@tool var a = 1\n", "1: Expected newline after \"@tool\" annotation." }, ErrorCase{ "@icon(\"res://i.png\")\nclass_name A\n", "2: \"class_name\" should be used before annotations (except @tool)." }, ErrorCase{ "class_name A, 5\n", "1: Only strings can be used for the class icon path, found \"int\" instead." }, ErrorCase{ "extends A\nextends B\n", "2: \"extends\" can only be used once." }, ErrorCase{ "@nothing\nvar a\n", "1: Unrecognized annotation: \"@nothing\"." }));
+INSTANTIATE_TEST_SUITE_P(Statements, QZScriptParserErrors, testing::Values(
+	ErrorCase{ "var a\nvar a\n", "2: Variable \"a\" has the same name as a previously declared variable." },
+	ErrorCase{ "func f(x):\n\tvar x = 1\n", "3: There is already a parameter named \"x\" declared in this scope." },
+	ErrorCase{ "func f():\n\tbreak\n", "2: Cannot use \"break\" outside of a loop." },
+	ErrorCase{ "func f():\n\tcontinue\n", "2: Cannot use \"continue\" outside of a loop or pattern matching block." },
+	ErrorCase{ "func _init():\n\treturn 1\n", "2: Constructor cannot return a value." },
+	ErrorCase{ "func f():\n\tif x\n\t\tpass\n", "2: Expected \":\" after \"if\" condition." },
+	ErrorCase{ "func f():\nreturn\n", "2: Expected indented block after function declaration." },
+	ErrorCase{ "func f(a = 1, b):\n\tpass\n", "1: Cannot have a mandatory parameters after optional parameters." },
+	ErrorCase{ "func f():\n\tfor i in x:\n\t\tvar i = 1\n", "4: There is already a for loop iterator named \"i\" declared in this scope." },
+	ErrorCase{ "func f():\n\tmatch x:\n\t\t1, var y:\n\t\t\tpass\n", "3: Cannot use a variable bind with multiple patterns." },
+	ErrorCase{ "func f():\n\tmatch x:\n\t\t..:\n\t\t\tpass\n", "3: Rest pattern can only be used inside array and dictionary patterns." },
+	ErrorCase{ "enum {A, B, A}\n", "1: Name \"A\" was already in this enum (at line 1)." },
+	ErrorCase{ "var A\nenum {A}\n", "2: Name \"A\" is already used as a class variable." },
+	ErrorCase{ "signal s(a = 1)\n", "1: Signal parameters cannot have a default value." },
+	ErrorCase{ "class_name A\nclass_name B\n", "2: \"class_name\" can only be used once." },
+	ErrorCase{ "5\n", "1: Unexpected \"Literal\" in class body." },
+	ErrorCase{ "\x01var a\n", "1: Unknown character \"\x01\"." },
+	ErrorCase{ "@tool var a = 1\n", "1: Expected newline after \"@tool\" annotation." },
+	ErrorCase{ "@icon(\"res://i.png\")\nclass_name A\n", "2: \"class_name\" should be used before annotations (except @tool)." },
+	ErrorCase{ "class_name A, 5\n", "1: Only strings can be used for the class icon path, found \"int\" instead." },
+	ErrorCase{ "extends A\nextends B\n", "2: \"extends\" can only be used once." },
+	ErrorCase{ "@nothing\nvar a\n", "1: Unrecognized annotation: \"@nothing\"." }));
 
 TEST_F(QZScriptParserTest, TooManyStatementErrors) {
 	std::string source = "func f():\n";

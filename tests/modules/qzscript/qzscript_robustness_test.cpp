@@ -72,8 +72,7 @@ TEST_F(QZScriptRobustnessTest, MangledSourcesEndCleanly) {
 		ASSERT_TRUE(qzscript_fuzz_one(reinterpret_cast<const uint8_t *>(text.data()), text.size())) << text;
 		// Internal consistency reports mean a parser defect, whatever the source.
 		for (const CapturedReport &report : capture.reports) {
-			ASSERT_EQ(report.message.find("arser bug"), std::string::npos) << report.message << "\n"
-																		   << text;
+			ASSERT_EQ(report.message.find("arser bug"), std::string::npos) << report.message << "\n" << text;
 		}
 	}
 	EXPECT_EQ(Memory::get_static_usage(), usage_before);

@@ -87,13 +87,73 @@ TEST_P(QZScriptTokenizerScan, Tokens) {
 	EXPECT_EQ(scan_text(GetParam().source), GetParam().tokens) << GetParam().source;
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, QZScriptTokenizerScan, testing::Values(ScanCase{ "_ __ _x", "_ Identifier(__) Identifier(_x) Newline End of file" }, ScanCase{ "If pi NaN NAN PI TAU INF", "Identifier(If) Identifier(pi) Identifier(NaN) NaN PI TAU INF Newline End of file" }, ScanCase{ "class_name class_names", "class_name Identifier(class_names) Newline End of file" }, ScanCase{ "true false null", "Literal(bool:true) Literal(bool:false) Literal(Nil:null) Newline End of file" }, ScanCase{ "match breakpoint yield", "match breakpoint yield Newline End of file" }, ScanCase{ "@tool", "Annotation(@tool) Newline End of file" }, ScanCase{ "@ x", "Annotation(@) Error(Expected annotation identifier after \"@\".) Identifier(x) Newline End of file" }));
+INSTANTIATE_TEST_SUITE_P(Words, QZScriptTokenizerScan, testing::Values(
+	ScanCase{ "_ __ _x", "_ Identifier(__) Identifier(_x) Newline End of file" },
+	ScanCase{ "If pi NaN NAN PI TAU INF", "Identifier(If) Identifier(pi) Identifier(NaN) NaN PI TAU INF Newline End of file" },
+	ScanCase{ "class_name class_names", "class_name Identifier(class_names) Newline End of file" },
+	ScanCase{ "true false null", "Literal(bool:true) Literal(bool:false) Literal(Nil:null) Newline End of file" },
+	ScanCase{ "match breakpoint yield", "match breakpoint yield Newline End of file" },
+	ScanCase{ "@tool", "Annotation(@tool) Newline End of file" },
+	ScanCase{ "@ x", "Annotation(@) Error(Expected annotation identifier after \"@\".) Identifier(x) Newline End of file" }));
 
-INSTANTIATE_TEST_SUITE_P(Operators, QZScriptTokenizerScan, testing::Values(ScanCase{ "a->b", "Identifier(a) -> Identifier(b) Newline End of file" }, ScanCase{ "1..2", "Literal(int:1) .. Literal(int:2) Newline End of file" }, ScanCase{ "x**=2", "Identifier(x) **= Literal(int:2) Newline End of file" }, ScanCase{ "a<<b", "Identifier(a) << Identifier(b) Newline End of file" }, ScanCase{ "<<= >>= ** * *= != ! && & &= || | |= ^ ^= ~ % %= / /= - -= + += == = < <= > >= >>", "<<= >>= ** * *= != ! && & &= || | |= ^ ^= ~ % %= / /= - -= + += == = < <= > >= >> Newline End of file" }, ScanCase{ "$ ? ` , ; : . [ ] { } ( )", "$ ? ` , ; : . [ ] { } ( ) Newline End of file" }, ScanCase{ "=======", "VCS conflict marker Newline End of file" }, ScanCase{ "======", "== == == Newline End of file" }, ScanCase{ "<<<<<<<<", "VCS conflict marker Newline End of file" }, ScanCase{ "x = 1 # note", "Identifier(x) = Literal(int:1) Newline End of file" }, ScanCase{ "a\n\n\n", "Identifier(a) Newline End of file" }, ScanCase{ "a \\\nb", "Identifier(a) Identifier(b) Newline End of file" }, ScanCase{ "a \\\r\nb", "Identifier(a) Identifier(b) Newline End of file" }, ScanCase{ "a \\ b", "Identifier(a) Error(Expected new line after \"\\\".) Identifier(b) Newline End of file" }, ScanCase{ "a \\\rb", "Identifier(a) Error(Unexpected carriage return character.) Error(Stray carriage return character in source code.) Identifier(b) Newline End of file" }, ScanCase{ "a\rb", "Identifier(a) Error(Stray carriage return character in source code.) Identifier(b) Newline End of file" }, ScanCase{ "a\r\nb", "Identifier(a) Newline Identifier(b) Newline End of file" }, ScanCase{ "(]", "( Error(Closing \"]\" doesn't match the opening \"(\".) Newline End of file" }, ScanCase{ "([))", "( [ Error(Closing \")\" doesn't match the opening \"[\".) ) Newline End of file" }, ScanCase{ ")", "Error(Closing \")\" doesn't have an opening counterpart.) Newline End of file" }, ScanCase{ "\xC3\xA9", "Error(Unknown character \"\xC3\xA9\".) Newline End of file" }, ScanCase{ "a\fb", "Identifier(a) Error(Unknown character \"\f\".) Identifier(b) Newline End of file" }));
+INSTANTIATE_TEST_SUITE_P(Operators, QZScriptTokenizerScan, testing::Values(
+	ScanCase{ "a->b", "Identifier(a) -> Identifier(b) Newline End of file" },
+	ScanCase{ "1..2", "Literal(int:1) .. Literal(int:2) Newline End of file" },
+	ScanCase{ "x**=2", "Identifier(x) **= Literal(int:2) Newline End of file" },
+	ScanCase{ "a<<b", "Identifier(a) << Identifier(b) Newline End of file" },
+	ScanCase{ "<<= >>= ** * *= != ! && & &= || | |= ^ ^= ~ % %= / /= - -= + += == = < <= > >= >>",
+			"<<= >>= ** * *= != ! && & &= || | |= ^ ^= ~ % %= / /= - -= + += == = < <= > >= >> Newline End of file" },
+	ScanCase{ "$ ? ` , ; : . [ ] { } ( )", "$ ? ` , ; : . [ ] { } ( ) Newline End of file" },
+	ScanCase{ "=======", "VCS conflict marker Newline End of file" },
+	ScanCase{ "======", "== == == Newline End of file" },
+	ScanCase{ "<<<<<<<<", "VCS conflict marker Newline End of file" },
+	ScanCase{ "x = 1 # note", "Identifier(x) = Literal(int:1) Newline End of file" },
+	ScanCase{ "a\n\n\n", "Identifier(a) Newline End of file" },
+	ScanCase{ "a \\\nb", "Identifier(a) Identifier(b) Newline End of file" },
+	ScanCase{ "a \\\r\nb", "Identifier(a) Identifier(b) Newline End of file" },
+	ScanCase{ "a \\ b", "Identifier(a) Error(Expected new line after \"\\\".) Identifier(b) Newline End of file" },
+	ScanCase{ "a \\\rb", "Identifier(a) Error(Unexpected carriage return character.) Error(Stray carriage return character in source code.) Identifier(b) Newline End of file" },
+	ScanCase{ "a\rb", "Identifier(a) Error(Stray carriage return character in source code.) Identifier(b) Newline End of file" },
+	ScanCase{ "a\r\nb", "Identifier(a) Newline Identifier(b) Newline End of file" },
+	ScanCase{ "(]", "( Error(Closing \"]\" doesn't match the opening \"(\".) Newline End of file" },
+	ScanCase{ "([))", "( [ Error(Closing \")\" doesn't match the opening \"[\".) ) Newline End of file" },
+	ScanCase{ ")", "Error(Closing \")\" doesn't have an opening counterpart.) Newline End of file" },
+	ScanCase{ "\xC3\xA9", "Error(Unknown character \"\xC3\xA9\".) Newline End of file" },
+	ScanCase{ "a\fb", "Identifier(a) Error(Unknown character \"\f\".) Identifier(b) Newline End of file" }));
 
-INSTANTIATE_TEST_SUITE_P(Numbers, QZScriptTokenizerScan, testing::Values(ScanCase{ "0x1F 0b101 1_000 .5 1e3 1..2", "Literal(int:31) Literal(int:5) Literal(int:1000) Literal(float:0.5) Literal(float:1000) Literal(int:1) .. Literal(int:2) Newline End of file" }, ScanCase{ "0xff 007 5. 2E-2 1_000.5 1_000_000", "Literal(int:255) Literal(int:7) Literal(float:5) Literal(float:0.02) Literal(float:1000.5) Literal(int:1000000) Newline End of file" }, ScanCase{ "1__0", "Literal(int:10) Error(Only one underscore can be used as a numeric separator.) Newline End of file" }, ScanCase{ "1___0", "Literal(int:10) Error(Only one underscore can be used as a numeric separator.) Error(Only one underscore can be used as a numeric separator.) Newline End of file" }, ScanCase{ "0X1F", "Literal(int:0) Error(Invalid numeric notation.) Identifier(X1F) Newline End of file" }, ScanCase{ "0b102", "Literal(int:2) Error(Invalid numeric notation.) Literal(int:2) Newline End of file" }, ScanCase{ "1.2.3", "Literal(float:1.2) Error(Cannot use a decimal point twice in a number.) Literal(float:0.3) Newline End of file" }, ScanCase{ "0x1.5", "Literal(int:1) Error(Cannot use a decimal point in a hexadecimal number.) Literal(float:0.5) Newline End of file" }, ScanCase{ "0b1.1", "Literal(int:1) Error(Cannot use a decimal point in a binary number.) Literal(float:0.1) Newline End of file" }, ScanCase{ "12abc", "Literal(int:12) Error(Invalid numeric notation.) Identifier(abc) Newline End of file" }, ScanCase{ "1e+", "Literal(float:1) Error(Expected exponent value after \"e\".) Newline End of file" }, ScanCase{ "9223372036854775807", "Literal(int:9223372036854775807) Newline End of file" }, ScanCase{ "9223372036854775808", "Literal(int:9223372036854775807) Error(Integer literal is out of the 64-bit range.) Newline End of file" }, ScanCase{ "0x8000000000000000", "Literal(int:9223372036854775807) Error(Integer literal is out of the 64-bit range.) Newline End of file" }, ScanCase{ "1e400 1e-400 0.0e999", "Literal(float:inf) Error(Float literal is out of range.) Literal(float:0) Literal(float:0) Newline End of file" }, ScanCase{ "0x 0b", "Literal(int:0) Error(Invalid numeric notation.) Literal(int:0) Error(Invalid numeric notation.) Newline End of file" }));
+INSTANTIATE_TEST_SUITE_P(Numbers, QZScriptTokenizerScan, testing::Values(
+	ScanCase{ "0x1F 0b101 1_000 .5 1e3 1..2", "Literal(int:31) Literal(int:5) Literal(int:1000) Literal(float:0.5) Literal(float:1000) Literal(int:1) .. Literal(int:2) Newline End of file" },
+	ScanCase{ "0xff 007 5. 2E-2 1_000.5 1_000_000", "Literal(int:255) Literal(int:7) Literal(float:5) Literal(float:0.02) Literal(float:1000.5) Literal(int:1000000) Newline End of file" },
+	ScanCase{ "1__0", "Literal(int:10) Error(Only one underscore can be used as a numeric separator.) Newline End of file" },
+	ScanCase{ "1___0", "Literal(int:10) Error(Only one underscore can be used as a numeric separator.) Error(Only one underscore can be used as a numeric separator.) Newline End of file" },
+	ScanCase{ "0X1F", "Literal(int:0) Error(Invalid numeric notation.) Identifier(X1F) Newline End of file" },
+	ScanCase{ "0b102", "Literal(int:2) Error(Invalid numeric notation.) Literal(int:2) Newline End of file" },
+	ScanCase{ "1.2.3", "Literal(float:1.2) Error(Cannot use a decimal point twice in a number.) Literal(float:0.3) Newline End of file" },
+	ScanCase{ "0x1.5", "Literal(int:1) Error(Cannot use a decimal point in a hexadecimal number.) Literal(float:0.5) Newline End of file" },
+	ScanCase{ "0b1.1", "Literal(int:1) Error(Cannot use a decimal point in a binary number.) Literal(float:0.1) Newline End of file" },
+	ScanCase{ "12abc", "Literal(int:12) Error(Invalid numeric notation.) Identifier(abc) Newline End of file" },
+	ScanCase{ "1e+", "Literal(float:1) Error(Expected exponent value after \"e\".) Newline End of file" },
+	ScanCase{ "9223372036854775807", "Literal(int:9223372036854775807) Newline End of file" },
+	ScanCase{ "9223372036854775808", "Literal(int:9223372036854775807) Error(Integer literal is out of the 64-bit range.) Newline End of file" },
+	ScanCase{ "0x8000000000000000", "Literal(int:9223372036854775807) Error(Integer literal is out of the 64-bit range.) Newline End of file" },
+	ScanCase{ "1e400 1e-400 0.0e999", "Literal(float:inf) Error(Float literal is out of range.) Literal(float:0) Literal(float:0) Newline End of file" },
+	ScanCase{ "0x 0b", "Literal(int:0) Error(Invalid numeric notation.) Literal(int:0) Error(Invalid numeric notation.) Newline End of file" }));
 
-INSTANTIATE_TEST_SUITE_P(Strings, QZScriptTokenizerScan, testing::Values(ScanCase{ "'ab' \"ab\"", "Literal(String:ab) Literal(String:ab) Newline End of file" }, ScanCase{ "&\"name\" ^\"a/b\" & \"x\"", "Literal(StringName:name) Literal(NodePath:a/b) & Literal(String:x) Newline End of file" }, ScanCase{ "\"\"\"a\"b\"\"c\"\"\"", "Literal(String:a\"b\"\"c) Newline End of file" }, ScanCase{ "\"\\ud83d\\ude00\" \"\\U01f600\"", "Literal(String:\xF0\x9F\x98\x80) Literal(String:\xF0\x9F\x98\x80) Newline End of file" }, ScanCase{ "\"\\ud83d\"", "Literal(String:) Error(Invalid UTF-16 sequence in string, unpaired lead surrogate) Newline End of file" }, ScanCase{ "\"\\ude00\"", "Literal(String:) Error(Invalid UTF-16 sequence in string, unpaired trail surrogate) Newline End of file" }, ScanCase{ "\"\\ud83dx\"", "Literal(String:x) Error(Invalid UTF-16 sequence in string, unpaired lead surrogate) Newline End of file" }, ScanCase{ "\"\\u12G4\"", "Literal(String:G4) Error(Invalid hexadecimal digit in unicode escape sequence.) Newline End of file" }, ScanCase{ "\"a\\qb\"", "Literal(String:ab) Error(Invalid escape in string.) Newline End of file" }, ScanCase{ "\"\\U110000\"", "Literal(String:) Error(Invalid Unicode code point in escape sequence.) Newline End of file" }, ScanCase{ "\"a\\\nb\" \"a\\\r\nb\"", "Literal(String:ab) Literal(String:ab) Newline End of file" }, ScanCase{ "\"\\t\\\\\\\"\\'\"", "Literal(String:\t\\\"') Newline End of file" }, ScanCase{ "\"abc", "Error(Unterminated string.) Newline End of file" }, ScanCase{ "\"a\xE2\x80\x8E\"", "Literal(String:a\xE2\x80\x8E) Error(Invisible text direction control character present in the string, escape it (\"\\u200e\") to avoid confusion.) Newline End of file" }));
+INSTANTIATE_TEST_SUITE_P(Strings, QZScriptTokenizerScan, testing::Values(
+	ScanCase{ "'ab' \"ab\"", "Literal(String:ab) Literal(String:ab) Newline End of file" },
+	ScanCase{ "&\"name\" ^\"a/b\" & \"x\"", "Literal(StringName:name) Literal(NodePath:a/b) & Literal(String:x) Newline End of file" },
+	ScanCase{ "\"\"\"a\"b\"\"c\"\"\"", "Literal(String:a\"b\"\"c) Newline End of file" },
+	ScanCase{ "\"\\ud83d\\ude00\" \"\\U01f600\"", "Literal(String:\xF0\x9F\x98\x80) Literal(String:\xF0\x9F\x98\x80) Newline End of file" },
+	ScanCase{ "\"\\ud83d\"", "Literal(String:) Error(Invalid UTF-16 sequence in string, unpaired lead surrogate) Newline End of file" },
+	ScanCase{ "\"\\ude00\"", "Literal(String:) Error(Invalid UTF-16 sequence in string, unpaired trail surrogate) Newline End of file" },
+	ScanCase{ "\"\\ud83dx\"", "Literal(String:x) Error(Invalid UTF-16 sequence in string, unpaired lead surrogate) Newline End of file" },
+	ScanCase{ "\"\\u12G4\"", "Literal(String:G4) Error(Invalid hexadecimal digit in unicode escape sequence.) Newline End of file" },
+	ScanCase{ "\"a\\qb\"", "Literal(String:ab) Error(Invalid escape in string.) Newline End of file" },
+	ScanCase{ "\"\\U110000\"", "Literal(String:) Error(Invalid Unicode code point in escape sequence.) Newline End of file" },
+	ScanCase{ "\"a\\\nb\" \"a\\\r\nb\"", "Literal(String:ab) Literal(String:ab) Newline End of file" },
+	ScanCase{ "\"\\t\\\\\\\"\\'\"", "Literal(String:\t\\\"') Newline End of file" },
+	ScanCase{ "\"abc", "Error(Unterminated string.) Newline End of file" },
+	ScanCase{ "\"a\xE2\x80\x8E\"", "Literal(String:a\xE2\x80\x8E) Error(Invisible text direction control character present in the string, escape it (\"\\u200e\") to avoid confusion.) Newline End of file" }));
 
 TEST(QZScriptTokenizer, Positions) {
 	std::vector<Token> tokens = scan_all("ab  cd");
@@ -125,7 +185,17 @@ TEST(QZScriptTokenizer, Positions) {
 	EXPECT_EQ(tokens[1].end_column, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Indentation, QZScriptTokenizerScan, testing::Values(ScanCase{ "    a", "Indent Identifier(a) Newline Dedent End of file" }, ScanCase{ "a\n    b\n        c\nd", "Identifier(a) Newline Indent Identifier(b) Newline Indent Identifier(c) Newline Dedent Dedent Identifier(d) Newline End of file" }, ScanCase{ "a\n        b\n    c\n        d\n    e", "Identifier(a) Newline Indent Identifier(b) Newline Error(Unindent doesn't match the previous indentation level.) Dedent Identifier(c) Newline Indent Identifier(d) Newline Dedent Identifier(e) Newline Dedent End of file" }, ScanCase{ "a\n\tb\n    c", "Identifier(a) Newline Indent Identifier(b) Newline Error(Used space character for indentation instead of tab as used before in the file.) Identifier(c) Newline Dedent End of file" }, ScanCase{ "a\n\t  b\n      c", "Identifier(a) Newline Error(Mixed use of tabs and spaces for indentation.) Indent Identifier(b) Newline Error(Used space character for indentation instead of tab as used before in the file.) Identifier(c) Newline Dedent End of file" }, ScanCase{ "a\n    b\n\n  \n        # c\n    d", "Identifier(a) Newline Indent Identifier(b) Newline Identifier(d) Newline Dedent End of file" }, ScanCase{ "a:\n b:\n  c:\n   d", "Identifier(a) : Newline Indent Identifier(b) : Newline Indent Identifier(c) : Newline Indent Identifier(d) Newline Dedent Dedent Dedent End of file" }, ScanCase{ "a:\n b:\n  c:\n   d   \n  ", "Identifier(a) : Newline Indent Identifier(b) : Newline Indent Identifier(c) : Newline Indent Identifier(d) Newline Dedent Dedent Dedent End of file" }, ScanCase{ "a \\\n        b\nc", "Identifier(a) Identifier(b) Newline Identifier(c) Newline End of file" }));
+INSTANTIATE_TEST_SUITE_P(Indentation, QZScriptTokenizerScan, testing::Values(
+	ScanCase{ "    a", "Indent Identifier(a) Newline Dedent End of file" },
+	ScanCase{ "a\n    b\n        c\nd", "Identifier(a) Newline Indent Identifier(b) Newline Indent Identifier(c) Newline Dedent Dedent Identifier(d) Newline End of file" },
+	ScanCase{ "a\n        b\n    c\n        d\n    e",
+			"Identifier(a) Newline Indent Identifier(b) Newline Error(Unindent doesn't match the previous indentation level.) Dedent Identifier(c) Newline Indent Identifier(d) Newline Dedent Identifier(e) Newline Dedent End of file" },
+	ScanCase{ "a\n\tb\n    c", "Identifier(a) Newline Indent Identifier(b) Newline Error(Used space character for indentation instead of tab as used before in the file.) Identifier(c) Newline Dedent End of file" },
+	ScanCase{ "a\n\t  b\n      c", "Identifier(a) Newline Error(Mixed use of tabs and spaces for indentation.) Indent Identifier(b) Newline Error(Used space character for indentation instead of tab as used before in the file.) Identifier(c) Newline Dedent End of file" },
+	ScanCase{ "a\n    b\n\n  \n        # c\n    d", "Identifier(a) Newline Indent Identifier(b) Newline Identifier(d) Newline Dedent End of file" },
+	ScanCase{ "a:\n b:\n  c:\n   d", "Identifier(a) : Newline Indent Identifier(b) : Newline Indent Identifier(c) : Newline Indent Identifier(d) Newline Dedent Dedent Dedent End of file" },
+	ScanCase{ "a:\n b:\n  c:\n   d   \n  ", "Identifier(a) : Newline Indent Identifier(b) : Newline Indent Identifier(c) : Newline Indent Identifier(d) Newline Dedent Dedent Dedent End of file" },
+	ScanCase{ "a \\\n        b\nc", "Identifier(a) Identifier(b) Newline Identifier(c) Newline End of file" }));
 
 TEST(QZScriptTokenizer, MultilineModeDropsLineStructure) {
 	EXPECT_EQ(scan_text("a\n        b\n    c\nd", true), "Identifier(a) Identifier(b) Identifier(c) Identifier(d) End of file");
