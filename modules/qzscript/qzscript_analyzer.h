@@ -23,6 +23,7 @@ class QZScriptAnalyzer {
 	// The enum whose values are being resolved; a value of it not yet numbered cannot be used.
 	const QZScriptParser::EnumNode *current_enum = nullptr;
 	int reduction_depth = 0;
+	bool reduction_depth_exceeded = false;
 
 	DataType own_type_of(const Ref<QZScriptParserRef> &p_ref) const;
 	Error resolve_base_by_name(ClassNode *p_class, const StringName &p_name, DataType &r_base);
@@ -31,6 +32,7 @@ class QZScriptAnalyzer {
 	void reduce_call(QZScriptParser::CallNode *p_call);
 	void reduce_lambda(QZScriptParser::LambdaNode *p_lambda);
 	void reduce_assignment(QZScriptParser::AssignmentNode *p_assignment);
+	void reduce_preload(QZScriptParser::PreloadNode *p_preload);
 	void capture_in_lambda(QZScriptParser::IdentifierNode *p_identifier);
 	DataType resolve_parameter(QZScriptParser::ParameterNode *p_parameter);
 	void resolve_variable(QZScriptParser::VariableNode *p_variable);

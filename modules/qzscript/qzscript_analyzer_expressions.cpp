@@ -5,6 +5,8 @@
 
 #include "core/config/project_settings.h"
 #include "core/core_constants.h"
+#include "core/io/file_access.h"
+#include "core/io/resource_loader.h"
 #include "core/object/class_db.h"
 #include "core/object/script_language.h"
 #include "core/variant/variant_utility.h"
@@ -104,7 +106,10 @@ void QZScriptAnalyzer::reduce_expression(ExpressionNode *p_expression) {
 		return;
 	}
 	if (reduction_depth >= MAX_REDUCTION_DEPTH) {
-		push_error("Expression is too deeply nested to be analysed.", p_expression);
+		if (!reduction_depth_exceeded) {
+			reduction_depth_exceeded = true;
+			push_error("Expression is too deeply nested to be analysed.", p_expression);
+		}
 		return;
 	}
 	p_expression->is_reduced = true;
@@ -180,6 +185,9 @@ void QZScriptAnalyzer::reduce_expression(ExpressionNode *p_expression) {
 			break;
 		case Node::AWAIT:
 			reduce_expression(static_cast<Parser::AwaitNode *>(p_expression)->operand);
+			break;
+		case Node::PRELOAD:
+			reduce_preload(static_cast<Parser::PreloadNode *>(p_expression));
 			break;
 		case Node::TERNARY_OP: {
 			Parser::TernaryOpNode *op = static_cast<Parser::TernaryOpNode *>(p_expression);
@@ -306,4 +314,66 @@ Error QZScriptAnalyzer::analyze() {
 		ref->raise_status(QZScriptParserRef::BODY_RESOLVED);
 	}
 	return parser->errors.is_empty() ? OK : ERR_PARSE_ERROR;
+}
+
+// Only project and user files may be preloaded: a relative path that climbs above the project
+// root, or an absolute file-system path, is refused before anything is read.
+static bool is_preloadable_path(const String &p_path) {
+	String rest;
+	if (p_path.begins_with("res://")) {
+		rest = p_path.substr(6);
+	} else if (p_path.begins_with("user://")) {
+		rest = p_path.substr(7);
+	} else {
+		return false;
+	}
+	int depth = 0;
+	for (const String &part : rest.split("/")) {
+		if (part == "..") {
+			if (--depth < 0) {
+				return false;
+			}
+		} else if (!part.is_empty() && part != ".") {
+			depth++;
+		}
+	}
+	return true;
+}
+
+void QZScriptAnalyzer::reduce_preload(Parser::PreloadNode *p_preload) {
+	if (!p_preload->path) {
+		return;
+	}
+	reduce_expression(p_preload->path);
+	if (!p_preload->path->is_constant) {
+		push_error("Preloaded path must be a constant string.", p_preload->path);
+		return;
+	}
+	if (p_preload->path->constant_value.get_type() != Variant::STRING) {
+		push_error("Preloaded path must be a constant string.", p_preload->path);
+	} else {
+		String path = p_preload->path->constant_value.stringify();
+		if (!path.is_absolute_path()) {
+			path = parser->script_path.get_base_dir().plus_file(path);
+		}
+		if (!is_preloadable_path(path)) {
+			p_preload->resolved_path = path;
+			push_error(vformat("Preload path \"%s\" is outside the project and user folders.", path), p_preload->path);
+		} else {
+			p_preload->resolved_path = path.simplify_path();
+			if (!FileAccess::exists(p_preload->resolved_path)) {
+				push_error(vformat("Preload file \"%s\" does not exist.", p_preload->resolved_path), p_preload->path);
+			} else {
+				p_preload->resource = ResourceLoader::load(p_preload->resolved_path);
+				if (p_preload->resource.is_null()) {
+					push_error(vformat("Could not preload resource file \"%s\".", p_preload->resolved_path), p_preload->path);
+				}
+			}
+		}
+	}
+	p_preload->is_constant = true;
+	p_preload->constant_value = Variant(static_cast<Object *>(p_preload->resource.ptr()));
+	if (p_preload->resource.is_valid()) {
+		p_preload->set_datatype(type_of_constant(p_preload->constant_value));
+	}
 }

@@ -103,7 +103,20 @@ INSTANTIATE_TEST_SUITE_P(Analyzer, QZScriptAnalyzerErrors,
 				AnalyzerErrorCase{ "func f(a, b = 1):\n\tpass\nfunc g():\n\tf()\n", "Too few arguments for \"f()\" call. Expected at least 1 but received 0." },
 				AnalyzerErrorCase{ "func f():\n\tg()\n", "Function \"g()\" not found in base self." },
 				AnalyzerErrorCase{ "func f():\n\tself.g()\n\tprint(1)\n\tchar(1, 2)\n", "Function \"g()\" not found in base self.\nToo many arguments for \"char()\" call. Expected at most 1 but received 2." },
+				AnalyzerErrorCase{ "var p = preload(\"../../x.png\")\n", "Preload path \"res://../../x.png\" is outside the project and user folders." },
+				AnalyzerErrorCase{ "var p = preload(\"/etc/hostname\")\n", "Preload path \"/etc/hostname\" is outside the project and user folders." },
+				AnalyzerErrorCase{ "var p = preload(\"missing.png\")\n", "Preload file \"res://missing.png\" does not exist." },
+				AnalyzerErrorCase{ "var p = preload(5)\nfunc f(x):\n\tpreload(x)\n", "Preloaded path must be a constant string.\nPreloaded path must be a constant string." },
 				AnalyzerErrorCase{ "class Base:\n\tfunc g():\n\t\tpass\nclass Derived extends Base:\n\tfunc f():\n\t\tg()\n\t\tget_instance_id()\n", "" }));
+
+TEST_F(QZScriptCoreTest, VeryLongOperatorChainIsAnErrorNotACrash) {
+	std::string source = "func f(a):\n\treturn a";
+	for (int i = 0; i < 50000; i++) {
+		source += "+a";
+	}
+	Parser parser;
+	EXPECT_EQ(analyze(parser, source + "\n"), "Expression is too deeply nested to be analysed.");
+}
 
 TEST_F(QZScriptCoreTest, LambdaCapturesBecomeLeadingParameters) {
 	Parser parser;
