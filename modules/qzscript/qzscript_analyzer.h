@@ -33,6 +33,9 @@ class QZScriptAnalyzer {
 	void reduce_lambda(QZScriptParser::LambdaNode *p_lambda);
 	void reduce_assignment(QZScriptParser::AssignmentNode *p_assignment);
 	void reduce_preload(QZScriptParser::PreloadNode *p_preload);
+	void reduce_cast(QZScriptParser::CastNode *p_cast);
+	void reduce_attribute(QZScriptParser::SubscriptNode *p_attribute);
+	void type_binary_operation(QZScriptParser::BinaryOpNode *p_op);
 	void capture_in_lambda(QZScriptParser::IdentifierNode *p_identifier);
 	DataType resolve_parameter(QZScriptParser::ParameterNode *p_parameter);
 	void resolve_variable(QZScriptParser::VariableNode *p_variable);
@@ -60,6 +63,7 @@ public:
 	void resolve_function_signature(QZScriptParser::FunctionNode *p_function);
 	void resolve_function_body(QZScriptParser::FunctionNode *p_function);
 	void resolve_suite(QZScriptParser::SuiteNode *p_suite);
+	void resolve_match_pattern(QZScriptParser::PatternNode *p_pattern);
 	void resolve_node(Node *p_node);
 	// Whether a value of p_source may be stored where p_target is declared.
 	static bool is_type_compatible(const DataType &p_target, const DataType &p_source);

@@ -9,6 +9,7 @@
 #include "core/io/resource_loader.h"
 #include "core/object/class_db.h"
 #include "core/object/script_language.h"
+#include "core/variant/variant_setget.h"
 #include "core/variant/variant_utility.h"
 
 using Parser = QZScriptParser;
@@ -93,6 +94,17 @@ void QZScriptAnalyzer::reduce_identifier(Parser::IdentifierNode *p_identifier) {
 		make_constant(p_identifier, GlobalConstants::get_value(global_constant));
 		return;
 	}
+	const Variant::Type builtin = QZScriptParser::get_builtin_type(name);
+	if (builtin < Variant::VARIANT_MAX) {
+		DataType type;
+		type.kind = DataType::BUILTIN;
+		type.value_type = builtin;
+		type.type_source = DataType::DECLARED;
+		type.is_meta_type = true;
+		type.is_constant = true;
+		p_identifier->set_datatype(type);
+		return;
+	}
 	// Names the analysis does not type yet are left untyped rather than reported.
 	ProjectSettings *settings = ProjectSettings::get_singleton();
 	if (ClassDB::class_exists(name) || ScriptServer::is_global_class(name) || QZScriptParser::get_builtin_type(name) < Variant::VARIANT_MAX || VariantUtility::has_utility_function(name) || QZScriptUtilityFunctions::has_function(name) || (settings && settings->get_autoload_list().has(name))) {
@@ -151,6 +163,8 @@ void QZScriptAnalyzer::reduce_expression(ExpressionNode *p_expression) {
 					}
 				}
 				op->set_datatype(type_of_constant(op->constant_value));
+			} else {
+				type_binary_operation(op);
 			}
 		} break;
 		case Node::CALL:
@@ -178,10 +192,12 @@ void QZScriptAnalyzer::reduce_expression(ExpressionNode *p_expression) {
 			reduce_expression(subscript->base);
 			if (!subscript->is_attribute) {
 				reduce_expression(subscript->index);
+			} else if (subscript->base && subscript->index) {
+				reduce_attribute(subscript);
 			}
 		} break;
 		case Node::CAST:
-			reduce_expression(static_cast<Parser::CastNode *>(p_expression)->operand);
+			reduce_cast(static_cast<Parser::CastNode *>(p_expression));
 			break;
 		case Node::AWAIT:
 			reduce_expression(static_cast<Parser::AwaitNode *>(p_expression)->operand);
@@ -196,6 +212,17 @@ void QZScriptAnalyzer::reduce_expression(ExpressionNode *p_expression) {
 			reduce_expression(op->false_value);
 			if (op->condition && op->true_value && op->false_value && op->condition->is_constant && op->true_value->is_constant && op->false_value->is_constant) {
 				make_constant(op, op->condition->constant_value.booleanize() ? op->true_value->constant_value : op->false_value->constant_value);
+			} else if (op->true_value && op->false_value) {
+				// Both branches of one type give that type; otherwise only run time knows.
+				const DataType true_type = op->true_value->get_datatype();
+				const DataType false_type = op->false_value->get_datatype();
+				DataType result;
+				result.kind = DataType::VARIANT;
+				if (true_type.is_set() && false_type.is_set() && true_type.kind == false_type.kind && true_type.value_type == false_type.value_type && true_type.engine_class == false_type.engine_class && true_type.class_node == false_type.class_node) {
+					result = true_type;
+					result.is_constant = false;
+				}
+				op->set_datatype(result);
 			}
 		} break;
 		default:
@@ -376,4 +403,143 @@ void QZScriptAnalyzer::reduce_preload(Parser::PreloadNode *p_preload) {
 	if (p_preload->resource.is_valid()) {
 		p_preload->set_datatype(type_of_constant(p_preload->constant_value));
 	}
+}
+
+static bool is_open(const QZScriptParser::DataType &p_type) {
+	return p_type.kind == QZScriptParser::DataType::VARIANT || p_type.kind == QZScriptParser::DataType::UNRESOLVED;
+}
+
+void QZScriptAnalyzer::type_binary_operation(Parser::BinaryOpNode *p_op) {
+	if (!p_op->left_operand || !p_op->right_operand) {
+		return;
+	}
+	const DataType left = p_op->left_operand->get_datatype();
+	const DataType right = p_op->right_operand->get_datatype();
+	if (!left.is_set() || !right.is_set()) {
+		return;
+	}
+	DataType result;
+	result.type_source = DataType::INFERRED;
+	if (p_op->operation == Parser::BinaryOpNode::OP_TYPE_TEST) {
+		result.kind = DataType::BUILTIN;
+		result.value_type = Variant::BOOL;
+	} else if (is_open(left) || is_open(right) || p_op->value_operator >= Variant::OP_MAX) {
+		result.kind = DataType::VARIANT;
+	} else {
+		// Enumerations compute as integers; every object as Object.
+		const Variant::Type left_type = left.kind == DataType::ENUM ? Variant::INT : (left.kind == DataType::BUILTIN ? left.value_type : Variant::OBJECT);
+		const Variant::Type right_type = right.kind == DataType::ENUM ? Variant::INT : (right.kind == DataType::BUILTIN ? right.value_type : Variant::OBJECT);
+		if (!Variant::get_validated_operator_evaluator(p_op->value_operator, left_type, right_type)) {
+			push_error(vformat("Invalid operands \"%s\" and \"%s\" for \"%s\" operator.", left.to_string(), right.to_string(), Variant::get_operator_name(p_op->value_operator)), p_op);
+			result.kind = DataType::VARIANT;
+		} else {
+			const Variant::Type type = Variant::get_operator_return_type(p_op->value_operator, left_type, right_type);
+			result.kind = type == Variant::NIL ? DataType::VARIANT : DataType::BUILTIN;
+			result.value_type = type;
+		}
+	}
+	p_op->set_datatype(result);
+}
+
+void QZScriptAnalyzer::reduce_cast(Parser::CastNode *p_cast) {
+	reduce_expression(p_cast->operand);
+	DataType target = resolve_datatype(p_cast->target_type);
+	if (!target.is_set()) {
+		return;
+	}
+	target.is_constant = false;
+	target.is_meta_type = false;
+	if (target.kind == DataType::ENUM) {
+		target.value_type = Variant::INT;
+	}
+	p_cast->set_datatype(target);
+	const DataType operand = p_cast->operand ? p_cast->operand->get_datatype() : DataType();
+	if (is_open(target) || !operand.is_set() || is_open(operand)) {
+		return;
+	}
+	bool valid = true;
+	if (operand.kind == DataType::ENUM) {
+		valid = target.kind == DataType::ENUM || (target.kind != DataType::BUILTIN && (is_type_compatible(target, operand) || is_type_compatible(operand, target)));
+	} else if (operand.kind == DataType::BUILTIN) {
+		if (operand.value_type == Variant::INT && target.kind == DataType::ENUM) {
+			valid = true;
+		} else if (target.kind != DataType::BUILTIN) {
+			valid = false;
+		} else if (target.value_type == Variant::NIL || target.value_type == operand.value_type || (operand.value_type == Variant::NIL && target.value_type == Variant::OBJECT)) {
+			valid = true;
+		} else if (operand.value_type == Variant::NIL) {
+			valid = false;
+		} else {
+			valid = Variant::can_convert(operand.value_type, target.value_type);
+		}
+	} else {
+		valid = target.kind != DataType::BUILTIN && (is_type_compatible(target, operand) || is_type_compatible(operand, target));
+	}
+	if (!valid) {
+		push_error(vformat("Invalid cast. Cannot convert from \"%s\" to \"%s\".", operand.to_string(), target.to_string()), p_cast->target_type);
+	}
+}
+
+// Read as a value, a method of a built-in type is a callable, not an unknown property.
+static bool has_builtin_method(Variant::Type p_type, const StringName &p_name) {
+	Variant value;
+	Callable::CallError error;
+	Variant::construct(p_type, value, nullptr, 0, error);
+	List<MethodInfo> methods;
+	value.get_method_list(&methods);
+	for (const MethodInfo &method : methods) {
+		if (method.name == String(p_name)) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// A name after "." on a base whose type is known. Object bases are left to run time.
+void QZScriptAnalyzer::reduce_attribute(Parser::SubscriptNode *p_attribute) {
+	Parser::IdentifierNode *member = static_cast<Parser::IdentifierNode *>(p_attribute->index);
+	const StringName name = member->name;
+	const DataType base = p_attribute->base->get_datatype();
+	const bool is_hard = base.type_source == DataType::DECLARED;
+	DataType result;
+	result.kind = DataType::VARIANT;
+	if (base.kind == DataType::ENUM) {
+		if (!base.is_meta_type) {
+			push_error("Cannot get property from enum value.", member);
+		} else if (base.enum_values.has(name)) {
+			DataType value_type = base;
+			value_type.is_meta_type = false;
+			value_type.enum_values.clear();
+			p_attribute->is_constant = true;
+			p_attribute->constant_value = base.enum_values[name];
+			result = value_type;
+		}
+	} else if (base.kind == DataType::BUILTIN) {
+		if (base.is_meta_type) {
+			bool valid = false;
+			const Variant value = Variant::get_constant_value(base.value_type, name, &valid);
+			if (valid) {
+				make_constant(p_attribute, value);
+				return;
+			}
+			if (is_hard) {
+				push_error(vformat("Cannot find constant \"%s\" on type \"%s\".", name, base.to_string()), member);
+			}
+		} else if (base.value_type == Variant::NIL) {
+			if (is_hard) {
+				push_error(vformat("Invalid get index \"%s\" on base Nil", name), member);
+			}
+			return;
+		} else if (base.value_type != Variant::DICTIONARY) {
+			if (VariantSetGet::has_member(base.value_type, name)) {
+				result.kind = DataType::BUILTIN;
+				result.value_type = VariantSetGet::get_member_type(base.value_type, name);
+				result.type_source = DataType::DECLARED;
+			} else if (is_hard && !has_builtin_method(base.value_type, name)) {
+				push_error(vformat("Cannot find property \"%s\" on base \"%s\".", name, base.to_string()), member);
+			}
+		}
+	}
+	member->set_datatype(result);
+	p_attribute->set_datatype(result);
 }

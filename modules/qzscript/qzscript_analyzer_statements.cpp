@@ -64,6 +64,8 @@ QZScriptParser::DataType QZScriptAnalyzer::resolve_parameter(Parser::ParameterNo
 	}
 	if (p_parameter->type_specifier) {
 		type = resolve_datatype(p_parameter->type_specifier);
+		type.is_meta_type = false;
+		type.is_constant = false;
 		check_assignable(type, p_parameter->default_value);
 	} else if (p_parameter->infer_type && p_parameter->default_value && p_parameter->default_value->get_datatype().is_set()) {
 		type = p_parameter->default_value->get_datatype();
@@ -85,6 +87,7 @@ void QZScriptAnalyzer::resolve_function_signature(Parser::FunctionNode *p_functi
 	DataType return_type;
 	if (p_function->return_type) {
 		return_type = resolve_datatype(p_function->return_type);
+		return_type.is_meta_type = false;
 	} else {
 		return_type.kind = DataType::VARIANT;
 		return_type.type_source = DataType::INFERRED;
@@ -100,6 +103,8 @@ void QZScriptAnalyzer::resolve_variable(Parser::VariableNode *p_variable) {
 	}
 	if (p_variable->type_specifier) {
 		type = resolve_datatype(p_variable->type_specifier);
+		type.is_meta_type = false;
+		type.is_constant = false;
 		check_assignable(type, p_variable->initial_value);
 	} else if (p_variable->infer_type && p_variable->initial_value && p_variable->initial_value->get_datatype().is_set()) {
 		type = p_variable->initial_value->get_datatype();
@@ -195,6 +200,9 @@ void QZScriptAnalyzer::resolve_node(Node *p_node) {
 			Parser::MatchNode *node = static_cast<Parser::MatchNode *>(p_node);
 			reduce_expression(node->test);
 			for (Parser::MatchBranchNode *branch : node->branches) {
+				for (Parser::PatternNode *pattern : branch->patterns) {
+					resolve_match_pattern(pattern);
+				}
 				if (branch->block) {
 					resolve_suite(branch->block);
 				}
@@ -237,6 +245,53 @@ void QZScriptAnalyzer::resolve_node(Node *p_node) {
 			resolve_function_body(static_cast<Parser::FunctionNode *>(p_node));
 			break;
 		default:
+			break;
+	}
+}
+
+void QZScriptAnalyzer::resolve_match_pattern(Parser::PatternNode *p_pattern) {
+	if (!p_pattern) {
+		return;
+	}
+	switch (p_pattern->pattern_kind) {
+		case Parser::PatternNode::PT_LITERAL:
+		case Parser::PatternNode::PT_EXPRESSION: {
+			ExpressionNode *value = static_cast<ExpressionNode *>(p_pattern->value_node);
+			if (!value) {
+				break;
+			}
+			reduce_expression(value);
+			if (!value->is_constant) {
+				push_error("Expression in match pattern must be a constant.", value);
+			}
+			p_pattern->set_datatype(value->get_datatype());
+		} break;
+		case Parser::PatternNode::PT_BIND: {
+			DataType any;
+			any.kind = DataType::VARIANT;
+			if (p_pattern->value_node) {
+				p_pattern->value_node->set_datatype(any);
+			}
+			p_pattern->set_datatype(any);
+		} break;
+		case Parser::PatternNode::PT_ARRAY:
+			for (Parser::PatternNode *element : p_pattern->elements) {
+				resolve_match_pattern(element);
+			}
+			break;
+		case Parser::PatternNode::PT_DICTIONARY:
+			for (const Parser::PatternNode::Pair &entry : p_pattern->entries) {
+				if (entry.key) {
+					reduce_expression(entry.key);
+					if (!entry.key->is_constant) {
+						push_error("Expression in dictionary pattern key must be a constant.", entry.key);
+					}
+				}
+				resolve_match_pattern(entry.pattern);
+			}
+			break;
+		case Parser::PatternNode::PT_REST:
+		case Parser::PatternNode::PT_WILDCARD:
 			break;
 	}
 }

@@ -107,6 +107,15 @@ INSTANTIATE_TEST_SUITE_P(Analyzer, QZScriptAnalyzerErrors,
 				AnalyzerErrorCase{ "var p = preload(\"/etc/hostname\")\n", "Preload path \"/etc/hostname\" is outside the project and user folders." },
 				AnalyzerErrorCase{ "var p = preload(\"missing.png\")\n", "Preload file \"res://missing.png\" does not exist." },
 				AnalyzerErrorCase{ "var p = preload(5)\nfunc f(x):\n\tpreload(x)\n", "Preloaded path must be a constant string.\nPreloaded path must be a constant string." },
+				AnalyzerErrorCase{ "func f(a: int, s: String):\n\tvar x: int = a + 1\n\tvar y: String = a * 2\n", "Value of type \"int\" cannot be assigned to a variable of type \"String\"." },
+				AnalyzerErrorCase{ "func f(a: int, o: Object):\n\tprint(a - o)\n", "Invalid operands \"int\" and \"Object\" for \"-\" operator." },
+				AnalyzerErrorCase{ "func f(a: int, o: Object):\n\tprint(a as String)\n\tprint(o as int)\n\tprint(o as RefCounted)\n\tprint(1.5 as int)\n",
+						"Invalid cast. Cannot convert from \"Object\" to \"int\"." },
+				AnalyzerErrorCase{ "func f(c: bool) -> int:\n\treturn 1 if c else 2\nfunc g(c: bool) -> int:\n\treturn 1 if c else \"a\"\n", "" },
+				AnalyzerErrorCase{ "enum E {A, B = 4}\nfunc f(v: Vector2, e: E):\n\tvar x: float = v.x\n\tvar c = Vector2.ZERO\n\tvar l = v.length\n\tvar n: int = E.B\n\tprint(v.foo)\n\tprint(Vector2.NOPE)\n\tprint(e.A)\n",
+						"Cannot find property \"foo\" on base \"Vector2\".\nCannot find constant \"NOPE\" on type \"Vector2\".\nCannot get property from enum value." },
+				AnalyzerErrorCase{ "const K = 3\nfunc f(x, y):\n\tmatch x:\n\t\t1, K, [2, _, ..]:\n\t\t\tpass\n\t\t{\"a\": var b}:\n\t\t\tprint(b)\n\t\ty:\n\t\t\tpass\n",
+						"Expression in match pattern must be a constant." },
 				AnalyzerErrorCase{ "class Base:\n\tfunc g():\n\t\tpass\nclass Derived extends Base:\n\tfunc f():\n\t\tg()\n\t\tget_instance_id()\n", "" }));
 
 TEST_F(QZScriptCoreTest, VeryLongOperatorChainIsAnErrorNotACrash) {
