@@ -23,11 +23,25 @@ class QZScriptAnalyzer {
 	// The enum whose values are being resolved; a value of it not yet numbered cannot be used.
 	const QZScriptParser::EnumNode *current_enum = nullptr;
 	int reduction_depth = 0;
+	bool reduction_depth_exceeded = false;
 
 	DataType own_type_of(const Ref<QZScriptParserRef> &p_ref) const;
 	Error resolve_base_by_name(ClassNode *p_class, const StringName &p_name, DataType &r_base);
 	void resolve_enum_values(ClassNode *p_class, QZScriptParser::EnumNode *p_enum, bool p_named);
 	void reduce_identifier(QZScriptParser::IdentifierNode *p_identifier);
+	void reduce_call(QZScriptParser::CallNode *p_call);
+	void reduce_lambda(QZScriptParser::LambdaNode *p_lambda);
+	void reduce_assignment(QZScriptParser::AssignmentNode *p_assignment);
+	void reduce_preload(QZScriptParser::PreloadNode *p_preload);
+	void reduce_cast(QZScriptParser::CastNode *p_cast);
+	void reduce_attribute(QZScriptParser::SubscriptNode *p_attribute);
+	void type_binary_operation(QZScriptParser::BinaryOpNode *p_op);
+	void capture_in_lambda(QZScriptParser::IdentifierNode *p_identifier);
+	DataType resolve_parameter(QZScriptParser::ParameterNode *p_parameter);
+	void resolve_variable(QZScriptParser::VariableNode *p_variable);
+	void check_assignable(const DataType &p_target, ExpressionNode *p_value);
+	// The innermost lambda whose body is being resolved, or null.
+	QZScriptParser::LambdaNode *current_lambda = nullptr;
 
 public:
 	// The deepest expression the reduction follows before it reports instead of recursing.
@@ -44,7 +58,15 @@ public:
 
 	void resolve_class_interface(ClassNode *p_class);
 	void resolve_interface() { resolve_class_interface(parser->root_class); }
-	void resolve_body() {}
+	void resolve_body() { resolve_class_body(parser->root_class); }
+	void resolve_class_body(ClassNode *p_class);
+	void resolve_function_signature(QZScriptParser::FunctionNode *p_function);
+	void resolve_function_body(QZScriptParser::FunctionNode *p_function);
+	void resolve_suite(QZScriptParser::SuiteNode *p_suite);
+	void resolve_match_pattern(QZScriptParser::PatternNode *p_pattern);
+	void resolve_node(Node *p_node);
+	// Whether a value of p_source may be stored where p_target is declared.
+	static bool is_type_compatible(const DataType &p_target, const DataType &p_source);
 	void reduce_expression(ExpressionNode *p_expression);
 
 	Error analyze();

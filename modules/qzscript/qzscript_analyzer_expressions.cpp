@@ -5,8 +5,11 @@
 
 #include "core/config/project_settings.h"
 #include "core/core_constants.h"
+#include "core/io/file_access.h"
+#include "core/io/resource_loader.h"
 #include "core/object/class_db.h"
 #include "core/object/script_language.h"
+#include "core/variant/variant_setget.h"
 #include "core/variant/variant_utility.h"
 
 using Parser = QZScriptParser;
@@ -32,6 +35,21 @@ static void make_constant(QZScriptParser::ExpressionNode *p_node, const Variant 
 
 void QZScriptAnalyzer::reduce_identifier(Parser::IdentifierNode *p_identifier) {
 	const StringName name = p_identifier->name;
+	if (p_identifier->binding != Parser::IdentifierNode::UNBOUND && p_identifier->declaration) {
+		DataType type = p_identifier->declaration->get_datatype();
+		if (!type.is_set()) {
+			type.kind = DataType::VARIANT;
+		}
+		p_identifier->set_datatype(type);
+		if (p_identifier->binding == Parser::IdentifierNode::BOUND_CONSTANT) {
+			const Parser::ConstantNode *constant = static_cast<const Parser::ConstantNode *>(p_identifier->declaration);
+			if (constant->initial_value && constant->initial_value->is_constant) {
+				make_constant(p_identifier, constant->initial_value->constant_value);
+			}
+		}
+		capture_in_lambda(p_identifier);
+		return;
+	}
 	if (current_enum) {
 		for (const Parser::EnumNode::Value &value : current_enum->values) {
 			if (value.identifier->name != name) {
@@ -76,6 +94,17 @@ void QZScriptAnalyzer::reduce_identifier(Parser::IdentifierNode *p_identifier) {
 		make_constant(p_identifier, GlobalConstants::get_value(global_constant));
 		return;
 	}
+	const Variant::Type builtin = QZScriptParser::get_builtin_type(name);
+	if (builtin < Variant::VARIANT_MAX) {
+		DataType type;
+		type.kind = DataType::BUILTIN;
+		type.value_type = builtin;
+		type.type_source = DataType::DECLARED;
+		type.is_meta_type = true;
+		type.is_constant = true;
+		p_identifier->set_datatype(type);
+		return;
+	}
 	// Names the analysis does not type yet are left untyped rather than reported.
 	ProjectSettings *settings = ProjectSettings::get_singleton();
 	if (ClassDB::class_exists(name) || ScriptServer::is_global_class(name) || QZScriptParser::get_builtin_type(name) < Variant::VARIANT_MAX || VariantUtility::has_utility_function(name) || QZScriptUtilityFunctions::has_function(name) || (settings && settings->get_autoload_list().has(name))) {
@@ -89,7 +118,10 @@ void QZScriptAnalyzer::reduce_expression(ExpressionNode *p_expression) {
 		return;
 	}
 	if (reduction_depth >= MAX_REDUCTION_DEPTH) {
-		push_error("Expression is too deeply nested to be analysed.", p_expression);
+		if (!reduction_depth_exceeded) {
+			reduction_depth_exceeded = true;
+			push_error("Expression is too deeply nested to be analysed.", p_expression);
+		}
 		return;
 	}
 	p_expression->is_reduced = true;
@@ -131,8 +163,48 @@ void QZScriptAnalyzer::reduce_expression(ExpressionNode *p_expression) {
 					}
 				}
 				op->set_datatype(type_of_constant(op->constant_value));
+			} else {
+				type_binary_operation(op);
 			}
 		} break;
+		case Node::CALL:
+			reduce_call(static_cast<Parser::CallNode *>(p_expression));
+			break;
+		case Node::LAMBDA:
+			reduce_lambda(static_cast<Parser::LambdaNode *>(p_expression));
+			break;
+		case Node::ASSIGNMENT:
+			reduce_assignment(static_cast<Parser::AssignmentNode *>(p_expression));
+			break;
+		case Node::ARRAY:
+			for (ExpressionNode *element : static_cast<Parser::ArrayNode *>(p_expression)->elements) {
+				reduce_expression(element);
+			}
+			break;
+		case Node::DICTIONARY:
+			for (const Parser::DictionaryNode::Pair &pair : static_cast<Parser::DictionaryNode *>(p_expression)->elements) {
+				reduce_expression(pair.key);
+				reduce_expression(pair.value);
+			}
+			break;
+		case Node::SUBSCRIPT: {
+			Parser::SubscriptNode *subscript = static_cast<Parser::SubscriptNode *>(p_expression);
+			reduce_expression(subscript->base);
+			if (!subscript->is_attribute) {
+				reduce_expression(subscript->index);
+			} else if (subscript->base && subscript->index) {
+				reduce_attribute(subscript);
+			}
+		} break;
+		case Node::CAST:
+			reduce_cast(static_cast<Parser::CastNode *>(p_expression));
+			break;
+		case Node::AWAIT:
+			reduce_expression(static_cast<Parser::AwaitNode *>(p_expression)->operand);
+			break;
+		case Node::PRELOAD:
+			reduce_preload(static_cast<Parser::PreloadNode *>(p_expression));
+			break;
 		case Node::TERNARY_OP: {
 			Parser::TernaryOpNode *op = static_cast<Parser::TernaryOpNode *>(p_expression);
 			reduce_expression(op->condition);
@@ -140,6 +212,17 @@ void QZScriptAnalyzer::reduce_expression(ExpressionNode *p_expression) {
 			reduce_expression(op->false_value);
 			if (op->condition && op->true_value && op->false_value && op->condition->is_constant && op->true_value->is_constant && op->false_value->is_constant) {
 				make_constant(op, op->condition->constant_value.booleanize() ? op->true_value->constant_value : op->false_value->constant_value);
+			} else if (op->true_value && op->false_value) {
+				// Both branches of one type give that type; otherwise only run time knows.
+				const DataType true_type = op->true_value->get_datatype();
+				const DataType false_type = op->false_value->get_datatype();
+				DataType result;
+				result.kind = DataType::VARIANT;
+				if (true_type.is_set() && false_type.is_set() && true_type.kind == false_type.kind && true_type.value_type == false_type.value_type && true_type.engine_class == false_type.engine_class && true_type.class_node == false_type.class_node) {
+					result = true_type;
+					result.is_constant = false;
+				}
+				op->set_datatype(result);
 			}
 		} break;
 		default:
@@ -224,24 +307,12 @@ void QZScriptAnalyzer::resolve_class_interface(ClassNode *p_class) {
 					constant->set_datatype(constant->initial_value->get_datatype());
 				}
 			} break;
-			case ClassNode::Member::VARIABLE: {
-				Parser::VariableNode *variable = static_cast<Parser::VariableNode *>(member.node);
-				if (variable->type_specifier) {
-					variable->set_datatype(resolve_datatype(variable->type_specifier));
-				} else {
-					DataType inferred;
-					inferred.kind = DataType::VARIANT;
-					if (variable->initial_value) {
-						reduce_expression(variable->initial_value);
-						if (variable->infer_type && variable->initial_value->get_datatype().is_set()) {
-							inferred = variable->initial_value->get_datatype();
-							inferred.is_constant = false;
-							inferred.type_source = DataType::INFERRED;
-						}
-					}
-					variable->set_datatype(inferred);
-				}
-			} break;
+			case ClassNode::Member::VARIABLE:
+				resolve_variable(static_cast<Parser::VariableNode *>(member.node));
+				break;
+			case ClassNode::Member::FUNCTION:
+				resolve_function_signature(static_cast<Parser::FunctionNode *>(member.node));
+				break;
 			default:
 				break;
 		}
@@ -270,4 +341,205 @@ Error QZScriptAnalyzer::analyze() {
 		ref->raise_status(QZScriptParserRef::BODY_RESOLVED);
 	}
 	return parser->errors.is_empty() ? OK : ERR_PARSE_ERROR;
+}
+
+// Only project and user files may be preloaded: a relative path that climbs above the project
+// root, or an absolute file-system path, is refused before anything is read.
+static bool is_preloadable_path(const String &p_path) {
+	String rest;
+	if (p_path.begins_with("res://")) {
+		rest = p_path.substr(6);
+	} else if (p_path.begins_with("user://")) {
+		rest = p_path.substr(7);
+	} else {
+		return false;
+	}
+	int depth = 0;
+	for (const String &part : rest.split("/")) {
+		if (part == "..") {
+			if (--depth < 0) {
+				return false;
+			}
+		} else if (!part.is_empty() && part != ".") {
+			depth++;
+		}
+	}
+	return true;
+}
+
+void QZScriptAnalyzer::reduce_preload(Parser::PreloadNode *p_preload) {
+	if (!p_preload->path) {
+		return;
+	}
+	reduce_expression(p_preload->path);
+	if (!p_preload->path->is_constant) {
+		push_error("Preloaded path must be a constant string.", p_preload->path);
+		return;
+	}
+	if (p_preload->path->constant_value.get_type() != Variant::STRING) {
+		push_error("Preloaded path must be a constant string.", p_preload->path);
+	} else {
+		String path = p_preload->path->constant_value.stringify();
+		if (!path.is_absolute_path()) {
+			path = parser->script_path.get_base_dir().plus_file(path);
+		}
+		if (!is_preloadable_path(path)) {
+			p_preload->resolved_path = path;
+			push_error(vformat("Preload path \"%s\" is outside the project and user folders.", path), p_preload->path);
+		} else {
+			p_preload->resolved_path = path.simplify_path();
+			if (!FileAccess::exists(p_preload->resolved_path)) {
+				push_error(vformat("Preload file \"%s\" does not exist.", p_preload->resolved_path), p_preload->path);
+			} else {
+				p_preload->resource = ResourceLoader::load(p_preload->resolved_path);
+				if (p_preload->resource.is_null()) {
+					push_error(vformat("Could not preload resource file \"%s\".", p_preload->resolved_path), p_preload->path);
+				}
+			}
+		}
+	}
+	p_preload->is_constant = true;
+	p_preload->constant_value = Variant(static_cast<Object *>(p_preload->resource.ptr()));
+	if (p_preload->resource.is_valid()) {
+		p_preload->set_datatype(type_of_constant(p_preload->constant_value));
+	}
+}
+
+static bool is_open(const QZScriptParser::DataType &p_type) {
+	return p_type.kind == QZScriptParser::DataType::VARIANT || p_type.kind == QZScriptParser::DataType::UNRESOLVED;
+}
+
+void QZScriptAnalyzer::type_binary_operation(Parser::BinaryOpNode *p_op) {
+	if (!p_op->left_operand || !p_op->right_operand) {
+		return;
+	}
+	const DataType left = p_op->left_operand->get_datatype();
+	const DataType right = p_op->right_operand->get_datatype();
+	if (!left.is_set() || !right.is_set()) {
+		return;
+	}
+	DataType result;
+	result.type_source = DataType::INFERRED;
+	if (p_op->operation == Parser::BinaryOpNode::OP_TYPE_TEST) {
+		result.kind = DataType::BUILTIN;
+		result.value_type = Variant::BOOL;
+	} else if (is_open(left) || is_open(right) || p_op->value_operator >= Variant::OP_MAX) {
+		result.kind = DataType::VARIANT;
+	} else {
+		// Enumerations compute as integers; every object as Object.
+		const Variant::Type left_type = left.kind == DataType::ENUM ? Variant::INT : (left.kind == DataType::BUILTIN ? left.value_type : Variant::OBJECT);
+		const Variant::Type right_type = right.kind == DataType::ENUM ? Variant::INT : (right.kind == DataType::BUILTIN ? right.value_type : Variant::OBJECT);
+		if (!Variant::get_validated_operator_evaluator(p_op->value_operator, left_type, right_type)) {
+			push_error(vformat("Invalid operands \"%s\" and \"%s\" for \"%s\" operator.", left.to_string(), right.to_string(), Variant::get_operator_name(p_op->value_operator)), p_op);
+			result.kind = DataType::VARIANT;
+		} else {
+			const Variant::Type type = Variant::get_operator_return_type(p_op->value_operator, left_type, right_type);
+			result.kind = type == Variant::NIL ? DataType::VARIANT : DataType::BUILTIN;
+			result.value_type = type;
+		}
+	}
+	p_op->set_datatype(result);
+}
+
+void QZScriptAnalyzer::reduce_cast(Parser::CastNode *p_cast) {
+	reduce_expression(p_cast->operand);
+	DataType target = resolve_datatype(p_cast->target_type);
+	if (!target.is_set()) {
+		return;
+	}
+	target.is_constant = false;
+	target.is_meta_type = false;
+	if (target.kind == DataType::ENUM) {
+		target.value_type = Variant::INT;
+	}
+	p_cast->set_datatype(target);
+	const DataType operand = p_cast->operand ? p_cast->operand->get_datatype() : DataType();
+	if (is_open(target) || !operand.is_set() || is_open(operand)) {
+		return;
+	}
+	bool valid = true;
+	if (operand.kind == DataType::ENUM) {
+		valid = target.kind == DataType::ENUM || (target.kind != DataType::BUILTIN && (is_type_compatible(target, operand) || is_type_compatible(operand, target)));
+	} else if (operand.kind == DataType::BUILTIN) {
+		if (operand.value_type == Variant::INT && target.kind == DataType::ENUM) {
+			valid = true;
+		} else if (target.kind != DataType::BUILTIN) {
+			valid = false;
+		} else if (target.value_type == Variant::NIL || target.value_type == operand.value_type || (operand.value_type == Variant::NIL && target.value_type == Variant::OBJECT)) {
+			valid = true;
+		} else if (operand.value_type == Variant::NIL) {
+			valid = false;
+		} else {
+			valid = Variant::can_convert(operand.value_type, target.value_type);
+		}
+	} else {
+		valid = target.kind != DataType::BUILTIN && (is_type_compatible(target, operand) || is_type_compatible(operand, target));
+	}
+	if (!valid) {
+		push_error(vformat("Invalid cast. Cannot convert from \"%s\" to \"%s\".", operand.to_string(), target.to_string()), p_cast->target_type);
+	}
+}
+
+// Read as a value, a method of a built-in type is a callable, not an unknown property.
+static bool has_builtin_method(Variant::Type p_type, const StringName &p_name) {
+	Variant value;
+	Callable::CallError error;
+	Variant::construct(p_type, value, nullptr, 0, error);
+	List<MethodInfo> methods;
+	value.get_method_list(&methods);
+	for (const MethodInfo &method : methods) {
+		if (method.name == String(p_name)) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// A name after "." on a base whose type is known. Object bases are left to run time.
+void QZScriptAnalyzer::reduce_attribute(Parser::SubscriptNode *p_attribute) {
+	Parser::IdentifierNode *member = static_cast<Parser::IdentifierNode *>(p_attribute->index);
+	const StringName name = member->name;
+	const DataType base = p_attribute->base->get_datatype();
+	const bool is_hard = base.type_source == DataType::DECLARED;
+	DataType result;
+	result.kind = DataType::VARIANT;
+	if (base.kind == DataType::ENUM) {
+		if (!base.is_meta_type) {
+			push_error("Cannot get property from enum value.", member);
+		} else if (base.enum_values.has(name)) {
+			DataType value_type = base;
+			value_type.is_meta_type = false;
+			value_type.enum_values.clear();
+			p_attribute->is_constant = true;
+			p_attribute->constant_value = base.enum_values[name];
+			result = value_type;
+		}
+	} else if (base.kind == DataType::BUILTIN) {
+		if (base.is_meta_type) {
+			bool valid = false;
+			const Variant value = Variant::get_constant_value(base.value_type, name, &valid);
+			if (valid) {
+				make_constant(p_attribute, value);
+				return;
+			}
+			if (is_hard) {
+				push_error(vformat("Cannot find constant \"%s\" on type \"%s\".", name, base.to_string()), member);
+			}
+		} else if (base.value_type == Variant::NIL) {
+			if (is_hard) {
+				push_error(vformat("Invalid get index \"%s\" on base Nil", name), member);
+			}
+			return;
+		} else if (base.value_type != Variant::DICTIONARY) {
+			if (VariantSetGet::has_member(base.value_type, name)) {
+				result.kind = DataType::BUILTIN;
+				result.value_type = VariantSetGet::get_member_type(base.value_type, name);
+				result.type_source = DataType::DECLARED;
+			} else if (is_hard && !has_builtin_method(base.value_type, name)) {
+				push_error(vformat("Cannot find property \"%s\" on base \"%s\".", name, base.to_string()), member);
+			}
+		}
+	}
+	member->set_datatype(result);
+	p_attribute->set_datatype(result);
 }

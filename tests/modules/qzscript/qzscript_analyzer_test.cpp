@@ -87,7 +87,60 @@ INSTANTIATE_TEST_SUITE_P(Analyzer, QZScriptAnalyzerErrors,
 				AnalyzerErrorCase{ "var x: Nope\n", "\"Nope\" was not found in the current scope." },
 				AnalyzerErrorCase{ "var y = 1\nvar x: y\n", "\"y\" is a variable but does not contain a type." },
 				AnalyzerErrorCase{ "const K = 1\nvar x: K\n", "\"K\" is a constant but does not contain a type." },
-				AnalyzerErrorCase{ "class Inner:\n\tvar v = 1\nvar x: Inner.v\n", "Member \"v\" under base \"QZScript\" is not a valid type." }));
+				AnalyzerErrorCase{ "class Inner:\n\tvar v = 1\nvar x: Inner.v\n", "Member \"v\" under base \"QZScript\" is not a valid type." },
+				AnalyzerErrorCase{ "var o: Object = 1\n", "Value of type \"int\" cannot be assigned to a variable of type \"Object\"." },
+				AnalyzerErrorCase{ "func f():\n\tvar o: RefCounted = 1\n\tvar s: String = o\n", "Value of type \"int\" cannot be assigned to a variable of type \"RefCounted\".\nValue of type \"RefCounted\" cannot be assigned to a variable of type \"String\"." },
+				AnalyzerErrorCase{ "func f():\n\tvar n: float = 1\n\tvar o: Object = null\n\tvar r: RefCounted = o\n", "" },
+				AnalyzerErrorCase{ "func f():\n\treturn foo\n", "Identifier \"foo\" not declared in the current scope." },
+				AnalyzerErrorCase{ "func f():\n\tvar x = 2\n\tprint(x / 0)\n", "" },
+				AnalyzerErrorCase{ "func f():\n\tprint(4 / 0)\n", "Division by zero error in operator /." },
+				AnalyzerErrorCase{ "func f(a) -> int:\n\tif a:\n\t\treturn 1\n", "Not all code paths return a value." },
+				AnalyzerErrorCase{ "func f(a) -> int:\n\tif a:\n\t\treturn 1\n\telse:\n\t\treturn 2\nfunc g() -> void:\n\tpass\nfunc _init() -> int:\n\tpass\n", "" },
+				AnalyzerErrorCase{ "func f() -> int:\n\treturn \"a\"\n", "Cannot return value of type \"String\" because the function return type is \"int\"." },
+				AnalyzerErrorCase{ "func f():\n\tvar v = Vector2(\"a\")\n", "No constructor of \"Vector2\" matches the signature \"Vector2(String)\"." },
+				AnalyzerErrorCase{ "func f():\n\tvar v = Vector2(1, 2.5)\n\tvar w = Vector2(v)\n", "" },
+				AnalyzerErrorCase{ "func f(a = 1):\n\tpass\nfunc g():\n\tf(1, 2)\n", "Too many arguments for \"f()\" call. Expected at most 1 but received 2." },
+				AnalyzerErrorCase{ "func f(a, b = 1):\n\tpass\nfunc g():\n\tf()\n", "Too few arguments for \"f()\" call. Expected at least 1 but received 0." },
+				AnalyzerErrorCase{ "func f():\n\tg()\n", "Function \"g()\" not found in base self." },
+				AnalyzerErrorCase{ "func f():\n\tself.g()\n\tprint(1)\n\tchar(1, 2)\n", "Function \"g()\" not found in base self.\nToo many arguments for \"char()\" call. Expected at most 1 but received 2." },
+				AnalyzerErrorCase{ "var p = preload(\"../../x.png\")\n", "Preload path \"res://../../x.png\" is outside the project and user folders." },
+				AnalyzerErrorCase{ "var p = preload(\"/etc/hostname\")\n", "Preload path \"/etc/hostname\" is outside the project and user folders." },
+				AnalyzerErrorCase{ "var p = preload(\"missing.png\")\n", "Preload file \"res://missing.png\" does not exist." },
+				AnalyzerErrorCase{ "var p = preload(5)\nfunc f(x):\n\tpreload(x)\n", "Preloaded path must be a constant string.\nPreloaded path must be a constant string." },
+				AnalyzerErrorCase{ "func f(a: int, s: String):\n\tvar x: int = a + 1\n\tvar y: String = a * 2\n", "Value of type \"int\" cannot be assigned to a variable of type \"String\"." },
+				AnalyzerErrorCase{ "func f(a: int, o: Object):\n\tprint(a - o)\n", "Invalid operands \"int\" and \"Object\" for \"-\" operator." },
+				AnalyzerErrorCase{ "func f(a: int, o: Object):\n\tprint(a as String)\n\tprint(o as int)\n\tprint(o as RefCounted)\n\tprint(1.5 as int)\n",
+						"Invalid cast. Cannot convert from \"Object\" to \"int\"." },
+				AnalyzerErrorCase{ "func f(c: bool) -> int:\n\treturn 1 if c else 2\nfunc g(c: bool) -> int:\n\treturn 1 if c else \"a\"\n", "" },
+				AnalyzerErrorCase{ "enum E {A, B = 4}\nfunc f(v: Vector2, e: E):\n\tvar x: float = v.x\n\tvar c = Vector2.ZERO\n\tvar l = v.length\n\tvar n: int = E.B\n\tprint(v.foo)\n\tprint(Vector2.NOPE)\n\tprint(e.A)\n",
+						"Cannot find property \"foo\" on base \"Vector2\".\nCannot find constant \"NOPE\" on type \"Vector2\".\nCannot get property from enum value." },
+				AnalyzerErrorCase{ "const K = 3\nfunc f(x, y):\n\tmatch x:\n\t\t1, K, [2, _, ..]:\n\t\t\tpass\n\t\t{\"a\": var b}:\n\t\t\tprint(b)\n\t\ty:\n\t\t\tpass\n",
+						"Expression in match pattern must be a constant." },
+				AnalyzerErrorCase{ "class Base:\n\tfunc g():\n\t\tpass\nclass Derived extends Base:\n\tfunc f():\n\t\tg()\n\t\tget_instance_id()\n", "" }));
+
+TEST_F(QZScriptCoreTest, VeryLongOperatorChainIsAnErrorNotACrash) {
+	std::string source = "func f(a):\n\treturn a";
+	for (int i = 0; i < 50000; i++) {
+		source += "+a";
+	}
+	Parser parser;
+	EXPECT_EQ(analyze(parser, source + "\n"), "Expression is too deeply nested to be analysed.");
+}
+
+TEST_F(QZScriptCoreTest, LambdaCapturesBecomeLeadingParameters) {
+	Parser parser;
+	ASSERT_EQ(analyze(parser, "func f(a):\n\tvar b = 1\n\tvar l = func(x):\n\t\tvar own = x\n\t\treturn a + b + own + a\n\treturn l\n"), "");
+	const Parser::FunctionNode *f = static_cast<const Parser::FunctionNode *>(parser.get_tree()->get_member("f").node);
+	const Parser::VariableNode *l = static_cast<const Parser::VariableNode *>(f->body->statements[1]);
+	const Parser::LambdaNode *lambda = static_cast<const Parser::LambdaNode *>(l->initial_value);
+	std::string names;
+	for (const Parser::ParameterNode *parameter : lambda->function->parameters) {
+		names += u8(parameter->identifier->name) + " ";
+	}
+	EXPECT_EQ(names, "a b x ");
+	EXPECT_EQ(lambda->function->parameter_indices["x"], 2);
+	EXPECT_EQ(lambda->get_datatype().value_type, Variant::CALLABLE);
+}
 
 TEST_F(QZScriptCoreTest, AnalyzerResolvesBasesAndNames) {
 	Parser parser;
@@ -137,15 +190,12 @@ TEST_F(QZScriptCoreTest, AnalyzerResolvesDeclaredTypes) {
 class QZScriptFilesTest : public QZScriptCoreTest {
 protected:
 	std::string dir;
-	QZScriptCache *cache = nullptr;
 
 	void SetUp() override {
 		char pattern[] = "/tmp/qzscript_analyzer_XXXXXX";
 		dir = mkdtemp(pattern);
-		cache = new QZScriptCache;
 	}
 	void TearDown() override {
-		delete cache;
 		for (const std::string &file : written) {
 			std::remove(file.c_str());
 		}

@@ -19,12 +19,6 @@ static std::string u8(const String &p_str) {
 
 class QZScriptUtilityTest : public QZScriptCoreTest {
 protected:
-	static void SetUpTestSuite() {
-		if (!QZScriptUtilityFunctions::has_function("char")) {
-			QZScriptUtilityFunctions::register_builtin_functions();
-		}
-	}
-
 	Variant result;
 	Callable::CallError error;
 
