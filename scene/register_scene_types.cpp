@@ -13,10 +13,13 @@
 #include "scene/main/window.h"
 #include "scene/resources/packed_scene.h"
 #include "scene/resources/resource_format_text.h"
+#include "scene/resources/shader.h"
 #include "scene/scene_string_names.h"
 
 static Ref<ResourceFormatLoaderText> resource_loader_text;
 static Ref<ResourceFormatSaverText> resource_saver_text;
+static Ref<ResourceFormatSaverShader> resource_saver_shader;
+static Ref<ResourceFormatLoaderShader> resource_loader_shader;
 
 void register_scene_types() {
 	SceneStringNames::create();
@@ -36,6 +39,13 @@ void register_scene_types() {
 	resource_saver_text.instantiate();
 	ResourceSaver::add_resource_format_saver(resource_saver_text, true);
 
+	// Shaders and their files.
+	ClassDB::register_class<Shader>();
+	resource_saver_shader.instantiate();
+	ResourceSaver::add_resource_format_saver(resource_saver_shader, true);
+	resource_loader_shader.instantiate();
+	ResourceLoader::add_resource_format_loader(resource_loader_shader, true);
+
 	// Timers, tweens, input and the small scene/main nodes.
 	ClassDB::register_class<SceneTreeTimer>();
 	ClassDB::register_class<Tween>();
@@ -51,6 +61,12 @@ void unregister_scene_types() {
 	resource_loader_text.unref();
 	ResourceSaver::remove_resource_format_saver(resource_saver_text);
 	resource_saver_text.unref();
+
+	// Shaders and their files.
+	ResourceSaver::remove_resource_format_saver(resource_saver_shader);
+	resource_saver_shader.unref();
+	ResourceLoader::remove_resource_format_loader(resource_loader_shader);
+	resource_loader_shader.unref();
 
 	SceneStringNames::free();
 }
