@@ -13,6 +13,9 @@
 #include "scene/main/window.h"
 #include "scene/resources/packed_scene.h"
 #include "scene/resources/resource_format_text.h"
+#include "scene/resources/rectangle_shape_2d.h"
+#include "scene/resources/segment_shape_2d.h"
+#include "scene/resources/separation_ray_shape_2d.h"
 #include "scene/resources/shader.h"
 #include "scene/scene_string_names.h"
 
@@ -45,6 +48,12 @@ void register_scene_types() {
 	ResourceSaver::add_resource_format_saver(resource_saver_shader, true);
 	resource_loader_shader.instantiate();
 	ResourceLoader::add_resource_format_loader(resource_loader_shader, true);
+
+	// Collision shapes.
+	ClassDB::register_abstract_class<Shape2D>();
+	ClassDB::register_class<RectangleShape2D>();
+	ClassDB::register_class<SegmentShape2D>();
+	ClassDB::register_class<SeparationRayShape2D>();
 
 	// Timers, tweens, input and the small scene/main nodes.
 	ClassDB::register_class<SceneTreeTimer>();
