@@ -16,6 +16,7 @@
 #include "scene/resources/rectangle_shape_2d.h"
 #include "scene/resources/segment_shape_2d.h"
 #include "scene/resources/separation_ray_shape_2d.h"
+#include "scene/resources/separation_ray_shape_3d.h"
 #include "scene/resources/shader.h"
 #include "scene/scene_string_names.h"
 
@@ -54,6 +55,8 @@ void register_scene_types() {
 	ClassDB::register_class<RectangleShape2D>();
 	ClassDB::register_class<SegmentShape2D>();
 	ClassDB::register_class<SeparationRayShape2D>();
+	ClassDB::register_abstract_class<Shape3D>();
+	ClassDB::register_class<SeparationRayShape3D>();
 
 	// Timers, tweens, input and the small scene/main nodes.
 	ClassDB::register_class<SceneTreeTimer>();
