@@ -38,7 +38,7 @@ static Shader::Mode mode_from_type_word(const String &p_word) {
 void Shader::set_code(const String &p_code) {
 	mode = mode_from_type_word(ShaderLanguage::get_shader_type(p_code));
 	RenderingServer::get_singleton()->shader_set_code(shader_rid, p_code);
-	params_cache_dirty = true;
+	param_cache_dirty = true;
 	emit_changed();
 }
 
@@ -72,27 +72,27 @@ Ref<Resource> Shader::get_default_texture_param(const StringName &p_param, int p
 }
 
 bool Shader::has_param(const StringName &p_name) const {
-	return params_cache.has(StringName(String(PARAM_PREFIX) + String(p_name)));
+	return param_cache.has(StringName(String(PARAM_PREFIX) + String(p_name)));
 }
 
 StringName Shader::get_param_name(const StringName &p_property) const {
-	const StringName *name = params_cache.value_pointer(p_property);
+	const StringName *name = param_cache.value_pointer(p_property);
 	return name ? *name : StringName();
 }
 
-void Shader::get_param_list(List<PropertyInfo> *p_params) const {
+void Shader::list_params(List<PropertyInfo> *p_params) const {
 	_update_shader();
 	List<PropertyInfo> uniforms;
 	RenderingServer::get_singleton()->shader_get_param_list(shader_rid, &uniforms);
-	params_cache.clear();
-	params_cache_dirty = false;
+	param_cache.clear();
+	param_cache_dirty = false;
 	for (PropertyInfo &uniform : uniforms) {
 		if (default_textures.has(uniform.name)) {
 			continue;
 		}
 		const String server_name = uniform.name;
 		uniform.name = String(PARAM_PREFIX) + server_name;
-		params_cache[uniform.name] = server_name;
+		param_cache[uniform.name] = server_name;
 		if (p_params) {
 			if (uniform.type == Variant::RID) {
 				uniform.type = Variant::OBJECT;

@@ -25,9 +25,9 @@ public:
 private:
 	RID shader_rid;
 	Mode mode = MODE_SPATIAL;
-	// Rebuilt by get_param_list; read-only callers refresh it, so it is mutable state.
-	mutable bool params_cache_dirty = true;
-	mutable HashMap<StringName, StringName> params_cache;
+	// Rebuilt by list_params, which is const: the cache is mutable state of a const object.
+	mutable bool param_cache_dirty = true;
+	mutable HashMap<StringName, StringName> param_cache;
 	// Per sampler uniform, per array index; a uniform is present only while it holds a texture.
 	// Textures are held as resources until the texture classes exist.
 	HashMap<StringName, HashMap<int, Ref<Resource>>> default_textures;
@@ -56,8 +56,8 @@ public:
 
 	// The uniforms as material properties ("shader_param/<name>"), uniforms with a default
 	// texture left out; rebuilds the cache. p_params may be null to rebuild the cache only.
-	void get_param_list(List<PropertyInfo> *p_params) const;
-	bool is_params_cache_dirty() const { return params_cache_dirty; }
+	void list_params(List<PropertyInfo> *p_params) const;
+	bool is_param_cache_dirty() const { return param_cache_dirty; }
 	// The uniform behind a material property name, or an empty name.
 	StringName get_param_name(const StringName &p_property) const;
 

@@ -123,11 +123,11 @@ TEST_F(ShaderTest, DefaultTexturesPerIndex) {
 	EXPECT_EQ(shader->get_default_texture_param("tex", 1), Ref<Resource>(texture));
 
 	server->uniforms.push_back(PropertyInfo(Variant::RID, "tex"));
-	shader->get_param_list(nullptr);
+	shader->list_params(nullptr);
 	EXPECT_FALSE(shader->has_param("tex")); // index 1 still holds a texture
 
 	shader->set_default_texture_param("tex", Ref<Resource>(), 1);
-	shader->get_param_list(nullptr);
+	shader->list_params(nullptr);
 	EXPECT_TRUE(shader->has_param("tex"));
 	const Array last = server->calls_to("shader_set_default_texture_param").back().arguments;
 	EXPECT_EQ(RID(last[2]), RID());
@@ -145,10 +145,10 @@ TEST_F(ShaderTest, ParamListSkipsDefaultTexturesAndReportsRidAsObject) {
 	shader->set_default_texture_param("tex", texture);
 
 	EXPECT_FALSE(shader->has_param("albedo")); // nothing listed yet
-	EXPECT_TRUE(shader->is_params_cache_dirty());
+	EXPECT_TRUE(shader->is_param_cache_dirty());
 	List<PropertyInfo> params;
-	shader->get_param_list(&params);
-	EXPECT_FALSE(shader->is_params_cache_dirty());
+	shader->list_params(&params);
+	EXPECT_FALSE(shader->is_param_cache_dirty());
 	ASSERT_EQ(params.size(), 2);
 	EXPECT_EQ(to_std(params.front()->get().name), "shader_param/albedo");
 	EXPECT_EQ(params.front()->get().type, Variant::COLOR);
@@ -160,7 +160,7 @@ TEST_F(ShaderTest, ParamListSkipsDefaultTexturesAndReportsRidAsObject) {
 	EXPECT_EQ(shader->get_param_name("shader_param/albedo"), StringName("albedo"));
 
 	shader->set_code("shader_type spatial;");
-	EXPECT_TRUE(shader->is_params_cache_dirty());
+	EXPECT_TRUE(shader->is_param_cache_dirty());
 	EXPECT_TRUE(shader->has_param("albedo")); // the stale cache answers until the next listing
 }
 
