@@ -51,7 +51,7 @@ public:
 	// A null texture clears the entry; the server is told either way.
 	void set_default_texture_param(const StringName &p_param, const Ref<Resource> &p_texture, int p_index = 0);
 	Ref<Resource> get_default_texture_param(const StringName &p_param, int p_index = 0) const;
-	// Answers from the cache as the last get_param_list left it; does not refresh it.
+	// Answers from the cache as the last list_params left it; does not refresh it.
 	bool has_param(const StringName &p_name) const;
 
 	// The uniforms as material properties ("shader_param/<name>"), uniforms with a default

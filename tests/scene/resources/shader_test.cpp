@@ -78,6 +78,10 @@ struct ModeCase {
 	Shader::Mode mode;
 };
 
+void PrintTo(const ModeCase &p_case, std::ostream *p_out) {
+	*p_out << '"' << p_case.code << '"';
+}
+
 class ShaderModeTest : public ShaderTest, public testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ShaderModeTest, ModeFromDeclaration) {

@@ -274,6 +274,10 @@ struct ArrowCase {
 	Vector2 tip, left, right;
 };
 
+void PrintTo(const ArrowCase &p_case, std::ostream *p_out) {
+	*p_out << "length " << p_case.length;
+}
+
 class SeparationRayDrawTest : public Shape2DTest, public testing::WithParamInterface<ArrowCase> {};
 
 TEST_P(SeparationRayDrawTest, LineAndArrowHead) {
