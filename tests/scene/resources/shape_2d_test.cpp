@@ -170,8 +170,12 @@ TEST_F(Shape2DTest, HelloSegment) {
 
 struct HitCase {
 	Vector2 a, b, point;
-	double distance; // from GEOS: LineString([a, b]).distance(Point(point))
+	double distance; // from GEOS (shapely): LineString([a, b]).distance(Point(point))
 };
+
+void PrintTo(const HitCase &p_case, std::ostream *p_out) {
+	*p_out << "point (" << p_case.point.x << ", " << p_case.point.y << ")";
+}
 
 class SegmentHitTest : public Shape2DTest, public testing::WithParamInterface<HitCase> {};
 
