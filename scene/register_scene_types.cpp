@@ -16,6 +16,11 @@
 #include "scene/main/window.h"
 #include "scene/resources/packed_scene.h"
 #include "scene/resources/resource_format_text.h"
+#include "scene/resources/rectangle_shape_2d.h"
+#include "scene/resources/segment_shape_2d.h"
+#include "scene/resources/separation_ray_shape_2d.h"
+#include "scene/resources/separation_ray_shape_3d.h"
+#include "scene/resources/shader.h"
 #include "scene/scene_string_names.h"
 #include "servers/display_server.h"
 
@@ -195,6 +200,10 @@ static void _add_resource_formats() {
 	ResourceSaver::add_resource_format_saver(resource_saver_text, true);
 	resource_loader_text.instantiate();
 	ResourceLoader::add_resource_format_loader(resource_loader_text, true);
+	resource_saver_shader.instantiate();
+	ResourceSaver::add_resource_format_saver(resource_saver_shader, true);
+	resource_loader_shader.instantiate();
+	ResourceLoader::add_resource_format_loader(resource_loader_shader, true);
 }
 
 static void _register_core_scene_classes() {
@@ -233,6 +242,7 @@ static void _register_3d_physics_classes() {
 }
 
 static void _register_shader_classes() {
+	ClassDB::register_class<Shader>();
 }
 
 static void _register_2d_classes() {
@@ -242,6 +252,8 @@ static void _register_mesh_and_material_classes() {
 }
 
 static void _register_3d_shape_classes() {
+	ClassDB::register_abstract_class<Shape3D>();
+	ClassDB::register_class<SeparationRayShape3D>();
 }
 
 static void _register_resource_classes() {
@@ -251,6 +263,10 @@ static void _register_audio_and_video_classes() {
 }
 
 static void _register_2d_shape_and_navigation_classes() {
+	ClassDB::register_abstract_class<Shape2D>();
+	ClassDB::register_class<SegmentShape2D>();
+	ClassDB::register_class<SeparationRayShape2D>();
+	ClassDB::register_class<RectangleShape2D>();
 }
 
 static void _register_scene_classes() {
@@ -281,6 +297,9 @@ static void _define_layer_names() {
 	}
 }
 
+static Ref<ResourceFormatSaverShader> resource_saver_shader;
+static Ref<ResourceFormatLoaderShader> resource_loader_shader;
+
 void register_scene_types() {
 	SceneStringNames::create();
 	Node::set_automatic_name_counter(1);
@@ -310,6 +329,12 @@ void unregister_scene_types() {
 	resource_saver_text.unref();
 	ResourceLoader::remove_resource_format_loader(resource_loader_text);
 	resource_loader_text.unref();
+
+	// Shaders and their files.
+	ResourceSaver::remove_resource_format_saver(resource_saver_shader);
+	resource_saver_shader.unref();
+	ResourceLoader::remove_resource_format_loader(resource_loader_shader);
+	resource_loader_shader.unref();
 
 	SceneStringNames::free();
 }
