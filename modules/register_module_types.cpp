@@ -1,5 +1,7 @@
 #include "modules/register_module_types.h"
 
+#include "modules/qzscript/register_types.h"
+
 // One entry per module, in registration order; uninitialisation walks the table backwards.
 struct ModuleEntry {
 	const char *name;
@@ -7,9 +9,10 @@ struct ModuleEntry {
 	void (*uninitialize)(ModuleInitializationLevel p_level);
 };
 
-// No module is built yet: the table stays empty until the first one lands.
-static const ModuleEntry *const module_table = nullptr;
-static constexpr int module_count = 0;
+static const ModuleEntry module_table[] = {
+	{ "qzscript", initialize_qzscript_module, uninitialize_qzscript_module },
+};
+static constexpr int module_count = sizeof(module_table) / sizeof(module_table[0]);
 
 void initialize_modules(ModuleInitializationLevel p_level) {
 	for (int i = 0; i < module_count; i++) {
