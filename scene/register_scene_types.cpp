@@ -30,6 +30,8 @@
 
 static Ref<ResourceFormatSaverText> resource_saver_text;
 static Ref<ResourceFormatLoaderText> resource_loader_text;
+static Ref<ResourceFormatSaverShader> resource_saver_shader;
+static Ref<ResourceFormatLoaderShader> resource_loader_shader;
 
 // Old class names that projects and scenes still carry, each with the class that replaced it.
 // Creating an old name creates its replacement once that class exists.
@@ -297,8 +299,6 @@ static void _define_layer_names() {
 	}
 }
 
-static Ref<ResourceFormatSaverShader> resource_saver_shader;
-static Ref<ResourceFormatLoaderShader> resource_loader_shader;
 
 void register_scene_types() {
 	SceneStringNames::create();
