@@ -24,6 +24,14 @@ if(OZMAR_FUZZ)
   target_link_options(ozmar_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(OZMAR_TSAN)
+  if(OZMAR_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer and AddressSanitizer can't be combined in one build")
+  endif()
+  target_compile_options(ozmar_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(ozmar_flags INTERFACE -fsanitize=thread)
+endif()
+
 # ozmar_area(<target> <dir> [LIBS ...]): every .cpp below <dir> becomes the static library <target>.
 function(ozmar_area target dir)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})

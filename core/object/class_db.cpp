@@ -25,6 +25,22 @@ static struct ClassDBExitCleanup {
 typedef std::shared_lock<std::shared_mutex> ReadLock;
 typedef std::unique_lock<std::shared_mutex> WriteLock;
 
+// The reporter delivers reports under the global lock, and the registration templates hold that
+// lock while they take the table's. A registration that may report while holding the table's
+// lock therefore takes the global lock first, so that the two locks are always taken in one
+// order: the global lock, then the table's. Lookups take the table's lock alone and report only
+// after releasing it.
+template <typename TableLock>
+class GlobalThenTable {
+	struct Global {
+		Global() { global_lock(); }
+		~Global() { global_unlock(); }
+	} global;
+	TableLock table{ class_table_lock };
+};
+typedef GlobalThenTable<WriteLock> RegistrationLock;
+typedef GlobalThenTable<ReadLock> RegistrationReadLock;
+
 namespace {
 
 // The database owns every bind it is handed: one it refuses is destroyed on the way out.
@@ -49,7 +65,7 @@ struct PendingBind {
 /* Class records and registration */
 
 void ClassDB::_add_class2(const StringName &p_class, const StringName &p_inherits) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	const StringName &name = p_class;
 	ERR_FAIL_COND_MSG(classes.has(name), "Class '" + String(name) + "' already exists.");
 
@@ -65,7 +81,7 @@ void ClassDB::_add_class2(const StringName &p_class, const StringName &p_inherit
 
 void ClassDB::register_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool p_virtual, bool &r_stored) {
 	r_stored = false;
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ClassRecord *t = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!t);
 	t->creation_func = p_creator;
@@ -77,7 +93,7 @@ void ClassDB::register_class(const StringName &p_class, Object *(*p_creator)(), 
 }
 
 void ClassDB::register_abstract_class(const StringName &p_class, void *p_class_ptr) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ClassRecord *t = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!t);
 	t->exposed = true;
@@ -87,7 +103,7 @@ void ClassDB::register_abstract_class(const StringName &p_class, void *p_class_p
 
 void ClassDB::register_custom_instance_class(const StringName &p_class, Object *(*p_creator)(), void *p_class_ptr, bool &r_stored) {
 	r_stored = false;
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ClassRecord *t = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!t);
 	t->creation_func = p_creator;
@@ -115,10 +131,19 @@ void ClassDB::get_class_list(List<StringName> *p_classes) {
 	p_classes->sort();
 }
 
+// Reports a parent that a class chain names but the table lacks; callers hold no lock.
 StringName ClassDB::_get_parent_class(const StringName &p_class) {
-	ClassRecord *ti = classes.value_pointer(p_class);
+	const ClassRecord *ti;
+	StringName inherits;
+	{
+		ReadLock lock(class_table_lock);
+		ti = classes.value_pointer(p_class);
+		if (ti) {
+			inherits = ti->inherits;
+		}
+	}
 	ERR_FAIL_COND_V_MSG(!ti, StringName(), "Cannot get class '" + String(p_class) + "'.");
-	return ti->inherits;
+	return inherits;
 }
 
 StringName ClassDB::get_parent_class(const StringName &p_class) {
@@ -136,11 +161,21 @@ StringName ClassDB::get_parent_class(const StringName &p_class) {
 }
 
 void ClassDB::get_inheriters_from_class(const StringName &p_class, List<StringName> *p_classes) {
-	ReadLock lock(class_table_lock);
-	for (const auto &E : classes) {
-		if (E.key != p_class && is_parent_class_unlocked(E.key, p_class)) {
-			p_classes->push_back(E.key);
+	Vector<StringName> missing;
+	{
+		ReadLock lock(class_table_lock);
+		for (const auto &E : classes) {
+			StringName broken;
+			if (E.key != p_class && is_parent_class_unlocked(E.key, p_class, &broken)) {
+				p_classes->push_back(E.key);
+			}
+			if (!broken.is_empty()) {
+				missing.push_back(broken);
+			}
 		}
+	}
+	for (const StringName &name : missing) {
+		_get_parent_class(name);
 	}
 }
 
@@ -162,7 +197,7 @@ bool ClassDB::is_class_enabled(const StringName &p_class) {
 	return !disabled;
 }
 
-bool ClassDB::is_parent_class_unlocked(const StringName &p_class, const StringName &p_inherits) {
+bool ClassDB::is_parent_class_unlocked(const StringName &p_class, const StringName &p_inherits, StringName *r_missing) {
 	if (!classes.has(p_class)) {
 		return false;
 	}
@@ -171,14 +206,29 @@ bool ClassDB::is_parent_class_unlocked(const StringName &p_class, const StringNa
 		if (inherits == p_inherits) {
 			return true;
 		}
-		inherits = _get_parent_class(inherits);
+		const ClassRecord *ti = classes.value_pointer(inherits);
+		if (!ti) {
+			if (r_missing) {
+				*r_missing = inherits;
+			}
+			return false;
+		}
+		inherits = ti->inherits;
 	}
 	return false;
 }
 
 bool ClassDB::is_parent_class(const StringName &p_class, const StringName &p_inherits) {
-	ReadLock lock(class_table_lock);
-	return is_parent_class_unlocked(p_class, p_inherits);
+	StringName missing;
+	bool result;
+	{
+		ReadLock lock(class_table_lock);
+		result = is_parent_class_unlocked(p_class, p_inherits, &missing);
+	}
+	if (!missing.is_empty()) {
+		_get_parent_class(missing);
+	}
+	return result;
 }
 
 ClassDB::APIType ClassDB::get_api_type(const StringName &p_class) {
@@ -208,7 +258,7 @@ bool ClassDB::is_class_exposed(const StringName &p_class) {
 }
 
 void ClassDB::set_class_enabled(const StringName &p_class, bool p_enable) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ERR_FAIL_COND_MSG(!classes.has(p_class), "Request for nonexistent class '" + String(p_class) + "'.");
 	classes[p_class].disabled = !p_enable;
 }
@@ -222,7 +272,7 @@ ClassDB::APIType ClassDB::get_current_api() {
 }
 
 void ClassDB::add_compatibility_class(const StringName &p_class, const StringName &p_fallback) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	compatibility_classes[p_class] = p_fallback;
 }
 
@@ -255,7 +305,7 @@ uint64_t ClassDB::get_native_struct_size(const StringName &p_name) {
 /* Methods */
 
 MethodBind *ClassDB::bind_methodfi(uint32_t p_flags, MethodBind *p_bind, const MethodDefinition &method_name, const Variant **p_defs, int p_defcount) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ERR_FAIL_COND_V(!p_bind, nullptr);
 	PendingBind pending(p_bind);
 
@@ -296,7 +346,7 @@ MethodBind *ClassDB::bind_vararg_method(MethodBind *p_bind, const StringName &p_
 	p_bind->set_hint_flags(p_flags);
 	StringName instance_type = p_bind->get_instance_class();
 
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ClassRecord *type = classes.value_pointer(instance_type);
 	ERR_FAIL_COND_V(!type, nullptr);
 	if (type->method_map.has(p_name)) {
@@ -331,7 +381,7 @@ bool ClassDB::has_method(const StringName &p_class, const StringName &p_method, 
 }
 
 void ClassDB::set_method_flags(const StringName &p_class, const StringName &p_method, int p_flags) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ClassRecord *check = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!check);
 	ERR_FAIL_COND(!check->method_map.has(p_method));
@@ -387,7 +437,7 @@ bool ClassDB::get_method_info(const StringName &p_class, const StringName &p_met
 }
 
 void ClassDB::set_method_error_return_values(const StringName &p_class, const StringName &p_method, const Vector<Error> &p_values) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ClassRecord *type = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!type);
 	type->method_error_returns[p_method] = p_values;
@@ -396,7 +446,7 @@ void ClassDB::set_method_error_return_values(const StringName &p_class, const St
 /* Constants and enums */
 
 void ClassDB::bind_integer_constant(const StringName &p_class, const StringName &p_enum, const StringName &p_name, int64_t p_constant, bool p_is_bitfield) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ClassRecord *type = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!type);
 	if (type->constant_map.has(p_name)) {
@@ -510,7 +560,7 @@ StringName ClassDB::get_integer_constant_enum(const StringName &p_class, const S
 /* Signals */
 
 void ClassDB::add_signal(const StringName &p_class, const MethodInfo &p_signal) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ClassRecord *type = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!type);
 
@@ -549,28 +599,31 @@ bool ClassDB::get_signal(const StringName &p_class, const StringName &p_signal, 
 }
 
 void ClassDB::get_signal_list(const StringName &p_class, List<MethodInfo> *p_signals, bool p_no_inheritance) {
-	ReadLock lock(class_table_lock);
-	ClassRecord *type = classes.value_pointer(p_class);
-	ERR_FAIL_COND(!type);
-	for (ClassRecord *check = type; check; check = check->parent_record) {
-		for (const auto &E : check->signal_map) {
-			p_signals->push_back(E.value);
-		}
-		if (p_no_inheritance) {
-			break;
+	ClassRecord *type;
+	{
+		ReadLock lock(class_table_lock);
+		type = classes.value_pointer(p_class);
+		for (ClassRecord *check = type; check; check = check->parent_record) {
+			for (const auto &E : check->signal_map) {
+				p_signals->push_back(E.value);
+			}
+			if (p_no_inheritance) {
+				break;
+			}
 		}
 	}
+	ERR_FAIL_COND(!type);
 }
 
 /* Virtual methods */
 
 void ClassDB::add_virtual_method(const StringName &p_class, const MethodInfo &p_method, bool p_virtual, const Vector<String> &p_arg_names, bool p_object_core) {
 	{
-		ReadLock lock(class_table_lock);
+		RegistrationReadLock lock;
 		ERR_FAIL_COND_MSG(!classes.has(p_class), "Request for nonexistent class '" + String(p_class) + "'.");
 	}
 
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	MethodInfo mi = p_method;
 	if (p_virtual) {
 		mi.flags |= METHOD_FLAG_VIRTUAL;
@@ -602,14 +655,14 @@ void ClassDB::add_virtual_method(const StringName &p_class, const MethodInfo &p_
 /* Properties */
 
 void ClassDB::add_property_group(const StringName &p_class, const String &p_name, const String &p_prefix) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ClassRecord *type = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!type);
 	type->property_list.push_back(PropertyInfo(Variant::NIL, p_name, PROPERTY_HINT_NONE, p_prefix, PROPERTY_USAGE_GROUP));
 }
 
 void ClassDB::add_property_subgroup(const StringName &p_class, const String &p_name, const String &p_prefix, int p_indent_depth) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ClassRecord *type = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!type);
 	String hint_string = p_prefix;
@@ -620,7 +673,7 @@ void ClassDB::add_property_subgroup(const StringName &p_class, const String &p_n
 }
 
 void ClassDB::add_property_array(const StringName &p_class, const StringName &p_path, const String &p_array_element_prefix) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	ClassRecord *type = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!type);
 	type->property_list.push_back(PropertyInfo(Variant::NIL, p_path, PROPERTY_HINT_NONE, String(), PROPERTY_USAGE_EDITOR | PROPERTY_USAGE_ARRAY, p_array_element_prefix));
@@ -652,7 +705,7 @@ void ClassDB::add_property(const StringName &p_class, const PropertyInfo &p_pinf
 	}
 	ERR_FAIL_COND_MSG(type->property_setget.has(p_pinfo.name), "Object '" + String(p_class) + "' already has property '" + p_pinfo.name + "'.");
 
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	type->property_list.push_back(p_pinfo);
 	type->property_map[p_pinfo.name] = p_pinfo;
 	if (mb_get) {
@@ -834,7 +887,7 @@ Variant ClassDB::class_get_default_property_value(const StringName &p_class, con
 
 void ClassDB::register_extension_class(ExtensionClassRecord *p_extension) {
 	GlobalLockGuard guard;
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 
 	ERR_FAIL_COND_MSG(classes.has(p_extension->class_name), "Class already registered: " + String(p_extension->class_name));
 	ERR_FAIL_COND_MSG(!classes.has(p_extension->parent_class_name), "Parent class name for extension class not found: " + String(p_extension->parent_class_name));
@@ -854,7 +907,7 @@ void ClassDB::register_extension_class(ExtensionClassRecord *p_extension) {
 
 void ClassDB::bind_method_custom(const StringName &p_class, MethodBind *p_method) {
 	PendingBind pending(p_method);
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 
 	ClassRecord *type = classes.value_pointer(p_class);
 	if (!type) {
@@ -869,7 +922,7 @@ void ClassDB::bind_method_custom(const StringName &p_class, MethodBind *p_method
 }
 
 void ClassDB::unregister_extension_class(const StringName &p_class) {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 
 	ClassRecord *c = classes.value_pointer(p_class);
 	ERR_FAIL_COND(!classes.has(p_class));
@@ -1032,7 +1085,7 @@ static uint32_t hash_method(uint32_t p_hash, const MethodBind *p_bind) {
 }
 
 uint64_t ClassDB::get_api_hash(APIType p_api) {
-	ReadLock lock(class_table_lock);
+	RegistrationReadLock lock;
 
 	uint32_t version_hash = 5381;
 	for (const char *c = api_version_text; *c; c++) {
@@ -1104,7 +1157,7 @@ void ClassDB::cleanup_defaults() {
 }
 
 void ClassDB::cleanup() {
-	WriteLock lock(class_table_lock);
+	RegistrationLock lock;
 	for (auto &E : classes) {
 		for (auto &F : E.value.method_map) {
 			if (F.value) {

@@ -183,7 +183,9 @@ public:
 	static void get_inheriters_from_class(const StringName &p_class, List<StringName> *p_classes);
 	// Follows the alias of a missing or non-instantiable class; reported and false when no record.
 	static bool is_class_enabled(const StringName &p_class);
-	static bool is_parent_class_unlocked(const StringName &p_class, const StringName &p_inherits);
+	// Under the table's lock, silent: a parent that the chain names but the table lacks is given in
+	// r_missing, for the caller to report after releasing the lock.
+	static bool is_parent_class_unlocked(const StringName &p_class, const StringName &p_inherits, StringName *r_missing = nullptr);
 	static bool is_parent_class(const StringName &p_class, const StringName &p_inherits);
 	static APIType get_api_type(const StringName &p_class);
 	static bool is_class_exposed(const StringName &p_class);

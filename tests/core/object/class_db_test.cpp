@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -366,19 +365,22 @@ TEST_F(ClassDBTest, QueriesOfUnregisteredClasses) {
 }
 
 // Reports are delivered after the class table's lock is released: a report handler runs under the
-// reporter's lock and may itself need the table (here another thread changes it while the
-// handler waits), so reporting under the table's lock would deadlock.
+// reporter's lock and may itself change the table (as a registration does), which a report made
+// under the table's lock would deadlock on.
 TEST_F(ClassDBTest, LookupReportsComeAfterTheTableIsReleased) {
 	struct TableWriter {
 		ErrorHandlerNode node;
 		int reports = 0;
 		static void handler(void *p_self, const char *, const char *, int, const char *, const char *, bool, ErrorReportType) {
 			static_cast<TableWriter *>(p_self)->reports++;
-			std::thread writer([] { ClassDB::set_class_enabled("Object", true); });
-			writer.join();
+			ClassDB::set_class_enabled("Object", true);
 		}
 	} writer;
 	ClassDB::_add_class2("CdbBareRecord", "Object");
+	{
+		ReportCapture parent_missing;
+		ClassDB::_add_class2("CdbLostChild", "CdbLostParent");
+	}
 	writer.node.errfunc = TableWriter::handler;
 	writer.node.userdata = &writer;
 	register_error_handler(&writer.node);
@@ -393,8 +395,9 @@ TEST_F(ClassDBTest, LookupReportsComeAfterTheTableIsReleased) {
 	EXPECT_EQ(ClassDB::get_parent_class("CdbNowhere"), StringName());
 	Object object;
 	ClassDB::set_object_extension_instance(&object, "CdbNowhere", nullptr);
+	EXPECT_FALSE(ClassDB::is_parent_class("CdbLostChild", "Object"));
 	unregister_error_handler(&writer.node);
-	EXPECT_EQ(writer.reports, 9);
+	EXPECT_EQ(writer.reports, 10);
 	expect_reports(capture, {
 									{ "instantiate", "Condition \"!ti\" is true. Returning: nullptr", "Cannot get class 'CdbNowhere'." },
 									{ "instantiate", "Condition \"!ti->creation_func\" is true. Returning: nullptr", "Class 'CdbBareRecord' or its base class cannot be instantiated." },
@@ -405,6 +408,7 @@ TEST_F(ClassDBTest, LookupReportsComeAfterTheTableIsReleased) {
 									{ "get_api_type", "Condition \"!ti\" is true. Returning: API_NONE", "Cannot get class 'CdbNowhere'." },
 									{ "get_parent_class", "Condition \"!ti\" is true. Returning: StringName()", "Cannot get class 'CdbNowhere'." },
 									{ "set_object_extension_instance", "Condition \"!ti\" is true.", "Cannot get class 'CdbNowhere'." },
+									{ "_get_parent_class", "Condition \"!ti\" is true. Returning: StringName()", "Cannot get class 'CdbLostParent'." },
 							});
 }
 
