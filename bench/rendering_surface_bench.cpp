@@ -28,7 +28,7 @@ class NullRenderingServer : public RenderingServer {
 public:
 #define RS_NULL_PARAM(m_type, m_name, m_def) m_type
 #define RS_NULL_ROW(m_kind, m_reg, m_form, m_result, m_name, m_const, m_count, m_args) \
-	RS_WHEN_PURE(m_kind)                                                                 \
+	RS_WHEN_PURE(m_kind)                                                               \
 	(m_result m_name(RS_LIST(m_count, RS_NULL_PARAM, m_args)) RS_CONST_##m_const override { return m_result(); })
 	RS_OPS(RS_NULL_ROW)
 #undef RS_NULL_ROW

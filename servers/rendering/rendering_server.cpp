@@ -139,7 +139,7 @@ void RenderingServer::_bind_methods() {
 	void (*binders[RS_REGISTERED_METHODS + 1])() = {};
 #define RS_ARG_STRING(m_type, m_name, m_def) #m_name
 #define RS_BIND_ROW(m_kind, m_reg, m_form, m_result, m_name, m_const, m_count, m_args) \
-	RS_WHEN_REGISTERED(m_reg)                                                            \
+	RS_WHEN_REGISTERED(m_reg)                                                          \
 	(binders[RS_REG_ORDER(m_reg)] = [] { rs_bind(rs_definition(#m_name, { RS_LIST(m_count, RS_ARG_STRING, m_args) }), &RenderingServer::m_name, { RS_MAP(m_count, RS_ARG_DEFAULT, m_args) }); };)
 	RS_OPS(RS_BIND_ROW)
 #undef RS_BIND_ROW

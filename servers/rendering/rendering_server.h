@@ -12,13 +12,13 @@
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/color.h"
+#include "core/math/geometry_3d.h"
 #include "core/math/plane.h"
 #include "core/math/rect2.h"
 #include "core/math/transform_2d.h"
 #include "core/math/transform_3d.h"
 #include "core/math/vector2i.h"
 #include "core/math/vector3i.h"
-#include "core/math/geometry_3d.h"
 #include "core/object/class_db.h"
 #include "core/templates/list.h"
 #include "core/variant/array.h"
@@ -56,12 +56,14 @@ protected:
 public:
 	static RenderingServer *get_singleton() { return singleton; }
 
-#define RS_ENUM_BEGIN(m_enum) enum m_enum {
+	// Every enumeration has int as its fixed type, so that any integer a script passes is a
+	// value of it and the operations can refuse it, instead of holding an impossible value.
+	// clang-format off
+#define RS_ENUM_BEGIN(m_enum) enum m_enum : int {
 #define RS_ENUM_CONST(m_enum, m_name, m_value) m_name = m_value,
-#define RS_ENUM_END(m_enum) \
-	}                       \
-	;
+#define RS_ENUM_END(m_enum) };
 #define RS_LOOSE(m_name, m_value) static constexpr int m_name = m_value;
+	// clang-format on
 	RS_CONSTANTS(RS_ENUM_BEGIN, RS_ENUM_CONST, RS_ENUM_END, RS_LOOSE)
 #undef RS_ENUM_BEGIN
 #undef RS_ENUM_CONST

@@ -138,7 +138,7 @@
 	OP(V, REG(28), S, Variant, material_get_param, C, 2, ((RID, material, _), (const StringName &, parameter, _))) \
 	OP(V, REG(29), Q, void, material_set_render_priority, M, 2, ((RID, material, _), (int, priority, _))) \
 	OP(V, REG(30), Q, void, material_set_next_pass, M, 2, ((RID, material, _), (RID, next_material, _))) \
-	OP(V, NOREG, S, RID, mesh_create_from_surfaces, M, 2, ((const Vector<SurfaceData> &, surfaces, _), (int, blend_shape_count, DEF(0)))) \
+	OP(V, NOREG, X, RID, mesh_create_from_surfaces, M, 2, ((const Vector<SurfaceData> &, surfaces, _), (int, blend_shape_count, DEF(0)))) \
 	OP(N, REG(31), X, RID, _mesh_create_from_surfaces, M, 2, ((const Array &, surfaces, _), (int, blend_shape_count, DEF(0)))) \
 	OP(V, REG(32), C, RID, mesh_create, M, 0, ()) \
 	OP(V, NOREG, Q, void, mesh_set_blend_shape_count, M, 2, ((RID, mesh, _), (int, blend_shape_count, _))) \

@@ -127,7 +127,7 @@ public:
 #define RS_FAKE_PARAM(m_type, m_name, m_def) m_type p_##m_name
 #define RS_FAKE_ARG(m_type, m_name, m_def) recorded(p_##m_name)
 #define RS_FAKE_ROW(m_kind, m_reg, m_form, m_result, m_name, m_const, m_count, m_args) \
-	RS_WHEN_PURE(m_kind)                                                                 \
+	RS_WHEN_PURE(m_kind)                                                               \
 	(m_result m_name(RS_LIST(m_count, RS_FAKE_PARAM, m_args)) RS_CONST_##m_const override { return record<m_result>(#m_name, { RS_LIST(m_count, RS_FAKE_ARG, m_args) }); })
 	RS_OPS(RS_FAKE_ROW)
 #undef RS_FAKE_ROW

@@ -294,6 +294,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SurfaceRefusals,
 				RefusalCase{ "four bones flagged eight", [] { Array a = with_positions(1); a[RS::ARRAY_BONES] = PackedInt32Array({ 0, 0, 0, 0 }); return a; }, RS::ARRAY_FLAG_USE_8_BONE_WEIGHTS, ERR_INVALID_DATA, { "Condition \"array.size() != (int32_t)(p_vertex_array_len * bone_count)\" is true. Returning: ERR_INVALID_PARAMETER", INVALID_SURFACE } },
 				RefusalCase{ "weighted bone beyond 16 bits", [] { Array a = with_positions(1); a[RS::ARRAY_BONES] = PackedInt32Array({ 70000, 0, 0, 0 }); a[RS::ARRAY_WEIGHTS] = PackedFloat32Array({ 1, 0, 0, 0 }); return a; }, 0, ERR_INVALID_DATA, { "Index idx = 70000 is out of bounds (total_bones = 4465).", INVALID_SURFACE } }));
 
+TEST_F(SurfaceTest, ScriptPrimitiveOutOfRangeAddsNothing) {
+	server.call("mesh_add_surface_from_arrays", RID::from_uint64(1), 7, with_positions(3));
+	EXPECT_TRUE(server.calls_to("mesh_add_surface").empty());
+	EXPECT_EQ(errors(), std::vector<std::string>{ "Index p_primitive = 7 is out of bounds (RenderingServer::PRIMITIVE_MAX = 5)." });
+}
+
 TEST_F(SurfaceTest, BlendShapesMustCarryTheSurfaceChannels) {
 	Array arrays = with_positions(1);
 	arrays[RS::ARRAY_NORMAL] = PackedVector3Array({ Vector3(0, 1, 0) });
