@@ -111,6 +111,8 @@ public:
 	// never started. The pool may be started again.
 	void finish();
 
+	uint32_t get_thread_count() const { return thread_count; }
+
 	// A new pool is not started: init comes before the first batch.
 	ThreadWorkPool()
 		: index(0) {}
