@@ -111,8 +111,6 @@ public:
 	// never started. The pool may be started again.
 	void finish();
 
-	uint32_t get_thread_count() const { return thread_count; }
-
 	// A new pool is not started: init comes before the first batch.
 	ThreadWorkPool()
 		: index(0) {}
@@ -130,4 +128,7 @@ public:
 		memdelete(current_work);
 		current_work = nullptr;
 	}
+
+	// Workers started by init; 0 before it and after finish.
+	uint32_t get_thread_count() const { return thread_count; }
 };

@@ -25,7 +25,8 @@
 class RenderingServerDefault : public RenderingServer {
 	QZCLASS(RenderingServerDefault, RenderingServer);
 
-	// The synchronous operations that count as a change although they only read.
+	// The synchronous operations that count as a change although they only read (the one direct
+	// operation that counts, set_boot_image, is named where direct calls are expanded).
 	static constexpr bool _names_equal(const char *p_a, const char *p_b) {
 		return *p_a == *p_b && (*p_a == '\0' || _names_equal(p_a + 1, p_b + 1));
 	}
@@ -152,8 +153,13 @@ public:
 		_initialize(RSD_TARGET(m_name), &RSD_CLASS(m_name)::RS_INITIALIZE_##m_name, rid RS_MAP(m_count, RSD_MORE_ARG, m_args)); \
 		return rid;                                                                                                             \
 	}
-#define RSD_BODY_D(m_result, m_name, m_count, m_args) \
-	{ return RSD_TARGET(m_name)->m_name(RS_LIST(m_count, RSD_ARG, m_args)); }
+#define RSD_BODY_D(m_result, m_name, m_count, m_args)                         \
+	{                                                                         \
+		if constexpr (_names_equal(#m_name, "set_boot_image")) {              \
+			_count_change();                                                  \
+		}                                                                     \
+		return RSD_TARGET(m_name)->m_name(RS_LIST(m_count, RSD_ARG, m_args)); \
+	}
 #define RSD_ROW(m_kind, m_reg, m_form, m_result, m_name, m_const, m_count, m_args) \
 	RSD_ANY(m_name)                                                                \
 	(m_result m_name(RS_LIST(m_count, RSD_PARAM, m_args)) RS_CONST_##m_const override RSD_BODY_##m_form(m_result, m_name, m_count, m_args))

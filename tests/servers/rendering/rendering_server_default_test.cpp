@@ -1,6 +1,8 @@
 #include "servers/rendering/rendering_server_default.h"
 
 #include "core/object/message_queue.h"
+#include "core/os/os.h"
+#include "core/string/print_string.h"
 #include "core/variant/callable.h"
 #include "servers/rendering/dummy/rasterizer_dummy.h"
 #include "tests/servers/rendering/recording_rendering_server.h"
@@ -164,6 +166,8 @@ TEST_P(RenderingServerDefaultTest, ChangesAreCountedUntilTheNextFrame) {
 	EXPECT_FALSE(server->has_changed());
 	server->free_rid(texture);
 	EXPECT_FALSE(server->has_changed());
+	server->set_boot_image(checker_image(), Color(), false);
+	EXPECT_TRUE(server->has_changed());
 }
 
 TEST_P(RenderingServerDefaultTest, BuiltInResourcesAreCachedAndFreedAtFinish) {
@@ -208,6 +212,49 @@ TEST(RenderingServerDefaultThreadTest, ForceDrawOffTheServerThreadIsRefused) {
 	EXPECT_EQ(reports.count(), 1u);
 	destroy_rendering_server(server);
 	RendererCompositor::create_func = nullptr;
+}
+
+TEST(RenderingServerDefaultThreadTest, FailingFrameDrawnCallbackIsReportedAndTheOthersStillRun) {
+	ReportCapture reports;
+	EventLog log;
+	event_log = &log;
+	RendererCompositor::create_func = LoggingRasterizer::create;
+	RenderingServer *server = create_rendering_server(false);
+	server->request_frame_drawn_callback(Callable(server, "no_such_method"));
+	server->request_frame_drawn_callback(logging("callback"));
+	server->force_draw();
+	EXPECT_EQ(log.take(), (std::vector<std::string>{ "end_frame", "callback" }));
+	ASSERT_EQ(reports.count(), 1u);
+	EXPECT_EQ(reports.reports[0].error.rfind("Error calling frame drawn function: ", 0), 0u);
+	destroy_rendering_server(server);
+	RendererCompositor::create_func = nullptr;
+	event_log = nullptr;
+}
+
+void collect_line(void *p_lines, const String &p_string, bool, bool) {
+	static_cast<std::vector<std::string> *>(p_lines)->push_back(p_string.utf8().get_data());
+}
+
+TEST(RenderingServerDefaultThreadTest, RenderThreadStartReportsItsStepsWhenVerbose) {
+	for (bool verbose : { false, true }) {
+		std::vector<std::string> lines;
+		PrintHandlerRecord handler;
+		handler.printfunc = collect_line;
+		handler.userdata = &lines;
+		add_print_handler(&handler);
+		OS::get_singleton()->set_stdout_verbose(verbose);
+		RendererCompositor::create_func = LoggingRasterizer::create;
+		RenderingServer *server = create_rendering_server(true);
+		OS::get_singleton()->set_stdout_verbose(false);
+		remove_print_handler(&handler);
+		destroy_rendering_server(server);
+		RendererCompositor::create_func = nullptr;
+		if (verbose) {
+			EXPECT_EQ(lines, (std::vector<std::string>{ "RenderingServerWrapMT: Creating render thread", "RenderingServerWrapMT: Starting render thread", "RenderingServerWrapMT: Finished render thread" }));
+		} else {
+			EXPECT_TRUE(lines.empty());
+		}
+	}
 }
 
 // The base builds the test cube from the server's own operations.
