@@ -32,8 +32,11 @@
 #include "core/string/translation_server.h"
 #include "drivers/png/image_loader_png.h"
 #include "main/app_icon.h"
+#include "servers/audio/audio_driver.h"
+#include "servers/audio_server.h"
 #include "servers/display_server.h"
 #include "servers/register_server_types.h"
+#include "servers/rendering/rendering_server_default.h"
 #include "modules/register_module_types.h"
 #include "scene/main/scene_tree.h"
 #include "scene/main/window.h"
@@ -59,6 +62,8 @@ static RemoteFsClient *remote_fs_client = nullptr;
 static MessageQueue *message_queue = nullptr;
 static Input *input = nullptr;
 static DisplayServer *display_server = nullptr;
+static RenderingServer *rendering_server = nullptr;
+static AudioServer *audio_server = nullptr;
 static Logger *file_logger = nullptr;
 
 // Stage one's driver and window choices, handed to the servers in stage two.
@@ -105,10 +110,13 @@ static void _define_core_network_settings() {
 	_hint("network/ssl/certificate_bundle_override", Variant::STRING, PROPERTY_HINT_FILE, "*.crt");
 }
 
-// The driver registries of this build. Audio drivers join the list with the audio server; until
-// then a run has no audio driver to choose from.
+// The driver registries of this build: the platform adds its audio drivers before start-up,
+// and the built-in dummy driver is always the last one.
 DriverNames Main::get_driver_names() {
 	DriverNames names;
+	for (int i = 0; i < AudioDriverManager::get_driver_count(); i++) {
+		names.audio.push_back(AudioDriverManager::get_driver(i)->get_name());
+	}
 	for (int i = 0; i < DisplayServer::server_create_count; i++) {
 		DriverNames::Display display;
 		display.name = DisplayServer::get_create_function_name(i);
@@ -536,9 +544,9 @@ Error Main::setup2() {
 
 	input = memnew(Input);
 
-	// No rendering, audio, text, physics, navigation, XR or camera server is part of this build
-	// yet: start-up creates none and every later step runs without them.
-	print_verbose("Servers not in this build, not started: rendering, audio, text, physics, navigation, XR, camera.");
+	// No text, physics, navigation, XR or camera server is part of this build yet: start-up
+	// creates none and every later step runs without them.
+	print_verbose("Servers not in this build, not started: text, physics, navigation, XR, camera.");
 
 	const Error display_err = _create_display_server();
 	if (display_err != OK) {
@@ -580,6 +588,13 @@ Error Main::setup2() {
 	}
 	print_verbose("Using \"" + options.tablet_driver + "\" pen tablet driver...");
 
+	// Render thread mode 2 is "separate": the server draws on a thread of its own.
+	rendering_server = create_rendering_server(os->get_render_thread_mode() == 2);
+	rendering_server->set_render_loop_enabled(!options.disable_render_loop);
+	if (options.profile_gpu || bool(globals->get_setting("debug/settings/stdout/print_gpu_profile"))) {
+		rendering_server->set_print_gpu_profile(true);
+	}
+
 	// No movie writer is part of this build, so none handles the file. The run ends here rather
 	// than going on without the movie it was asked for.
 	if (!options.write_movie_path.is_empty()) {
@@ -593,11 +608,16 @@ Error Main::setup2() {
 		WARN_PRINT("Started the engine as `root`/superuser. This is a security risk, and subsystems like audio may not work correctly.\nSet the environment variable `OZMAR_SILENCE_ROOT_WARNING` to 1 to silence this warning.");
 	}
 
+	// Falls back to the other drivers in list order; the dummy driver, last, always starts.
+	AudioDriverManager::initialize(audio_driver_idx);
+
 	print_line(" ");
 
 	if (options.init_use_custom_pos) {
 		display_server->window_set_position(Vector2i(int(options.init_custom_pos.x), int(options.init_custom_pos.y)));
 	}
+	audio_server = memnew(AudioServer);
+	audio_server->init();
 
 	core_singletons_register();
 
@@ -615,7 +635,7 @@ Error Main::setup2() {
 		display_server->enable_for_stealing_focus(options.allow_focus_steal_pid);
 	}
 
-	global_def("rendering/environment/defaults/default_clear_color", Color(0.3, 0.3, 0.3), false, false, true);
+	rendering_server->set_default_clear_color(global_def("rendering/environment/defaults/default_clear_color", Color(0.3, 0.3, 0.3), false, false, true));
 	global_def("application/boot_splash/show_image", true, false, false, true);
 	global_def("application/boot_splash/image", "", false, false, true);
 	_hint("application/boot_splash/image", Variant::STRING, PROPERTY_HINT_FILE, "*.png");
@@ -657,6 +677,10 @@ Error Main::setup2() {
 	register_server_singletons();
 
 	ScriptServer::init_languages();
+
+	audio_server->apply_default_bus_layout();
+
+	rendering_server->global_variables_load_settings(true);
 
 	_start_success = true;
 	ClassDB::set_current_api(ClassDB::API_NONE);
@@ -996,6 +1020,9 @@ bool Main::iteration() {
 	frame += uint32_t(ticks_elapsed);
 	last_ticks = ticks;
 
+	// Drawing advances by the whole frame, also when physics steps are dropped below.
+	const double draw_step = advance.process_step * time_scale;
+
 	// A fixed frame rate runs every due step: its frames are not real time.
 	if (options.fixed_fps == -1) {
 		FrameTimer::limit_physics_steps(advance, physics_step, 8);
@@ -1015,13 +1042,24 @@ bool Main::iteration() {
 		exit = true;
 	}
 	message_queue->flush();
-	// Nothing draws without a rendering server; the frame still counts as processed.
-	force_redraw_requested = false;
+
+	RenderingServer *rs = RenderingServer::get_singleton();
+	rs->force_sync();
+	if (display_server->any_window_can_draw() && rs->is_render_loop_enabled()) {
+		// In low processor usage mode an unchanged frame is not drawn again unless asked for.
+		if (force_redraw_requested || !os->is_in_low_processor_usage_mode() || rs->has_changed()) {
+			rs->force_draw(true, draw_step);
+			engine->frames_drawn++;
+		}
+		force_redraw_requested = false;
+	}
 	process_max = MAX(process_max, os->get_ticks_usec() - process_begin);
 
 	for (int i = 0; i < ScriptServer::get_language_count(); i++) {
 		ScriptServer::get_language(i)->frame();
 	}
+
+	AudioServer::get_singleton()->update();
 
 	frames++;
 	engine->_process_frames++;
@@ -1088,6 +1126,9 @@ void Main::cleanup() {
 
 	ScriptServer::finish_languages();
 
+	RenderingServer::get_singleton()->force_sync();
+	rendering_server->global_variables_clear();
+
 	ImageLoader::clear_image_format_loaders();
 
 	NativeExtensionManager::get_singleton()->deinitialize_extensions(NativeExtension::INITIALIZATION_LEVEL_SCENE);
@@ -1097,8 +1138,17 @@ void Main::cleanup() {
 	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
 	unregister_server_types();
 
+	if (audio_server) {
+		audio_server->finish();
+		memdelete(audio_server);
+		audio_server = nullptr;
+	}
+
 	os->finalize();
 
+	// Ends the render thread in the separate mode before its display goes.
+	destroy_rendering_server(rendering_server);
+	rendering_server = nullptr;
 	memdelete(display_server);
 	display_server = nullptr;
 

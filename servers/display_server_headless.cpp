@@ -1,12 +1,10 @@
 #include "servers/display_server_headless.h"
 
-void (*DisplayServerHeadless::make_renderer_current)() = nullptr;
+#include "servers/rendering/dummy/rasterizer_dummy.h"
 
 DisplayServer *DisplayServerHeadless::create_func(const String &p_rendering_driver, WindowMode p_mode, VSyncMode p_vsync_mode, uint32_t p_flags, const Vector2i &p_resolution, Error &r_error) {
 	r_error = OK;
-	if (make_renderer_current) {
-		make_renderer_current();
-	}
+	RasterizerDummy::make_current();
 	return memnew(DisplayServerHeadless);
 }
 

@@ -15,11 +15,6 @@ public:
 	// "dummy", the only rendering driver it pairs with.
 	static Vector<String> get_rendering_drivers_func();
 
-	// The rendering back end that draws nothing lives in servers/rendering and installs its
-	// "make current" step here; create_func runs it before constructing the server. Null until
-	// installed, and then nothing is made current.
-	static void (*make_renderer_current)();
-
 	bool has_feature(Feature p_feature) const override { return false; }
 	String get_name() const override { return "headless"; }
 

@@ -128,4 +128,7 @@ public:
 		memdelete(current_work);
 		current_work = nullptr;
 	}
+
+	// Workers started by init; 0 before it and after finish.
+	uint32_t get_thread_count() const { return thread_count; }
 };

@@ -1,9 +1,7 @@
 #include "scene/main/http_request.h"
 
-#include "core/io/compression.h"
 #include "core/io/dir_access.h"
 #include "core/object/message_queue.h"
-#include "core/os/os.h"
 #include "scene/main/timer.h"
 
 #include <cstring>

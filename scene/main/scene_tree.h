@@ -2,7 +2,8 @@
 
 // The main loop of the scene system: it owns the root window and through it every node, runs one
 // physics step and one idle step per frame over the node tree, keeps the groups, the deletion
-// queue and the pending unique group calls.
+// queue, the pending unique group calls and its timers and tweens, and propagates input through
+// the viewports' input groups.
 //
 // Invariants: a group record exists exactly while at least one node inside the tree is in the
 // group, and lists each member once; `removed_during_group_call` is empty whenever

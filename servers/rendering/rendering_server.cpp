@@ -1,5 +1,6 @@
 #include "servers/rendering/rendering_server.h"
 
+#include "core/templates/thread_work_pool.h"
 #include "servers/rendering/rendering_server_globals.h"
 
 #include <initializer_list>
@@ -8,11 +9,22 @@ bool RenderingServerGlobals::threaded = false;
 
 RenderingServer *RenderingServer::singleton = nullptr;
 
+ThreadWorkPool *RenderingServerGlobals::worker_pool = nullptr;
+
 RenderingServer::RenderingServer() {
+	worker_pool = memnew(ThreadWorkPool);
+	worker_pool->init();
+	RenderingServerGlobals::worker_pool = worker_pool;
 	singleton = this;
 }
 
 RenderingServer::~RenderingServer() {
+	worker_pool->finish();
+	// The published pointer would dangle once the pool is gone.
+	if (RenderingServerGlobals::worker_pool == worker_pool) {
+		RenderingServerGlobals::worker_pool = nullptr;
+	}
+	memdelete(worker_pool);
 	if (singleton == this) {
 		singleton = nullptr;
 	}

@@ -29,6 +29,8 @@
 #include <type_traits>
 
 // A registered default as the Variant the class database stores: enumerations as integers.
+class ThreadWorkPool;
+
 template <typename T>
 Variant rs_default_value(const T &p_value) {
 	if constexpr (std::is_enum<T>::value) {
@@ -50,8 +52,17 @@ class RenderingServer : public Object {
 	RID white_texture;
 	RID test_material;
 
+	// Parallel work of the renderers (culling, shader variants); started by the constructor.
+	ThreadWorkPool *worker_pool = nullptr;
+
 protected:
 	static void _bind_methods();
+
+	// The built-in textures, handed over to be freed at shut-down; the fields are cleared.
+	RID take_test_texture();
+	RID take_white_texture();
+	// A new mesh of the 36-vertex test cube, with the test material on its surface.
+	RID _make_test_cube();
 
 public:
 	static RenderingServer *get_singleton() { return singleton; }
@@ -179,6 +190,10 @@ public:
 	static Dictionary _surf_to_dict(const SurfaceData &p_surface);
 	// The default record, with a report, when a required key is missing.
 	static SurfaceData _dict_to_surf(const Dictionary &p_dictionary);
+
+	// Defines every rendering project setting with its default, flags and editor hint. The
+	// default server calls it before it builds a renderer, so every reader finds its key.
+	static void register_settings();
 
 	RenderingServer();
 	~RenderingServer() override;

@@ -38,6 +38,72 @@ RID RenderingServer::get_white_texture() {
 	return white_texture;
 }
 
+RID RenderingServer::take_test_texture() {
+	RID texture = test_texture;
+	test_texture = RID();
+	return texture;
+}
+
+RID RenderingServer::take_white_texture() {
+	RID texture = white_texture;
+	white_texture = RID();
+	return texture;
+}
+
+RID RenderingServer::_make_test_cube() {
+	PackedVector3Array vertices;
+	PackedVector3Array normals;
+	PackedFloat32Array tangents;
+	PackedVector3Array uvs;
+	for (int i = 0; i < 6; i++) {
+		Vector3 corners[4];
+		Vector3 uv_corners[4];
+		for (int j = 0; j < 4; j++) {
+			const real_t s = j < 2 ? 1 : -1;
+			const real_t t = (j % 2) == 0 ? 1 : -1;
+			const Vector3 v(1, s, s * t);
+			for (int k = 0; k < 3; k++) {
+				if (i < 3) {
+					corners[j][(i + k) % 3] = v[k];
+				} else {
+					corners[3 - j][(i + k) % 3] = -v[k];
+				}
+			}
+		}
+		uv_corners[0] = Vector3(0, 0, 0);
+		uv_corners[1] = Vector3(0, 1, 0);
+		uv_corners[2] = Vector3(1, 1, 0);
+		uv_corners[3] = Vector3(1, 0, 0);
+		Vector3 normal;
+		normal[i % 3] = i < 3 ? 1 : -1;
+		static const int order[6] = { 0, 1, 2, 2, 3, 0 };
+		for (int corner : order) {
+			vertices.push_back(corners[corner]);
+			normals.push_back(normal);
+			tangents.push_back(normal.y);
+			tangents.push_back(normal.z);
+			tangents.push_back(normal.x);
+			tangents.push_back(1.0f);
+			uvs.push_back(uv_corners[corner]);
+		}
+	}
+	PackedInt32Array indices;
+	for (int i = 0; i < vertices.size(); i++) {
+		indices.push_back(i);
+	}
+	RID cube = mesh_create();
+	Array arrays;
+	arrays.resize(ARRAY_MAX);
+	arrays[ARRAY_NORMAL] = normals;
+	arrays[ARRAY_TANGENT] = tangents;
+	arrays[ARRAY_TEX_UV] = uvs;
+	arrays[ARRAY_VERTEX] = vertices;
+	arrays[ARRAY_INDEX] = indices;
+	mesh_add_surface_from_arrays(cube, PRIMITIVE_TRIANGLES, arrays);
+	mesh_surface_set_material(cube, 0, test_material);
+	return cube;
+}
+
 RID RenderingServer::make_sphere_mesh(int p_latitudes, int p_longitudes, float p_radius) {
 	Vector<Vector3> vertices;
 	Vector<Vector3> normals;

@@ -98,7 +98,7 @@ TEST_F(RunTest, SampleRunsHeadlessForOneFrameAndLogsToTheUserDataDirectory) {
 
 TEST_F(RunTest, VerboseRunNamesTheServersItDoesNotStartOnce) {
 	const RunResult r = run({ "--headless", "--quit", "--verbose", "--path", "sample" }, root);
-	const std::string note = "Servers not in this build, not started: rendering, audio, text, physics, navigation, XR, camera.\n";
+	const std::string note = "Servers not in this build, not started: text, physics, navigation, XR, camera.\n";
 	const size_t at = r.out.find(note);
 	ASSERT_NE(at, std::string::npos) << r.out;
 	EXPECT_EQ(r.out.find(note, at + 1), std::string::npos);
@@ -111,6 +111,19 @@ TEST_F(RunTest, QuitWithAFixedFrameRateStillQuits) {
 	EXPECT_EQ(r.out, std::string(banner) + " \n");
 	EXPECT_EQ(r.exit_code, 0) << r.err;
 }
+
+// Stage two creates the rendering server in the thread mode asked for; each runs the frame and
+// shuts down with the same output.
+class RenderThreadTest : public RunTest, public testing::WithParamInterface<const char *> {};
+
+TEST_P(RenderThreadTest, HeadlessRunDrawsAndQuits) {
+	const RunResult r = run({ "--headless", "--quit", "--render-thread", GetParam(), "--path", "sample" }, root);
+	EXPECT_EQ(r.out, std::string(banner) + " \n");
+	EXPECT_EQ(r.exit_code, 0) << r.err;
+	EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RenderThreadTest, testing::Values("unsafe", "safe", "separate"));
 
 TEST_F(RunTest, ArgumentsAreStrippedAndCarrySpacesAsPercent20) {
 	fs::rename(root / "sample", root / "my sample");
@@ -158,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Options, CommandLineTest,
 				CommandLineCase{ { "--display-driver", "x11" }, "Unknown display driver 'x11', aborting.\nValid options are 'headless'.\n", 255 },
 				CommandLineCase{ { "--rendering-driver", "vulkan" }, "Unknown rendering driver 'vulkan', aborting.\nValid options are 'dummy', .\n", 255 },
 				CommandLineCase{ { "--audio-driver" }, "Missing audio driver argument, aborting.\n", 255 },
+				CommandLineCase{ { "--audio-driver", "pulseaudio" }, "Unknown audio driver 'pulseaudio', aborting.\nValid options are 'Dummy'.\n", 255 },
 				CommandLineCase{ { "--path" }, "Missing relative or absolute path, aborting.\n", 255 },
 				CommandLineCase{ { "--remote-debug", "localhost:6007" }, "Invalid debug host address, it should be of the form <protocol>://<host/IP>:<port>.\n", 255 },
 				CommandLineCase{ { "--fixed-fps", "0" }, "Invalid fixed-fps '0', it must be a whole number above 0, aborting.\n", 255 },
@@ -176,7 +190,7 @@ TEST_F(RunTest, HelpPrintsTheUsageWithDescriptionsAtColumn48) {
 	ASSERT_EQ(r.out.compare(0, head.size(), head), 0) << r.out;
 	EXPECT_NE(r.out.find("\n  --quit                                       Quit after the first iteration.\n"), std::string::npos);
 	EXPECT_NE(r.out.find("\n  -b, --breakpoints                            Breakpoint list as source::line comma-separated pairs, no spaces (use %20 instead).\n"), std::string::npos);
-	EXPECT_NE(r.out.find("\n  --audio-driver <driver>                      Audio driver ["), std::string::npos);
+	EXPECT_NE(r.out.find("\n  --audio-driver <driver>                      Audio driver ['Dummy'].\n"), std::string::npos);
 	EXPECT_NE(r.out.find("\n  --display-driver <driver>                    Display driver (and rendering driver) ['headless' ('dummy')].\n"), std::string::npos);
 	EXPECT_NE(r.out.find("OZMAR_REMOTE_FS_PASSWORD"), std::string::npos);
 	const std::string tail = "  --check-only                                 Only parse for errors and quit (use with --script).\n\n";

@@ -3,6 +3,8 @@
 #include "core/input/input.h"
 #include "core/input/input_event.h"
 #include "core/io/image.h"
+#include "servers/display_server_headless.h"
+#include "servers/rendering/dummy/rasterizer_dummy.h"
 
 namespace {
 
@@ -19,8 +21,6 @@ DisplayServer *never_created(const String &, DisplayServer::WindowMode, DisplayS
 Vector<String> no_drivers() {
 	return Vector<String>();
 }
-
-int renderer_made_current = 0;
 
 } // namespace
 
@@ -45,18 +45,16 @@ TEST_F(DisplayServerTest, HeadlessIsTheInitialEntryAndCreatesTheSingleton) {
 	EXPECT_EQ(reports.count(), 0u);
 }
 
-TEST_F(DisplayServerTest, HeadlessCreationMakesTheDrawingFreeRendererCurrentFirst) {
-	renderer_made_current = 0;
-	DisplayServerHeadless::make_renderer_current = [] {
-		// Before the server exists, so the rendering server built after it finds the back end.
-		EXPECT_EQ(DisplayServer::get_singleton(), nullptr);
-		renderer_made_current++;
-	};
+TEST_F(DisplayServerTest, HeadlessCreationMakesTheDrawingFreeRendererCurrent) {
+	RendererCompositor::create_func = nullptr;
 	Error error = ERR_BUG;
 	DisplayServer *ds = create_headless(error);
-	DisplayServerHeadless::make_renderer_current = nullptr;
 	EXPECT_NE(ds, nullptr);
-	EXPECT_EQ(renderer_made_current, 1);
+	// The rendering server built after it creates the dummy renderer.
+	RendererCompositor *compositor = RendererCompositor::create();
+	EXPECT_NE(dynamic_cast<RasterizerDummy *>(compositor), nullptr);
+	memdelete(compositor);
+	memdelete(ds);
 }
 
 TEST_F(DisplayServerTest, RegisteredServersComeBeforeHeadless) {

@@ -283,6 +283,18 @@ TEST_F(LoopbackServers, StaleCompletionNeverEndsTheNextRequest) {
 	EXPECT_EQ(completions->bodies[0].substr(0, 6), "hello ");
 }
 
+TEST_F(LoopbackServers, LeavingTheTreeCancelsWithoutASignal) {
+	ASSERT_EQ(request->request(url("/slow")), OK);
+	holder.tree->process(0.001);
+	holder.root()->remove_child(request);
+	EXPECT_EQ(request->get_http_client_status(), HTTPClient::STATUS_DISCONNECTED);
+	holder.root()->add_child(request);
+	for (int i = 0; i < 5; i++) {
+		holder.tree->process(0.001);
+	}
+	EXPECT_TRUE(completions->results.empty());
+}
+
 TEST_F(LoopbackServers, SecondRequestWhileBusy) {
 	ReportCapture capture;
 	ASSERT_EQ(request->request(url("/slow")), OK);

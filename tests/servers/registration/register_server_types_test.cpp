@@ -4,6 +4,7 @@
 #include "core/config/engine.h"
 #include "core/object/class_db.h"
 #include "drivers/unix/os_unix.h"
+#include "servers/audio_server.h"
 #include "servers/register_server_types.h"
 #include "tests/core/core_env.h"
 
@@ -59,9 +60,16 @@ TEST_F(ServerRegistrationTest, RegistersTheServerClassesOfThisBuildInOrderAndKin
 	const ClassKinds expected = {
 		{ "DisplayServer", "abstract" },
 		{ "RenderingServer", "abstract" },
+		{ "AudioServer", "creatable" },
 		{ "VidurarOzuvod2E", "abstract" },
 		{ "PhysicsServer3D", "abstract" },
 		{ "RenderingDevice", "abstract" },
+		{ "AudioStream", "creatable" },
+		{ "AudioStreamPlayback", "creatable" },
+		{ "AudioStreamPlaybackResampled", "virtual" },
+		{ "AudioEffect", "virtual" },
+		{ "AudioEffectInstance", "virtual" },
+		{ "AudioBusLayout", "creatable" },
 		{ "PhysicsDirectBodyState2D", "abstract" },
 		{ "PhysicsDirectSpaceState2D", "abstract" },
 		{ "PhysicsRayQueryParameters2D", "creatable" },
@@ -98,9 +106,16 @@ TEST_F(ServerRegistrationTest, DeclaresThePhysicsExtensionStructures) {
 
 TEST_F(ServerRegistrationTest, PublishesOnlyTheServersThatExist) {
 	register_server_singletons();
-	for (const char *name : { "DisplayServer", "RenderingServer", "VidurarOzuvod2E", "PhysicsServer3D" }) {
+	for (const char *name : { "DisplayServer", "RenderingServer", "AudioServer", "VidurarOzuvod2E", "PhysicsServer3D" }) {
 		EXPECT_FALSE(Engine::get_singleton()->has_singleton(name)) << name;
 	}
+
+	// A server created later is published under its class name.
+	AudioServer *audio = memnew(AudioServer);
+	register_server_singletons();
+	EXPECT_EQ(Engine::get_singleton()->get_singleton_object("AudioServer"), audio);
+	Engine::get_singleton()->remove_singleton("AudioServer");
+	memdelete(audio);
 }
 
 } // namespace
