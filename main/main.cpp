@@ -73,7 +73,9 @@ static uint32_t window_flags = 0;
 static int window_vsync_mode = 1; // Enabled.
 static int window_orientation = 0;
 
-static bool core_extensions_registered = false;
+// The core-level modules and extensions are set up together; a start-up that fails before them
+// tears neither down.
+static bool core_level_initialized = false;
 static bool agile_input_event_flushing = false;
 static bool _start_success = false;
 
@@ -240,7 +242,7 @@ Error Main::_setup_core(const char *p_execpath, int p_argc, char *p_argv[]) {
 		NativeExtensionManager::get_singleton()->load_extensions(globals->get_project_data_dir_path().plus_file("extension_list.cfg"));
 	}
 	NativeExtensionManager::get_singleton()->initialize_extensions(NativeExtension::INITIALIZATION_LEVEL_CORE);
-	core_extensions_registered = true;
+	core_level_initialized = true;
 
 	ResourceUID::get_singleton()->load_from_cache();
 
@@ -469,11 +471,11 @@ Error Main::_setup_error_exit(Error p_error) {
 	}
 
 	remove_png_codec();
-	if (core_extensions_registered) {
+	if (core_level_initialized) {
 		NativeExtensionManager::get_singleton()->deinitialize_extensions(NativeExtension::INITIALIZATION_LEVEL_CORE);
-		core_extensions_registered = false;
+		uninitialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
+		core_level_initialized = false;
 	}
-	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
 	if (message_queue) {
 		memdelete(message_queue);
 		message_queue = nullptr;
@@ -1187,11 +1189,11 @@ void Main::cleanup() {
 	message_queue = nullptr;
 
 	remove_png_codec();
-	if (core_extensions_registered) {
+	if (core_level_initialized) {
 		NativeExtensionManager::get_singleton()->deinitialize_extensions(NativeExtension::INITIALIZATION_LEVEL_CORE);
-		core_extensions_registered = false;
+		uninitialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
+		core_level_initialized = false;
 	}
-	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
 	_close_file_logger();
 	core_types_cleanup();
 
