@@ -73,6 +73,15 @@ static uint32_t window_flags = 0;
 static int window_vsync_mode = 1; // Enabled.
 static int window_orientation = 0;
 
+// Frees what start-up made and forgets it, so a later clean-up step finds nothing to free twice.
+template <typename T>
+static void _delete_and_clear(T *&r_object) {
+	if (r_object) {
+		memdelete(r_object);
+		r_object = nullptr;
+	}
+}
+
 // The core-level modules and extensions are set up together; a start-up that fails before them
 // tears neither down.
 static bool core_level_initialized = false;
@@ -437,38 +446,14 @@ Error Main::_setup_error_exit(Error p_error) {
 		print_usage(exec_path.utf8().get_data(), get_driver_names());
 	}
 
-	if (performance) {
-		memdelete(performance);
-		performance = nullptr;
-	}
-	if (input_map) {
-		memdelete(input_map);
-		input_map = nullptr;
-	}
-	if (time_singleton) {
-		memdelete(time_singleton);
-		time_singleton = nullptr;
-	}
-	if (translation_server) {
-		memdelete(translation_server);
-		translation_server = nullptr;
-	}
-	if (globals) {
-		memdelete(globals);
-		globals = nullptr;
-	}
-	if (engine) {
-		memdelete(engine);
-		engine = nullptr;
-	}
-	if (packed_data) {
-		memdelete(packed_data);
-		packed_data = nullptr;
-	}
-	if (remote_fs_client) {
-		memdelete(remote_fs_client);
-		remote_fs_client = nullptr;
-	}
+	_delete_and_clear(performance);
+	_delete_and_clear(input_map);
+	_delete_and_clear(time_singleton);
+	_delete_and_clear(translation_server);
+	_delete_and_clear(globals);
+	_delete_and_clear(engine);
+	_delete_and_clear(packed_data);
+	_delete_and_clear(remote_fs_client);
 
 	remove_png_codec();
 	if (core_level_initialized) {
@@ -476,10 +461,7 @@ Error Main::_setup_error_exit(Error p_error) {
 		uninitialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
 		core_level_initialized = false;
 	}
-	if (message_queue) {
-		memdelete(message_queue);
-		message_queue = nullptr;
-	}
+	_delete_and_clear(message_queue);
 	_close_file_logger();
 	core_types_cleanup();
 	OS::get_singleton()->set_cmdline("", List<String>());
@@ -1157,14 +1139,8 @@ void Main::cleanup() {
 	memdelete(input);
 	input = nullptr;
 
-	if (packed_data) {
-		memdelete(packed_data);
-		packed_data = nullptr;
-	}
-	if (remote_fs_client) {
-		memdelete(remote_fs_client);
-		remote_fs_client = nullptr;
-	}
+	_delete_and_clear(packed_data);
+	_delete_and_clear(remote_fs_client);
 	memdelete(performance);
 	performance = nullptr;
 	memdelete(input_map);
