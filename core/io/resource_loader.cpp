@@ -17,6 +17,7 @@ bool ResourceLoader::abort_on_missing_resources = true;
 HashMap<String, Vector<String>> ResourceLoader::translation_remaps;
 HashMap<String, String> ResourceLoader::path_remaps;
 HashMap<String, ResourceLoader::LoadTask> ResourceLoader::load_tasks;
+Vector<Thread *> ResourceLoader::unjoined_threads;
 Mutex *ResourceLoader::load_task_mutex = nullptr;
 Semaphore *ResourceLoader::loading_slots = nullptr;
 int ResourceLoader::max_loading_threads = 1;
@@ -467,12 +468,41 @@ void ResourceLoader::initialize() {
 }
 
 void ResourceLoader::finalize() {
-	if (load_task_mutex) {
-		memdelete(load_task_mutex);
-		memdelete(loading_slots);
-		load_task_mutex = nullptr;
-		loading_slots = nullptr;
+	if (!load_task_mutex) {
+		return;
 	}
+	// Loader threads still running use the lock, the slots and the table, so they end first.
+	// A thread joined here may have started others before it ended: repeat until none is left.
+	for (;;) {
+		load_task_mutex->lock();
+		Vector<Thread *> ending = unjoined_threads;
+		unjoined_threads.clear();
+		for (HashMap<String, LoadTask>::Entry &E : load_tasks) {
+			if (E.value.thread) {
+				ending.push_back(E.value.thread);
+				// Taken under the lock, so no requester joins it too.
+				E.value.thread = nullptr;
+			}
+		}
+		load_task_mutex->unlock();
+		if (ending.is_empty()) {
+			break;
+		}
+		for (Thread *thread : ending) {
+			thread->wait_to_finish();
+			memdelete(thread);
+		}
+	}
+	for (HashMap<String, LoadTask>::Entry &E : load_tasks) {
+		if (E.value.spent_semaphore) {
+			memdelete(E.value.spent_semaphore);
+		}
+	}
+	load_tasks.clear();
+	memdelete(load_task_mutex);
+	memdelete(loading_slots);
+	load_task_mutex = nullptr;
+	loading_slots = nullptr;
 }
 
 void ResourceLoader::_run_load_task(void *p_userdata) {
@@ -523,6 +553,16 @@ void ResourceLoader::run_load_task(LoadTask *p_task) {
 		if (p_task->translation_remapped) {
 			p_task->resource->mark_translation_remapped(true);
 		}
+	}
+
+	if (background && p_task->requests == 0) {
+		// Every requester was refused its wait while this ran: no load_threaded_get will come
+		// to end the record, so it ends here and finalize joins the thread.
+		if (p_task->thread) {
+			unjoined_threads.push_back(p_task->thread);
+		}
+		const String local_path = p_task->local_path;
+		load_tasks.erase(local_path);
 	}
 }
 

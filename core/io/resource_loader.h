@@ -8,7 +8,8 @@
 // (index 0 is asked first), every slot beyond is empty.
 // Task invariant: load_tasks holds one record per local path being loaded; a record stays at
 // one address from insertion until the load_threaded_get that takes its last request removes
-// it. Every field another thread reads is changed under load_task_mutex; when both it and the
+// it, or, when refused waits gave back every request while it ran, until its own thread ends
+// it (that thread is then left in unjoined_threads for finalize). Every field another thread reads is changed under load_task_mutex; when both it and the
 // cache lock are held, load_task_mutex was taken first.
 
 #include "core/io/resource.h"
@@ -113,6 +114,8 @@ private:
 	static HashMap<String, String> path_remaps;
 
 	static HashMap<String, LoadTask> load_tasks;
+	// Threads of tasks nobody collected: a thread cannot join itself.
+	static Vector<Thread *> unjoined_threads;
 	static Mutex *load_task_mutex;
 	static Semaphore *loading_slots;
 	static int max_loading_threads;

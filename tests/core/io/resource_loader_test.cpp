@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 static std::string u8(const String &p_str) {
@@ -269,6 +270,51 @@ TEST_F(ResourceLoaderTest, ThreadedLoads) {
 	ReportCapture capture;
 	EXPECT_EQ(ResourceLoader::load_threaded_request("res://x.probe", "", false, "res://nobody.probe"), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(capture.reports.back().message, "There is no thread loading source resource 'res://nobody.probe'.");
+}
+
+// Holds its load until opened, so a test knows a loader thread is inside it.
+class GateLoader : public ResourceFormatLoader {
+	QZCLASS(GateLoader, ResourceFormatLoader);
+
+public:
+	std::atomic<bool> entered{ false };
+	std::atomic<bool> open{ false };
+	std::atomic<bool> finished{ false };
+
+	virtual Ref<Resource> load(const String &, const String &, Error *r_error, bool, float *, CacheMode) override {
+		entered = true;
+		while (!open) {
+			std::this_thread::yield();
+		}
+		if (r_error) {
+			*r_error = OK;
+		}
+		Ref<Resource> r;
+		r.instantiate();
+		finished = true;
+		return r;
+	}
+	virtual void get_recognized_extensions(List<String> *p_extensions) const override {
+		p_extensions->push_back("gate");
+	}
+};
+
+// A load nobody collects still runs when the loader is torn down; the teardown waits for it
+// instead of freeing the lock the thread is about to take, and drops its record.
+TEST_F(ResourceLoaderTest, FinalizeWaitsForRunningLoads) {
+	Ref<GateLoader> gate;
+	gate.instantiate();
+	ResourceLoader::add_resource_format_loader(gate, true);
+	ASSERT_EQ(ResourceLoader::load_threaded_request("res://left.gate"), OK);
+	while (!gate->entered) {
+		std::this_thread::yield();
+	}
+	gate->open = true;
+	ResourceLoader::finalize();
+	EXPECT_TRUE(gate->finished);
+	ResourceLoader::initialize();
+	EXPECT_EQ(ResourceLoader::load_threaded_get_status("res://left.gate"), ResourceLoader::THREAD_LOAD_INVALID_RESOURCE);
+	ResourceLoader::remove_resource_format_loader(gate);
 }
 
 TEST_F(ResourceLoaderTest, SettingsRemaps) {
