@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 	}
 	fuzz_root = pattern;
 	atexit(remove_root);
+	// A scene the inputs can instance.
+	const char sub[] = "[qz_scene format=3]\n\n[node name=\"Sub\" type=\"Node2D\"]\n\n[node name=\"Child\" type=\"Node\" parent=\".\"]\n";
+	write_file("sub.tscn", reinterpret_cast<const uint8_t *>(sub), sizeof(sub) - 1);
 	FileAccess::set_path_root_funcs([]() { return String::from_utf8(fuzz_root.c_str()); }, nullptr);
 	return 0;
 }
@@ -55,10 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	if (loaded.is_null()) {
 		return 0;
 	}
-	const String out = Object::cast_to<PackedScene>(loaded.ptr()) ? "res://out.tscn" : "res://out.tres";
+	// A name no input can know beforehand, or the copy could be made to refer to itself.
+	static uint64_t round = 0;
+	const String out = "res://out_" + itos(int64_t(++round)) + (Object::cast_to<PackedScene>(loaded.ptr()) ? ".tscn" : ".tres");
 	FUZZ_CHECK(ResourceSaver::save(out, loaded) == OK);
 	loaded.unref();
 	Ref<Resource> again = ResourceLoader::load(out, "", ResourceFormatLoader::CACHE_MODE_IGNORE);
 	FUZZ_CHECK(again.is_valid());
+	std::error_code ec;
+	std::filesystem::remove(fuzz_root + "/" + out.trim_prefix("res://").utf8().get_data(), ec);
 	return 0;
 }

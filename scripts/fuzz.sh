@@ -41,7 +41,7 @@ if [ ! -d "$build/corpus/resource_text_fuzz" ]; then
   seed resource_text_fuzz scene '[qz_scene load_steps=2 format=3]\n\n[sub_resource type="Resource" id="Resource_1"]\nresource_name = "r"\n\n[node name="Root" type="Node"]\neditor_description = "root"\n\n[node name="A" type="Node" parent="." groups=["alpha"]]\n\n[node name="B" type="Node2D" parent="A"]\nposition = Vector2(1, 2)\n\n[connection signal="renamed" from="A" to="." method="queue_free" flags=3 binds= [1]]\n'
   seed resource_text_fuzz resource '[qz_resource type="Resource" load_steps=2 format=3]\n\n[sub_resource type="Resource" id="Resource_a"]\nresource_name = "child"\n\n[resource]\nresource_name = "main"\nmetadata/list = [SubResource("Resource_a"), 1.5, "s", {"k": Color(1, 0, 0, 1)}]\n'
   seed resource_text_fuzz external '[qz_resource type="Resource" load_steps=2 format=3]\n\n[ext_resource type="Resource" path="res://in.tres" id="1"]\n\n[resource]\nmetadata/self = ExtResource("1")\n'
-  seed resource_text_fuzz instance '[qz_scene load_steps=2 format=3]\n\n[ext_resource type="PackedScene" path="res://out.tscn" id="1_a"]\n\n[node name="Root" type="Node"]\n\n[node name="Inst" parent="." instance=ExtResource("1_a")]\n\n[editable path="Inst"]\n'
+  seed resource_text_fuzz instance '[qz_scene load_steps=2 format=3]\n\n[ext_resource type="PackedScene" path="res://sub.tscn" id="1_a"]\n\n[node name="Root" type="Node"]\n\n[node name="Inst" parent="." instance=ExtResource("1_a")]\n\n[node name="Child" parent="Inst"]\neditor_description = "over"\n\n[editable path="Inst"]\n'
 fi
 if [ ! -d "$build/corpus/variant_text_fuzz" ]; then
   seed json_fuzz small '{"a": [1, 2.5, -3e4, true, false, null, "\\u00e9\\n"], "b": {}}'
