@@ -19,16 +19,31 @@ done
 cmake --build "$build" --target "${harnesses[@]}"
 
 # Seeds: a few texts of each syntax, the JSON test files (taken from Debian packages) and
-# hand-encoded binary values.
+# hand-encoded binary values. A harness's corpus is seeded when it is first made.
 seed() { # seed <harness> <name> <printf format>
   local dir="$build/corpus/$1"
+  [ -e "$dir/$2" ] && return
   mkdir -p "$dir"
   # shellcheck disable=SC2059
   printf "$3" >"$dir/$2"
 }
-if [ ! -d "$build/corpus" ]; then
+if [ ! -d "$build/corpus/json_fuzz" ]; then
   mkdir -p "$build/corpus/json_fuzz"
   cp "$root"/tests/data/io/json/*.json "$build/corpus/json_fuzz/"
+fi
+if [ ! -d "$build/corpus/qzscript_parser_fuzz" ]; then
+  seed qzscript_parser_fuzz class 'extends Node\nclass_name Thing\n\n@export var speed := 2.5\nconst NAMES = ["a", "b"]\nsignal hit(amount: int)\n\nfunc _ready() -> void:\n\tfor i in range(3):\n\t\tif i %% 2 == 0 and speed > 1:\n\t\t\thit.emit(i)\n\t\telif not i:\n\t\t\tcontinue\n'
+  seed qzscript_parser_fuzz match 'func f(x):\n\tmatch x:\n\t\t[1, var y, ..]:\n\t\t\treturn y\n\t\t{"k": 2}, 3:\n\t\t\tpass\n\t\t_:\n\t\t\treturn func(a): return a * 2\n'
+  seed qzscript_parser_fuzz literals 'var s = """long\n\\"text"""\nvar r = r"raw\\n" + &"name" + ^"node/path"\nvar n = 0x1F + 0b101 + 1_000 + 1e-3\nvar d = {a = 1, "b": [$Child, %%Unique]}\n'
+  seed qzscript_parser_fuzz inner 'class Inner extends RefCounted:\n\tstatic var count: Array[int] = []\n\tenum { A, B = 3 }\n\n\tfunc _init(v = null):\n\t\tawait get_tree().process_frame if v else null\n\t\tvar t = (v as Node).name.length() \\\n\t\t\t+ 1\n'
+fi
+if [ ! -d "$build/corpus/resource_text_fuzz" ]; then
+  seed resource_text_fuzz scene '[qz_scene load_steps=2 format=3]\n\n[sub_resource type="Resource" id="Resource_1"]\nresource_name = "r"\n\n[node name="Root" type="Node"]\neditor_description = "root"\n\n[node name="A" type="Node" parent="." groups=["alpha"]]\n\n[node name="B" type="Node2D" parent="A"]\nposition = Vector2(1, 2)\n\n[connection signal="renamed" from="A" to="." method="queue_free" flags=3 binds= [1]]\n'
+  seed resource_text_fuzz resource '[qz_resource type="Resource" load_steps=2 format=3]\n\n[sub_resource type="Resource" id="Resource_a"]\nresource_name = "child"\n\n[resource]\nresource_name = "main"\nmetadata/list = [SubResource("Resource_a"), 1.5, "s", {"k": Color(1, 0, 0, 1)}]\n'
+  seed resource_text_fuzz external '[qz_resource type="Resource" load_steps=2 format=3]\n\n[ext_resource type="Resource" path="res://in.tres" id="1"]\n\n[resource]\nmetadata/self = ExtResource("1")\n'
+  seed resource_text_fuzz instance '[qz_scene load_steps=2 format=3]\n\n[ext_resource type="PackedScene" path="res://sub.tscn" id="1_a"]\n\n[node name="Root" type="Node"]\n\n[node name="Inst" parent="." instance=ExtResource("1_a")]\n\n[node name="Child" parent="Inst"]\neditor_description = "over"\n\n[editable path="Inst"]\n'
+fi
+if [ ! -d "$build/corpus/variant_text_fuzz" ]; then
   seed json_fuzz small '{"a": [1, 2.5, -3e4, true, false, null, "\\u00e9\\n"], "b": {}}'
   seed variant_text_fuzz dict '{ "a": Vector2(1, 2), 3: [1.5, "s", &"n", ^"p/q:r", null] }'
   seed variant_text_fuzz math 'Transform3D(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0)'

@@ -17,7 +17,8 @@ void initialize_qzscript_module(ModuleInitializationLevel p_level) {
 }
 
 void uninitialize_qzscript_module(ModuleInitializationLevel p_level) {
-	if (p_level != MODULE_INITIALIZATION_LEVEL_CORE) {
+	// A start-up that fails early takes the modules down without having brought them up.
+	if (p_level != MODULE_INITIALIZATION_LEVEL_CORE || script_cache == nullptr) {
 		return;
 	}
 	memdelete(script_cache);

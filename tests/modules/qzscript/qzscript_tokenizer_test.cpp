@@ -83,6 +83,24 @@ struct ScanCase {
 
 class QZScriptTokenizerScan : public testing::TestWithParam<ScanCase> {};
 
+// "3_var_x_1" for the fourth row with source "var x = 1": the row keeps names unique, the source
+// makes them readable.
+static std::string scan_case_name(const testing::TestParamInfo<ScanCase> &p_info) {
+	std::string name = std::to_string(p_info.index);
+	bool gap = true;
+	for (const char *c = p_info.param.source; *c && name.size() < 32; c++) {
+		const bool word = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+		if (word) {
+			if (gap) {
+				name += '_';
+			}
+			name += *c;
+		}
+		gap = !word;
+	}
+	return name;
+}
+
 TEST_P(QZScriptTokenizerScan, Tokens) {
 	EXPECT_EQ(scan_text(GetParam().source), GetParam().tokens) << GetParam().source;
 }
@@ -94,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Words, QZScriptTokenizerScan, testing::Values(
 	ScanCase{ "true false null", "Literal(bool:true) Literal(bool:false) Literal(Nil:null) Newline End of file" },
 	ScanCase{ "match breakpoint yield", "match breakpoint yield Newline End of file" },
 	ScanCase{ "@tool", "Annotation(@tool) Newline End of file" },
-	ScanCase{ "@ x", "Annotation(@) Error(Expected annotation identifier after \"@\".) Identifier(x) Newline End of file" }));
+	ScanCase{ "@ x", "Annotation(@) Error(Expected annotation identifier after \"@\".) Identifier(x) Newline End of file" }), scan_case_name);
 
 INSTANTIATE_TEST_SUITE_P(Operators, QZScriptTokenizerScan, testing::Values(
 	ScanCase{ "a->b", "Identifier(a) -> Identifier(b) Newline End of file" },
@@ -119,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Operators, QZScriptTokenizerScan, testing::Values(
 	ScanCase{ "([))", "( [ Error(Closing \")\" doesn't match the opening \"[\".) ) Newline End of file" },
 	ScanCase{ ")", "Error(Closing \")\" doesn't have an opening counterpart.) Newline End of file" },
 	ScanCase{ "\xC3\xA9", "Error(Unknown character \"\xC3\xA9\".) Newline End of file" },
-	ScanCase{ "a\fb", "Identifier(a) Error(Unknown character \"\f\".) Identifier(b) Newline End of file" }));
+	ScanCase{ "a\fb", "Identifier(a) Error(Unknown character \"\f\".) Identifier(b) Newline End of file" }), scan_case_name);
 
 INSTANTIATE_TEST_SUITE_P(Numbers, QZScriptTokenizerScan, testing::Values(
 	ScanCase{ "0x1F 0b101 1_000 .5 1e3 1..2", "Literal(int:31) Literal(int:5) Literal(int:1000) Literal(float:0.5) Literal(float:1000) Literal(int:1) .. Literal(int:2) Newline End of file" },
@@ -137,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, QZScriptTokenizerScan, testing::Values(
 	ScanCase{ "9223372036854775808", "Literal(int:9223372036854775807) Error(Integer literal is out of the 64-bit range.) Newline End of file" },
 	ScanCase{ "0x8000000000000000", "Literal(int:9223372036854775807) Error(Integer literal is out of the 64-bit range.) Newline End of file" },
 	ScanCase{ "1e400 1e-400 0.0e999", "Literal(float:inf) Error(Float literal is out of range.) Literal(float:0) Literal(float:0) Newline End of file" },
-	ScanCase{ "0x 0b", "Literal(int:0) Error(Invalid numeric notation.) Literal(int:0) Error(Invalid numeric notation.) Newline End of file" }));
+	ScanCase{ "0x 0b", "Literal(int:0) Error(Invalid numeric notation.) Literal(int:0) Error(Invalid numeric notation.) Newline End of file" }), scan_case_name);
 
 INSTANTIATE_TEST_SUITE_P(Strings, QZScriptTokenizerScan, testing::Values(
 	ScanCase{ "'ab' \"ab\"", "Literal(String:ab) Literal(String:ab) Newline End of file" },
@@ -153,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Strings, QZScriptTokenizerScan, testing::Values(
 	ScanCase{ "\"a\\\nb\" \"a\\\r\nb\"", "Literal(String:ab) Literal(String:ab) Newline End of file" },
 	ScanCase{ "\"\\t\\\\\\\"\\'\"", "Literal(String:\t\\\"') Newline End of file" },
 	ScanCase{ "\"abc", "Error(Unterminated string.) Newline End of file" },
-	ScanCase{ "\"a\xE2\x80\x8E\"", "Literal(String:a\xE2\x80\x8E) Error(Invisible text direction control character present in the string, escape it (\"\\u200e\") to avoid confusion.) Newline End of file" }));
+	ScanCase{ "\"a\xE2\x80\x8E\"", "Literal(String:a\xE2\x80\x8E) Error(Invisible text direction control character present in the string, escape it (\"\\u200e\") to avoid confusion.) Newline End of file" }), scan_case_name);
 
 TEST(QZScriptTokenizer, Positions) {
 	std::vector<Token> tokens = scan_all("ab  cd");
@@ -195,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Indentation, QZScriptTokenizerScan, testing::Values(
 	ScanCase{ "a\n    b\n\n  \n        # c\n    d", "Identifier(a) Newline Indent Identifier(b) Newline Identifier(d) Newline Dedent End of file" },
 	ScanCase{ "a:\n b:\n  c:\n   d", "Identifier(a) : Newline Indent Identifier(b) : Newline Indent Identifier(c) : Newline Indent Identifier(d) Newline Dedent Dedent Dedent End of file" },
 	ScanCase{ "a:\n b:\n  c:\n   d   \n  ", "Identifier(a) : Newline Indent Identifier(b) : Newline Indent Identifier(c) : Newline Indent Identifier(d) Newline Dedent Dedent Dedent End of file" },
-	ScanCase{ "a \\\n        b\nc", "Identifier(a) Identifier(b) Newline Identifier(c) Newline End of file" }));
+	ScanCase{ "a \\\n        b\nc", "Identifier(a) Identifier(b) Newline Identifier(c) Newline End of file" }), scan_case_name);
 
 TEST(QZScriptTokenizer, MultilineModeDropsLineStructure) {
 	EXPECT_EQ(scan_text("a\n        b\n    c\nd", true), "Identifier(a) Identifier(b) Identifier(c) Identifier(d) End of file");
