@@ -124,6 +124,7 @@ private:
 	void _sort_group_by_process(Group &p_group);
 	void _begin_group_walk() { group_call_depth++; }
 	void _end_group_walk();
+	Vector<Node *> _group_walk_order(Group &p_group, uint32_t p_call_flags);
 	bool _skipped_in_walk(Node *p_node) const;
 	Variant _call_group_flags(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 	Variant _call_group(const Variant **p_args, int p_argcount, Callable::CallError &r_error);

@@ -85,6 +85,16 @@ void SceneTree::_end_group_walk() {
 	}
 }
 
+// A copy, so that calls which add or remove members do not disturb the walk.
+Vector<Node *> SceneTree::_group_walk_order(Group &p_group, uint32_t p_call_flags) {
+	_sort_group(p_group);
+	Vector<Node *> nodes = p_group.nodes.duplicate();
+	if (p_call_flags & GROUP_CALL_REVERSE) {
+		nodes.reverse();
+	}
+	return nodes;
+}
+
 bool SceneTree::_skipped_in_walk(Node *p_node) const {
 	return group_call_depth > 0 && removed_during_group_call.has(p_node);
 }
@@ -111,12 +121,9 @@ void SceneTree::call_group_flagsp(uint32_t p_call_flags, const StringName &p_gro
 		return;
 	}
 
-	_sort_group(*group);
-	const Vector<Node *> nodes = group->nodes.duplicate();
+	const Vector<Node *> nodes = _group_walk_order(*group, p_call_flags);
 	_begin_group_walk();
-	const int count = nodes.size();
-	for (int j = 0; j < count; j++) {
-		Node *node = nodes[(p_call_flags & GROUP_CALL_REVERSE) ? count - 1 - j : j];
+	for (Node *node : nodes) {
 		if (_skipped_in_walk(node)) {
 			continue;
 		}
@@ -135,12 +142,9 @@ void SceneTree::notify_group_flags(uint32_t p_call_flags, const StringName &p_gr
 	if (!group) {
 		return;
 	}
-	_sort_group(*group);
-	const Vector<Node *> nodes = group->nodes.duplicate();
+	const Vector<Node *> nodes = _group_walk_order(*group, p_call_flags);
 	_begin_group_walk();
-	const int count = nodes.size();
-	for (int j = 0; j < count; j++) {
-		Node *node = nodes[(p_call_flags & GROUP_CALL_REVERSE) ? count - 1 - j : j];
+	for (Node *node : nodes) {
 		if (_skipped_in_walk(node)) {
 			continue;
 		}
@@ -158,12 +162,9 @@ void SceneTree::set_group_flags(uint32_t p_call_flags, const StringName &p_group
 	if (!group) {
 		return;
 	}
-	_sort_group(*group);
-	const Vector<Node *> nodes = group->nodes.duplicate();
+	const Vector<Node *> nodes = _group_walk_order(*group, p_call_flags);
 	_begin_group_walk();
-	const int count = nodes.size();
-	for (int j = 0; j < count; j++) {
-		Node *node = nodes[(p_call_flags & GROUP_CALL_REVERSE) ? count - 1 - j : j];
+	for (Node *node : nodes) {
 		if (_skipped_in_walk(node)) {
 			continue;
 		}
